@@ -1,0 +1,30 @@
+# The two commands a new user types: `make run` and `make test`.
+PRESET ?= default
+BUILD := build/$(PRESET)
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build configure deps asan fuzz install clean
+
+run: build
+	@./examples/run-examples.sh $(BUILD)/bin/tarvo
+
+test: build
+	ctest --preset $(PRESET) -j $(JOBS)
+
+build: configure
+	cmake --build --preset $(PRESET) -j $(JOBS)
+
+configure: deps
+	@[ -f $(BUILD)/build.ninja ] || cmake --preset $(PRESET)
+
+deps:
+	@./scripts/install-deps.sh
+
+asan:
+	$(MAKE) test PRESET=asan
+
+install: build
+	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(BUILD)-install)
+
+clean:
+	rm -rf build

@@ -1,0 +1,28 @@
+# Small functions that add tests, benchmarks and fuzzers the same way everywhere.
+
+# tarvo_add_test(NAME SOURCES src... [LIBS lib...]): a GoogleTest executable registered with CTest.
+function(tarvo_add_test name)
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Tarvo::warnings GTest::gtest GTest::gtest_main ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# tarvo_add_benchmark(NAME SOURCES src... [LIBS lib...]): a Google Benchmark program, not run by CTest.
+function(tarvo_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    target_link_libraries(${name} PRIVATE Tarvo::warnings benchmark::benchmark ${B_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# tarvo_add_fuzzer(NAME SOURCES src... [LIBS lib...]): a libFuzzer target with ASan and UBSan.
+function(tarvo_add_fuzzer name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE Tarvo::warnings ${F_LIBS})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()

@@ -1,0 +1,36 @@
+// Argument handling shared by the CTRL functions: the count test and evaluation in call order.
+#pragma once
+
+#include <CtrlExpr.hxx>
+#include <ExecuteParamRec.hxx>
+#include <ExprList.hxx>
+
+// True when the call has an argument list of exactly n arguments.
+inline bool hasArgCount(const ExecuteParamRec& param, PVSSulong n) {
+    return param.args != nullptr && param.args->getNumberOfItems() == n;
+}
+
+// Evaluates the call's arguments one after the other on the calling thread.
+class CallArgs {
+public:
+    explicit CallArgs(ExecuteParamRec& param) : param_(param) {}
+
+    // The next argument's value, owned by the expression; null when there is none.
+    const Variable* next() {
+        if (!param_.args) return nullptr;
+        CtrlExpr* expr = started_ ? param_.args->getNext() : param_.args->getFirst();
+        started_ = true;
+        return expr ? expr->evaluate(param_.thread) : nullptr;
+    }
+
+    // Assigns the next argument to the local value, which converts it; with no argument
+    // left the local keeps its empty value.
+    template <class V>
+    void nextInto(V& local) {
+        if (const Variable* v = next()) local = *v;
+    }
+
+private:
+    ExecuteParamRec& param_;
+    bool started_ = false;
+};

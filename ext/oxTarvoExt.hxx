@@ -1,0 +1,63 @@
+// The Tarvo board CTRL extension: one handler class serving six CTRL functions.
+#pragma once
+
+#include <BaseExternHdl.hxx>
+#include <DynVar.hxx>
+#include <WaitForAnswer.hxx>
+#include <cstdint>
+
+#include "seq/tarvo.hxx"
+
+#define TARVO_EXPORT extern "C" __attribute__((visibility("default")))
+
+class Variable;
+
+class oxTarvoExt : public BaseExternHdl {
+public:
+    oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[]);
+
+    // Clears the caller's last errors and runs the member of row param.funcNum.
+    const Variable* execute(ExecuteParamRec& param) override;
+    ~oxTarvoExt() override;
+
+    // The six CTRL functions; each result is new and belongs to the caller (null: no value).
+    Variable* oxTarvoExt_init(ExecuteParamRec& param);
+    Variable* oxTarvoExt_unpackIngressStatus(ExecuteParamRec& param);
+    Variable* oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param);
+    Variable* oxTarvoExt_makeResetSequence(ExecuteParamRec& param);
+    Variable* oxTarvoExt_makeStartSequence(ExecuteParamRec& param);
+    Variable* oxTarvoExt_makeStopSequence(ExecuteParamRec& param);
+
+    // Appends one register-write record (register, 0, data low, data high) to dv.
+    void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data);
+    // A complete register-block dump of nreg registers of the image at addr, header included.
+    // More registers than one count byte holds give an empty array and a line on stderr.
+    DynVar* getDCCcpc(const void* addr, std::uint32_t nreg);
+    // The header step: puts the record count and 0 in front of the records of dv and returns
+    // dv. A count above 255 cannot be sent: dv is deleted, one line naming caller goes to
+    // stderr, and a new empty array is returned instead.
+    DynVar* finishSequence(DynVar* dv, const char* caller);
+
+    // Channel settings table to channel control word (ALICE mode forces the mode bits).
+    void defaultChannelSettingsToReg(DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
+    // Enable table to the 4 x 9 enable matrix; clears the inhibit bit of each unit in use.
+    void setChannelEnableArray(DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl);
+    // Mask table to four per-ingress lists of pixel-mask records, appended to maskddv.
+    void buildPixelMaskSequences(DynVar& masktab, DynVar* maskddv);
+    // Egress settings table to registers 15, 18 and 19 of the image l1.
+    void defaultEgressSettingsToReg(DynVar& tab, l1map_t& l1);
+
+    // Receives the answer of a status request and logs its first value.
+    class OxTarvo_WaitForAnswer : public WaitForAnswer {
+    public:
+        ~OxTarvo_WaitForAnswer() override;
+        void callBack(DpMsgAnswer& answer) override;
+    };
+
+private:
+    // Builds the one-record sequence of start or stop from the call's argument.
+    Variable* makeRunSequence(ExecuteParamRec& param, bool run);
+};
+
+TARVO_EXPORT BaseExternHdl* newExternHdl(BaseExternHdl* nextHdl);
+TARVO_EXPORT const char* getVersionString();

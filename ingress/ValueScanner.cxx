@@ -1,0 +1,431 @@
+// Interprets table-supplied scanf formats the way glibc does, with bounds checked at every step.
+#include "ValueScanner.hxx"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+
+namespace tarvo {
+namespace {
+
+constexpr std::size_t kTextCap = kScanTextSize - 1;
+constexpr std::size_t kNoWidth = SIZE_MAX;
+
+// The C locale's isspace set; the platform's locale must not change what a format means.
+bool isSpace(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u == ' ' || (u >= '\t' && u <= '\r');
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Value of c as a digit in base (8, 10 or 16), or -1.
+int digitValue(char c, int base) {
+    int v = -1;
+    if (c >= '0' && c <= '9') {
+        v = c - '0';
+    } else if (c >= 'a' && c <= 'f') {
+        v = c - 'a' + 10;
+    } else if (c >= 'A' && c <= 'F') {
+        v = c - 'A' + 10;
+    }
+    return v < base ? v : -1;
+}
+
+// The text still to be read; every read goes through here so none passes the end.
+struct Input {
+    const char* pos;
+    const char* end;
+
+    bool atEnd() const { return pos == end; }
+    void skipSpace() {
+        while (pos != end && isSpace(*pos)) {
+            ++pos;
+        }
+    }
+};
+
+enum class Length { None, Char, Short, Long, Malloc };
+
+struct Conversion {
+    bool suppress = false;
+    std::size_t width = kNoWidth;  // kNoWidth when absent, 0 or beyond INT_MAX, as glibc reads it
+    Length length = Length::None;
+    char spec = '\0';
+    bool negated = false;                 // [ only
+    std::array<bool, UCHAR_MAX + 1> set{};  // [ only, indexed by unsigned char
+};
+
+// Reads the width digits at *pos. glibc treats a width of 0, or one that overflows an int, as no
+// width at all, so this returns kNoWidth for those.
+std::size_t readWidth(const char*& pos, const char* end) {
+    long long value = 0;
+    bool overflow = false;
+    while (pos != end && isDigit(*pos)) {
+        const int digit = *pos - '0';
+        ++pos;
+        if (overflow) {
+            continue;
+        }
+        if (value > (INT_MAX - digit) / 10) {
+            overflow = true;
+            continue;
+        }
+        value = value * 10 + digit;
+    }
+    if (overflow || value == 0) {
+        return kNoWidth;
+    }
+    return static_cast<std::size_t>(value);
+}
+
+// Reads a scan set body after '[' up to and including its ']'. glibc's rules: a ']' or '-' right
+// after '[' or "[^" is a member; "a-z" is a range only if both ends are there and a <= z, else the
+// three are members; "a-c-e" chains. Returns false when the format ends before the closing ']'.
+bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
+    if (pos != end && *pos == '^') {
+        conv.negated = true;
+        ++pos;
+    }
+    unsigned char prev = 0;
+    if (pos != end && (*pos == ']' || *pos == '-')) {
+        prev = static_cast<unsigned char>(*pos);
+        conv.set[prev] = true;
+        ++pos;
+    }
+    while (pos != end) {
+        const auto fc = static_cast<unsigned char>(*pos);
+        ++pos;
+        if (fc == ']') {
+            return true;
+        }
+        if (fc == '-' && pos != end && *pos != ']' &&
+            prev <= static_cast<unsigned char>(*pos)) {
+            // The upper end itself is added as the next member on the next round.
+            const auto upper = static_cast<unsigned char>(*pos);
+            for (unsigned int ch = prev; ch < upper; ++ch) {
+                conv.set[ch] = true;
+            }
+        } else {
+            conv.set[fc] = true;
+        }
+        prev = fc;
+    }
+    return false;
+}
+
+// Parses a conversion after its '%' up to its specifier (and scan set). Returns false when the
+// format ends inside it. A positional "%1$d" or a flag other than '*' leaves an unknown specifier.
+bool readConversion(const char*& pos, const char* end, Conversion& conv) {
+    // glibc accepts '*' repeated; "%**d" is one suppressed %d.
+    while (pos != end && *pos == '*') {
+        conv.suppress = true;
+        ++pos;
+    }
+    if (pos != end && isDigit(*pos)) {
+        conv.width = readWidth(pos, end);
+    }
+    if (pos == end) {
+        return false;
+    }
+    switch (*pos) {
+        case 'h':
+            ++pos;
+            conv.length = Length::Short;
+            if (pos != end && *pos == 'h') {
+                ++pos;
+                conv.length = Length::Char;
+            }
+            break;
+        case 'l':
+            ++pos;
+            conv.length = Length::Long;
+            if (pos != end && *pos == 'l') {
+                ++pos;
+            }
+            break;
+        case 'q':
+        case 'L':
+        case 'j':
+        case 'z':
+        case 't':
+            ++pos;
+            conv.length = Length::Long;
+            break;
+        case 'm':
+            ++pos;
+            conv.length = Length::Malloc;
+            break;
+        default:
+            break;
+    }
+    if (pos == end) {
+        return false;
+    }
+    conv.spec = *pos;
+    ++pos;
+    if (conv.spec == '[') {
+        return readScanSet(pos, end, conv);
+    }
+    return true;
+}
+
+bool isTextSpec(char spec) { return spec == 'c' || spec == 's' || spec == '['; }
+
+bool isIntSpec(char spec) {
+    return spec == 'd' || spec == 'i' || spec == 'u' || spec == 'o' || spec == 'x' || spec == 'X';
+}
+
+// Carries out c, s or [ into dest (nullptr when suppressed). Returns false on no match.
+bool scanText(Input& in, const Conversion& conv, char* dest) {
+    std::size_t limit = conv.width;
+    if (conv.spec == 'c' && limit == kNoWidth) {
+        limit = 1;
+    }
+    if (dest != nullptr) {
+        limit = std::min(limit, kTextCap);
+    }
+    if (in.atEnd()) {
+        return false;
+    }
+    std::size_t n = 0;
+    while (n < limit && !in.atEnd()) {
+        const char c = *in.pos;
+        if (conv.spec == 's' && isSpace(c)) {
+            break;
+        }
+        if (conv.spec == '[' && conv.set[static_cast<unsigned char>(c)] == conv.negated) {
+            break;
+        }
+        if (dest != nullptr) {
+            dest[n] = c;
+        }
+        ++n;
+        ++in.pos;
+    }
+    // Only [ can stop before its first character: s starts on non-space, c takes anything.
+    if (n == 0) {
+        return false;
+    }
+    if (dest != nullptr && conv.spec != 'c') {
+        dest[n] = '\0';
+    }
+    return true;
+}
+
+// A number as strtol or strtoul would return it, as a 64-bit pattern.
+struct Number {
+    std::uint64_t bits = 0;
+    bool negative = false;  // of the value as the conversion reads it (signed for d, i)
+};
+
+// Reads an integer for d, i, u, o, x or X the way glibc does, width counting sign and prefix.
+// Returns false when no digit was read (a lone sign included).
+bool scanInteger(Input& in, const Conversion& conv, Number& out) {
+    const bool isSigned = conv.spec == 'd' || conv.spec == 'i';
+    int base = 10;
+    if (conv.spec == 'i') {
+        base = 0;
+    } else if (conv.spec == 'o') {
+        base = 8;
+    } else if (conv.spec == 'x' || conv.spec == 'X') {
+        base = 16;
+    }
+    std::size_t width = conv.width;
+    const auto take = [&] {
+        ++in.pos;
+        if (width != kNoWidth) {
+            --width;
+        }
+    };
+
+    if (in.atEnd()) {
+        return false;
+    }
+    bool minus = false;
+    if (*in.pos == '-' || *in.pos == '+') {
+        minus = *in.pos == '-';
+        take();
+    }
+    bool sawDigit = false;
+    if (width != 0 && !in.atEnd() && *in.pos == '0') {
+        take();
+        sawDigit = true;
+        if (width != 0 && !in.atEnd() && (*in.pos == 'x' || *in.pos == 'X')) {
+            if (base == 0) {
+                base = 16;
+            }
+            // glibc consumes the 'x' even when no hex digit follows: "0xg" reads 0, leaves "g".
+            if (base == 16) {
+                take();
+            }
+        } else if (base == 0) {
+            base = 8;
+        }
+    }
+    if (base == 0) {
+        base = 10;
+    }
+
+    std::uint64_t magnitude = 0;
+    bool overflow = false;
+    const auto ubase = static_cast<std::uint64_t>(base);
+    while (width != 0 && !in.atEnd()) {
+        const int digit = digitValue(*in.pos, base);
+        if (digit < 0) {
+            break;
+        }
+        take();
+        sawDigit = true;
+        const auto udigit = static_cast<std::uint64_t>(digit);
+        if (overflow) {
+            continue;
+        }
+        if (magnitude > (UINT64_MAX - udigit) / ubase) {
+            overflow = true;
+            continue;
+        }
+        magnitude = magnitude * ubase + udigit;
+    }
+    if (!sawDigit) {
+        return false;
+    }
+
+    constexpr std::uint64_t kSignedMax = static_cast<std::uint64_t>(INT64_MAX);
+    if (isSigned) {
+        // strtol saturates to LONG_MAX or LONG_MIN.
+        if (!minus) {
+            out.bits = (overflow || magnitude > kSignedMax) ? kSignedMax : magnitude;
+            out.negative = false;
+            return true;
+        }
+        out.bits = (overflow || magnitude > kSignedMax + 1) ? kSignedMax + 1 : 0 - magnitude;
+        out.negative = out.bits != 0;
+        return true;
+    }
+    // strtoul saturates to ULONG_MAX, sign or not, and otherwise negates a '-' value.
+    if (overflow) {
+        out.bits = UINT64_MAX;
+    } else {
+        out.bits = minus ? 0 - magnitude : magnitude;
+    }
+    out.negative = false;
+    return true;
+}
+
+bool fitsText(const ScanTarget& t) { return t.kind == ScanTarget::Kind::Text && t.text != nullptr; }
+
+bool fitsInteger(const ScanTarget& t) {
+    return (t.kind == ScanTarget::Kind::U16 && t.u16 != nullptr) ||
+           (t.kind == ScanTarget::Kind::I32 && t.i32 != nullptr);
+}
+
+// Stores n into t narrowed as the length asks. Returns false when a U16 without h or hh
+// would not hold the value.
+bool storeInteger(const ScanTarget& t, Length length, const Number& n) {
+    std::uint64_t value = n.bits;
+    if (length == Length::Char) {
+        value &= 0xFFu;
+    } else if (length == Length::Short) {
+        value &= 0xFFFFu;
+    } else if (t.kind == ScanTarget::Kind::U16) {
+        if (n.negative || value > 0xFFFFu) {
+            return false;
+        }
+    } else {
+        value &= 0xFFFFFFFFu;
+    }
+    if (t.kind == ScanTarget::Kind::U16) {
+        *t.u16 = static_cast<std::uint16_t>(value);
+    } else {
+        *t.i32 = static_cast<std::uint32_t>(value);
+    }
+    return true;
+}
+
+}  // namespace
+
+int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
+              const ScanTarget* targets, std::size_t count) {
+    Input in{textBegin, std::find(textBegin, textEnd, '\0')};
+    const char* fmt = fmtBegin;
+    const char* const fend = std::find(fmtBegin, fmtEnd, '\0');
+    int assigned = 0;
+    std::size_t next = 0;
+
+    while (fmt != fend) {
+        const char fc = *fmt;
+        ++fmt;
+        if (isSpace(fc)) {
+            in.skipSpace();
+            continue;
+        }
+        if (fc != '%') {
+            if (in.atEnd() || *in.pos != fc) {
+                return assigned;
+            }
+            ++in.pos;
+            continue;
+        }
+
+        Conversion conv;
+        if (!readConversion(fmt, fend, conv)) {
+            return assigned;
+        }
+        if (conv.length == Length::Malloc) {
+            return assigned;
+        }
+        const bool text = isTextSpec(conv.spec);
+        if (conv.spec == '%') {
+            in.skipSpace();
+            if (in.atEnd() || *in.pos != '%') {
+                return assigned;
+            }
+            ++in.pos;
+            continue;
+        }
+        if (!text && !isIntSpec(conv.spec)) {
+            return assigned;
+        }
+        // With l and its kin, c, s and [ store wide characters decoded by the locale.
+        if (text && conv.length == Length::Long) {
+            return assigned;
+        }
+        const ScanTarget* target = nullptr;
+        if (!conv.suppress) {
+            if (next >= count || targets == nullptr) {
+                return assigned;
+            }
+            target = &targets[next];
+            if (text ? !fitsText(*target) : !fitsInteger(*target)) {
+                return assigned;
+            }
+        }
+        if (conv.spec != 'c' && conv.spec != '[') {
+            in.skipSpace();
+        }
+
+        if (text) {
+            if (!scanText(in, conv, target != nullptr ? target->text : nullptr)) {
+                return assigned;
+            }
+        } else {
+            Number number;
+            if (!scanInteger(in, conv, number)) {
+                return assigned;
+            }
+            if (target != nullptr && !storeInteger(*target, conv.length, number)) {
+                return assigned;
+            }
+        }
+        if (target != nullptr) {
+            ++next;
+            ++assigned;
+        }
+    }
+    return assigned;
+}
+
+}  // namespace tarvo

@@ -1,0 +1,29 @@
+// A CTRL char: one unsigned byte.
+#pragma once
+
+#include "Variable.hxx"
+
+class PLATFORM_API CharVar : public Variable {
+public:
+    explicit CharVar(std::uint8_t value = 0) : Variable(CHAR_VAR), value_(value) {}
+    CharVar(const CharVar&) = default;
+    CharVar& operator=(const CharVar& rhs) {
+        value_ = rhs.value_;
+        return *this;
+    }
+    // Converts: integers from 0 to 255, bits, and texts of exactly one character; anything
+    // else gives 0.
+    CharVar& operator=(const Variable& rhs);
+
+    std::uint8_t getValue() const { return value_; }
+    void setValue(std::uint8_t value) { value_ = value; }
+
+    Variable* clone() const override;
+    bool toInteger(std::int32_t& out) const override;
+    bool toDouble(double& out) const override;
+    bool toText(std::string& out) const override;
+    bool toBit(bool& out) const override;
+
+private:
+    std::uint8_t value_;
+};

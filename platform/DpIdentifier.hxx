@@ -1,0 +1,35 @@
+// Identifier of a datapoint element: system number, datapoint number and element path.
+#pragma once
+
+#include <string>
+
+#include "PlatformApi.hxx"
+
+class PLATFORM_API DpIdentifier {
+public:
+    DpIdentifier() = default;
+    DpIdentifier(SystemNumType system, DpIdentType dp, std::string element)
+        : system_(system), dp_(dp), element_(std::move(element)) {}
+
+    SystemNumType getSystem() const { return system_; }
+    void setSystem(SystemNumType system) { system_ = system; }
+    DpIdentType getDp() const { return dp_; }
+    void setDp(DpIdentType dp) { dp_ = dp; }
+    // The element path below the datapoint, such as ".Ingress.Settings.Enable".
+    const std::string& getElement() const { return element_; }
+    void setElement(std::string element) { element_ = std::move(element); }
+
+    // "System<n>:" when the system is set, "Dp<n>" when the datapoint is set, then the
+    // element path; with both numbers 0 just the element path.
+    std::string toString() const;
+
+    bool operator==(const DpIdentifier& rhs) const {
+        return system_ == rhs.system_ && dp_ == rhs.dp_ && element_ == rhs.element_;
+    }
+    bool operator!=(const DpIdentifier& rhs) const { return !(*this == rhs); }
+
+private:
+    SystemNumType system_ = 0;
+    DpIdentType dp_ = 0;
+    std::string element_;
+};

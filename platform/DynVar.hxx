@@ -1,0 +1,48 @@
+// A CTRL dynamic array: an ordered list of values that it owns, with a cursor for walking it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "Variable.hxx"
+
+class PLATFORM_API DynVar : public Variable {
+public:
+    explicit DynVar(VariableType elementType = NOTYPE_VAR);
+    DynVar(const DynVar& rhs);  // deep copy; the copy's cursor is at the start
+    DynVar& operator=(const DynVar& rhs);
+    // Converts: a dynamic array (also inside an anytype) is copied deeply; anything else
+    // gives the empty list.
+    DynVar& operator=(const Variable& rhs);
+    ~DynVar() override;
+
+    VariableType getElementType() const { return elementType_; }
+    PVSSulong getArrayLength() const { return static_cast<PVSSulong>(items_.size()); }
+
+    // Both take ownership of value; a null value is refused (false) and nothing changes.
+    bool append(Variable* value);
+    bool insertAsFirst(Variable* value);
+    // Appends a copy of value.
+    bool append(const Variable& value) { return append(value.clone()); }
+
+    // Cursor walk: the first element, then each next one; null after the last.
+    Variable* getFirst();
+    Variable* getNext();
+    Variable* getFirstVar() { return getFirst(); }
+    Variable* getNextVar() { return getNext(); }
+
+    // The element at a position counted from 1; null outside 1 to getArrayLength().
+    Variable* operator[](PVSSulong index) const;
+
+    void clear();
+    void reserve(std::size_t n);
+
+    Variable* clone() const override;
+
+private:
+    void copyFrom(const DynVar& rhs);
+
+    VariableType elementType_;
+    std::vector<Variable*> items_;  // owned
+    std::size_t cursor_ = 0;
+};

@@ -1,0 +1,74 @@
+// Register-write sequences: records, the header step, the register-block dump, start and stop.
+#include <CharVar.hxx>
+#include <IntegerVar.hxx>
+#include <cstdio>
+
+#include "ext/CallArgs.hxx"
+#include "ext/oxTarvoExt.hxx"
+
+namespace {
+std::uint8_t lowByte(unsigned v) { return static_cast<std::uint8_t>(v & 0xFFu); }
+std::uint8_t highByte(unsigned v) { return static_cast<std::uint8_t>((v >> 8) & 0xFFu); }
+}  // namespace
+
+void oxTarvoExt::mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
+    dv->append(new CharVar(lowByte(addr)));
+    dv->append(new CharVar(0));
+    dv->append(new CharVar(lowByte(data)));
+    dv->append(new CharVar(highByte(data)));
+}
+
+DynVar* oxTarvoExt::finishSequence(DynVar* dv, const char* caller) {
+    const std::uint32_t nreg = dv->getArrayLength() / 4;
+    if (nreg > kMaxRecords) {
+        std::fprintf(stderr, "%s: Too many records=%u\n", caller, static_cast<unsigned>(nreg));
+        delete dv;
+        return new DynVar(NOTYPE_VAR);
+    }
+    dv->insertAsFirst(new CharVar(0));
+    dv->insertAsFirst(new CharVar(lowByte(nreg)));
+    return dv;
+}
+
+DynVar* oxTarvoExt::getDCCcpc(const void* addr, std::uint32_t nreg) {
+    if (nreg > kMaxRecords) {
+        std::fprintf(stderr, "oxTarvoExt::getDCCcpc(): Too many records=%u\n",
+                     static_cast<unsigned>(nreg));
+        return new DynVar(NOTYPE_VAR);
+    }
+    const auto* caddr = static_cast<const unsigned char*>(addr);
+    auto* dv = new DynVar(CHAR_VAR);
+    dv->reserve(2 + 4 * std::size_t{nreg});
+    dv->append(new CharVar(lowByte(nreg)));
+    dv->append(new CharVar(0));
+    for (std::uint32_t n = 0; n < nreg; ++n) {
+        dv->append(new CharVar(lowByte(n)));
+        dv->append(new CharVar(0));
+        dv->append(new CharVar(caddr[2 * n]));
+        dv->append(new CharVar(caddr[2 * n + 1]));
+    }
+    return dv;
+}
+
+Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
+    if (!hasArgCount(param, 1)) return new DynVar(NOTYPE_VAR);
+    IntegerVar regin;
+    CallArgs(param).nextInto(regin);
+
+    egress_ctl_t ctl{};
+    ctl.us = static_cast<std::uint16_t>(static_cast<std::uint32_t>(regin.getValue()) & 0xFFFFu);
+    ctl.set<egress_ctl_t::tfc_decoder_reset_b>(run ? 1 : 0);
+    ctl.set<egress_ctl_t::gbe_poll_enable>(run ? 1 : 0);
+
+    auto* dv = new DynVar(CHAR_VAR);
+    mailboxAppend(dv, kRegEgressCtl, ctl.us);
+    return finishSequence(dv, run ? "oxTarvoExt_makeStartSequence()" : "oxTarvoExt_makeStopSequence()");
+}
+
+Variable* oxTarvoExt::oxTarvoExt_makeStartSequence(ExecuteParamRec& param) {
+    return makeRunSequence(param, true);
+}
+
+Variable* oxTarvoExt::oxTarvoExt_makeStopSequence(ExecuteParamRec& param) {
+    return makeRunSequence(param, false);
+}

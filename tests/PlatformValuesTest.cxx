@@ -1,0 +1,194 @@
+// The platform stand-in's value classes: conversions, dynamic arrays, identifiers, call plumbing.
+#include <AnyTypeVar.hxx>
+#include <BaseExternHdl.hxx>
+#include <BitVar.hxx>
+#include <CharVar.hxx>
+#include <ConstExpr.hxx>
+#include <DpIdentifierVar.hxx>
+#include <DynVar.hxx>
+#include <ExprList.hxx>
+#include <FloatVar.hxx>
+#include <IntegerVar.hxx>
+#include <Resources.hxx>
+#include <TextVar.hxx>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<Variable> dynOf(std::initializer_list<int> ints) {
+    auto dv = std::make_unique<DynVar>(INTEGER_VAR);
+    for (int i : ints) dv->append(new IntegerVar(i));
+    return dv;
+}
+
+struct ConversionRow {
+    const char* what;
+    std::function<std::unique_ptr<Variable>()> make;
+    std::int32_t asInteger;
+    const char* asText;
+    bool asBit;
+    std::uint8_t asChar;
+};
+
+TEST(PlatformValues, AssignmentConvertsOrGivesTheEmptyValue) {
+    const ConversionRow rows[] = {
+        // plain values convert by value
+        {"integer", [] { return std::make_unique<IntegerVar>(-42); }, -42, "-42", true, 0},
+        {"integer in char range", [] { return std::make_unique<IntegerVar>(200); }, 200, "200", true, 200},
+        {"char", [] { return std::make_unique<CharVar>(65); }, 65, "A", true, 65},
+        {"bit true", [] { return std::make_unique<BitVar>(true); }, 1, "TRUE", true, 1},
+        {"bit false", [] { return std::make_unique<BitVar>(false); }, 0, "FALSE", false, 0},
+        // floats truncate toward zero; out of 32 bits has no integer reading
+        {"float", [] { return std::make_unique<FloatVar>(-2.75); }, -2, "-2.75", true, 0},
+        {"huge float", [] { return std::make_unique<FloatVar>(1e12); }, 0, "1e+12", true, 0},
+        // texts read strictly: one whole number, or TRUE/FALSE for bits
+        {"numeric text", [] { return std::make_unique<TextVar>(" 17 "); }, 17, " 17 ", false, 0},
+        {"text with trailing junk", [] { return std::make_unique<TextVar>("17x"); }, 0, "17x", false, 0},
+        {"text beyond 32 bits", [] { return std::make_unique<TextVar>("2147483648"); }, 0, "2147483648", false, 0},
+        {"text TRUE", [] { return std::make_unique<TextVar>("TRUE"); }, 0, "TRUE", true, 0},
+        {"one-char text", [] { return std::make_unique<TextVar>("Z"); }, 0, "Z", false, 'Z'},
+        // anytypes are looked through, nested or not
+        {"wrapped integer", [] { return std::make_unique<AnyTypeVar>(new AnyTypeVar(new IntegerVar(5))); }, 5, "5", true, 5},
+        {"empty anytype", [] { return std::make_unique<AnyTypeVar>(); }, 0, "", false, 0},
+        // values with no scalar reading give the empty value
+        {"dyn", [] { return dynOf({1, 2}); }, 0, "", false, 0},
+        {"identifier", [] { return std::make_unique<DpIdentifierVar>(DpIdentifier(0, 0, ".A.B")); }, 0, ".A.B", false, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const auto v = r.make();
+        IntegerVar i(99);
+        i = *v;
+        EXPECT_EQ(i.getValue(), r.asInteger);
+        TextVar t("old");
+        t = *v;
+        EXPECT_STREQ(t.getValue(), r.asText);
+        BitVar b(true);
+        b = *v;
+        EXPECT_EQ(b.getValue(), r.asBit);
+        CharVar c(9);
+        c = *v;
+        EXPECT_EQ(c.getValue(), r.asChar);
+    }
+}
+
+TEST(PlatformValues, DynAssignmentCopiesDeeplyOrEmpties) {
+    auto src = dynOf({1, 2, 3});
+    AnyTypeVar wrapped(src->clone());
+    DynVar local;
+    local = wrapped;
+    ASSERT_EQ(local.getArrayLength(), 3u);
+    static_cast<IntegerVar*>(local[1])->setValue(100);
+    EXPECT_EQ(static_cast<IntegerVar*>((*static_cast<DynVar*>(src.get()))[1])->getValue(), 1);
+
+    local = IntegerVar(5);
+    EXPECT_EQ(local.getArrayLength(), 0u);
+
+    // Assigning a list that holds the target's own contents must not read freed elements.
+    auto* outer = new DynVar();
+    outer->append(dynOf({7, 8}).release());
+    DynVar& inner = *static_cast<DynVar*>((*outer)[1]);
+    AnyTypeVar holder(outer);
+    inner = *holder.getVar();
+    EXPECT_EQ(inner.getArrayLength(), 1u);
+    EXPECT_EQ(inner[1]->isA(), DYNINTEGER_VAR);
+}
+
+TEST(PlatformValues, DynVarOrderCursorAndIndex) {
+    DynVar dv(CHAR_VAR);
+    EXPECT_EQ(dv.isA(), DYNCHAR_VAR);
+    EXPECT_EQ(DynVar().isA(), DYNNOTYPE_VAR);
+    EXPECT_EQ(dv.getFirst(), nullptr);
+    dv.append(new CharVar(2));
+    dv.append(new CharVar(3));
+    dv.insertAsFirst(new CharVar(1));
+    EXPECT_FALSE(dv.append(nullptr));
+    ASSERT_EQ(dv.getArrayLength(), 3u);
+
+    std::string walked;
+    for (Variable* v = dv.getFirstVar(); v; v = dv.getNextVar()) {
+        walked += std::to_string(static_cast<CharVar*>(v)->getValue());
+    }
+    EXPECT_EQ(walked, "123");
+    EXPECT_EQ(dv.getNext(), nullptr);  // stays past the end
+
+    EXPECT_EQ(dv[0], nullptr);
+    EXPECT_EQ(static_cast<CharVar*>(dv[1])->getValue(), 1);
+    EXPECT_EQ(static_cast<CharVar*>(dv[3])->getValue(), 3);
+    EXPECT_EQ(dv[4], nullptr);
+
+    DynVar copy(dv);
+    dv.clear();
+    EXPECT_EQ(copy.getArrayLength(), 3u);
+    EXPECT_EQ(copy.isA(), DYNCHAR_VAR);
+}
+
+TEST(PlatformValues, IdentifierTextDropsClearedNumbers) {
+    DpIdentifier id(3, 12, ".Ingress.Settings.Enable");
+    EXPECT_EQ(id.toString(), "System3:Dp12.Ingress.Settings.Enable");
+    id.setSystem(SystemNumType());
+    id.setDp(0);
+    EXPECT_EQ(id.toString(), ".Ingress.Settings.Enable");
+    EXPECT_EQ(DpIdentifier().toString(), "");
+}
+
+TEST(PlatformValues, ExprListEvaluatesInOrderAndNeverToNull) {
+    ExprList list;
+    list.append(new ConstExpr(new IntegerVar(1)));
+    list.append(new ConstExpr(nullptr));
+    EXPECT_EQ(list.getNumberOfItems(), 2u);
+    CtrlExpr* first = list.getFirst();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->evaluate(nullptr)->isA(), INTEGER_VAR);
+    CtrlExpr* second = list.getNext();
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->evaluate(nullptr), nullptr);
+    EXPECT_EQ(second->evaluate(nullptr)->isA(), ANYTYPE_VAR);
+    EXPECT_EQ(list.getNext(), nullptr);
+}
+
+class EchoHdl : public BaseExternHdl {
+public:
+    using BaseExternHdl::BaseExternHdl;
+    using BaseExternHdl::execute;
+    const Variable* execute(ExecuteParamRec& param) override {
+        return new IntegerVar(static_cast<std::int32_t>(param.funcNum) + base);
+    }
+    std::int32_t base = 0;
+};
+
+TEST(PlatformValues, HandlerFindsRowsByNameAndChains) {
+    static const FunctionListRec second[] = {{INTEGER_VAR, "b0", "()", false}};
+    static const FunctionListRec first[] = {{INTEGER_VAR, "a0", "()", false},
+                                            {INTEGER_VAR, "a1", "()", false}};
+    EchoHdl next(nullptr, 1, second);
+    next.base = 100;
+    EchoHdl hdl(&next, 2, first);
+    EXPECT_EQ(hdl.getFunctionCount(), 2u);
+    EXPECT_EQ(hdl.getFuncNum("a1"), 1);
+    EXPECT_EQ(hdl.getFuncNum("b0"), -1);
+    EXPECT_EQ(hdl.getFunction(2), nullptr);
+
+    bool found = false;
+    std::unique_ptr<const Variable> r(hdl.execute("a1", nullptr, nullptr, nullptr, &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(static_cast<const IntegerVar*>(r.get())->getValue(), 1);
+    r.reset(hdl.execute("b0", nullptr, nullptr, nullptr, &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(static_cast<const IntegerVar*>(r.get())->getValue(), 100);
+    r.reset(hdl.execute("zz", nullptr, nullptr, nullptr, &found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(r, nullptr);
+}
+
+TEST(PlatformValues, ResourcesKeepTheVersionLine) {
+    Resources::setAddVersionInfo("line");
+    EXPECT_STREQ(Resources::getAddVersionInfo(), "line");
+    Resources::setAddVersionInfo(nullptr);
+    EXPECT_STREQ(Resources::getAddVersionInfo(), "");
+}
+
+}  // namespace
