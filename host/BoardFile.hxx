@@ -1,0 +1,46 @@
+// One board described in a JSON file: the tables that a CTRL script would pass for it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// A settings row (channel or egress table): element path, value text, format text.
+struct SettingsRow {
+    std::string element;      // path below the datapoint, such as ".Ingress.Settings.Enable"
+    std::string value;        // the value text; a JSON number is kept as its decimal text
+    std::string format;       // the format text; "%s" for a text value, "%hu" for a number by default
+    bool formatGiven = false;  // the file named the format itself
+    std::size_t index = 0;    // position in its section, counted from 1, for messages
+};
+
+// An enable row: element path (".I_C" for ingress I, channel C) and the flag.
+struct EnableRow {
+    std::string element;
+    bool value = false;
+    std::size_t index = 0;
+};
+
+// A mask row: element path and its mask texts ("ING CH ADDR MASK").
+struct MaskRow {
+    std::string element;
+    std::vector<std::string> masks;
+    std::size_t index = 0;
+};
+
+struct BoardFile {
+    std::string path;                  // the file it was read from
+    std::string system = "System1";    // system name
+    std::string board = "Tarvo01";     // datapoint name of the board
+    std::string mode;                  // mode text; "ALICE" selects ALICE mode
+    std::vector<SettingsRow> channel;  // channel settings table rows
+    std::vector<EnableRow> enables;    // enable table rows
+    std::vector<MaskRow> masks;        // mask table rows
+    std::vector<SettingsRow> egress;   // egress settings table rows
+    std::vector<int> prom;             // PROM bytes as given (36 expected, each 0 to 255)
+    bool hasProm = false;
+};
+
+}  // namespace host
