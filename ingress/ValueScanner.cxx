@@ -19,7 +19,9 @@ bool isSpace(char c) {
     return u == ' ' || (u >= '\t' && u <= '\r');
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Value of c as a digit in base (8, 10 or 16), or -1.
 int digitValue(char c, int base) {
@@ -34,7 +36,7 @@ int digitValue(char c, int base) {
     return v < base ? v : -1;
 }
 
-// The text still to be read; every read goes through here so none passes the end.
+// The text still to be read, [pos, end); every read is checked against end first.
 struct Input {
     const char* pos;
     const char* end;
@@ -53,8 +55,8 @@ struct Conversion {
     bool suppress = false;
     std::size_t width = kNoWidth;  // kNoWidth when absent, 0 or beyond INT_MAX, as glibc reads it
     Length length = Length::None;
-    char spec = '\0';
-    bool negated = false;                 // [ only
+    char specifier = '\0';
+    bool negated = false;                   // [ only
     std::array<bool, UCHAR_MAX + 1> set{};  // [ only, indexed by unsigned char
 };
 
@@ -101,8 +103,7 @@ bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
         if (fc == ']') {
             return true;
         }
-        if (fc == '-' && pos != end && *pos != ']' &&
-            prev <= static_cast<unsigned char>(*pos)) {
+        if (fc == '-' && pos != end && *pos != ']' && prev <= static_cast<unsigned char>(*pos)) {
             // The upper end itself is added as the next member on the next round.
             const auto upper = static_cast<unsigned char>(*pos);
             for (unsigned int ch = prev; ch < upper; ++ch) {
@@ -164,24 +165,27 @@ bool readConversion(const char*& pos, const char* end, Conversion& conv) {
     if (pos == end) {
         return false;
     }
-    conv.spec = *pos;
+    conv.specifier = *pos;
     ++pos;
-    if (conv.spec == '[') {
+    if (conv.specifier == '[') {
         return readScanSet(pos, end, conv);
     }
     return true;
 }
 
-bool isTextSpec(char spec) { return spec == 'c' || spec == 's' || spec == '['; }
+bool isTextSpecifier(char specifier) {
+    return specifier == 'c' || specifier == 's' || specifier == '[';
+}
 
-bool isIntSpec(char spec) {
-    return spec == 'd' || spec == 'i' || spec == 'u' || spec == 'o' || spec == 'x' || spec == 'X';
+bool isIntSpecifier(char specifier) {
+    return specifier == 'd' || specifier == 'i' || specifier == 'u' || specifier == 'o' ||
+           specifier == 'x' || specifier == 'X';
 }
 
 // Carries out c, s or [ into dest (nullptr when suppressed). Returns false on no match.
 bool scanText(Input& in, const Conversion& conv, char* dest) {
     std::size_t limit = conv.width;
-    if (conv.spec == 'c' && limit == kNoWidth) {
+    if (conv.specifier == 'c' && limit == kNoWidth) {
         limit = 1;
     }
     if (dest != nullptr) {
@@ -193,10 +197,10 @@ bool scanText(Input& in, const Conversion& conv, char* dest) {
     std::size_t n = 0;
     while (n < limit && !in.atEnd()) {
         const char c = *in.pos;
-        if (conv.spec == 's' && isSpace(c)) {
+        if (conv.specifier == 's' && isSpace(c)) {
             break;
         }
-        if (conv.spec == '[' && conv.set[static_cast<unsigned char>(c)] == conv.negated) {
+        if (conv.specifier == '[' && conv.set[static_cast<unsigned char>(c)] == conv.negated) {
             break;
         }
         if (dest != nullptr) {
@@ -209,28 +213,23 @@ bool scanText(Input& in, const Conversion& conv, char* dest) {
     if (n == 0) {
         return false;
     }
-    if (dest != nullptr && conv.spec != 'c') {
+    if (dest != nullptr && conv.specifier != 'c') {
         dest[n] = '\0';
     }
     return true;
 }
 
-// A number as strtol or strtoul would return it, as a 64-bit pattern.
-struct Number {
-    std::uint64_t bits = 0;
-    bool negative = false;  // of the value as the conversion reads it (signed for d, i)
-};
-
 // Reads an integer for d, i, u, o, x or X the way glibc does, width counting sign and prefix.
+// Stores in out the value as strtol (d, i) or strtoul would return it, as a 64-bit pattern.
 // Returns false when no digit was read (a lone sign included).
-bool scanInteger(Input& in, const Conversion& conv, Number& out) {
-    const bool isSigned = conv.spec == 'd' || conv.spec == 'i';
+bool scanInteger(Input& in, const Conversion& conv, std::uint64_t& out) {
+    const bool isSigned = conv.specifier == 'd' || conv.specifier == 'i';
     int base = 10;
-    if (conv.spec == 'i') {
+    if (conv.specifier == 'i') {
         base = 0;
-    } else if (conv.spec == 'o') {
+    } else if (conv.specifier == 'o') {
         base = 8;
-    } else if (conv.spec == 'x' || conv.spec == 'X') {
+    } else if (conv.specifier == 'x' || conv.specifier == 'X') {
         base = 16;
     }
     std::size_t width = conv.width;
@@ -297,51 +296,47 @@ bool scanInteger(Input& in, const Conversion& conv, Number& out) {
     if (isSigned) {
         // strtol saturates to LONG_MAX or LONG_MIN.
         if (!minus) {
-            out.bits = (overflow || magnitude > kSignedMax) ? kSignedMax : magnitude;
-            out.negative = false;
+            out = (overflow || magnitude > kSignedMax) ? kSignedMax : magnitude;
             return true;
         }
-        out.bits = (overflow || magnitude > kSignedMax + 1) ? kSignedMax + 1 : 0 - magnitude;
-        out.negative = out.bits != 0;
+        out = (overflow || magnitude > kSignedMax + 1) ? kSignedMax + 1 : 0 - magnitude;
         return true;
     }
     // strtoul saturates to ULONG_MAX, sign or not, and otherwise negates a '-' value.
     if (overflow) {
-        out.bits = UINT64_MAX;
+        out = UINT64_MAX;
     } else {
-        out.bits = minus ? 0 - magnitude : magnitude;
+        out = minus ? 0 - magnitude : magnitude;
     }
-    out.negative = false;
     return true;
 }
 
-bool fitsText(const ScanTarget& t) { return t.kind == ScanTarget::Kind::Text && t.text != nullptr; }
+bool fitsText(const ScanTarget& t) {
+    return t.kind == ScanTarget::Kind::Text && t.text != nullptr;
+}
 
 bool fitsInteger(const ScanTarget& t) {
     return (t.kind == ScanTarget::Kind::U16 && t.u16 != nullptr) ||
            (t.kind == ScanTarget::Kind::I32 && t.i32 != nullptr);
 }
 
-// Stores n into t narrowed as the length asks. Returns false when a U16 without h or hh
-// would not hold the value.
-bool storeInteger(const ScanTarget& t, Length length, const Number& n) {
-    std::uint64_t value = n.bits;
+// Stores bits into t narrowed as the length asks. Returns false when a U16 without h or hh
+// would not hold the value; a negative d or i value is at least 2^63 as a pattern, so it fails too.
+bool storeInteger(const ScanTarget& t, Length length, std::uint64_t bits) {
+    std::uint64_t value = bits;
     if (length == Length::Char) {
         value &= 0xFFu;
     } else if (length == Length::Short) {
         value &= 0xFFFFu;
-    } else if (t.kind == ScanTarget::Kind::U16) {
-        if (n.negative || value > 0xFFFFu) {
-            return false;
-        }
-    } else {
-        value &= 0xFFFFFFFFu;
+    } else if (t.kind == ScanTarget::Kind::U16 && value > 0xFFFFu) {
+        return false;
     }
     if (t.kind == ScanTarget::Kind::U16) {
         *t.u16 = static_cast<std::uint16_t>(value);
-    } else {
-        *t.i32 = static_cast<std::uint32_t>(value);
+        return true;
     }
+    // The low 32 bits, as C's store into an int does.
+    *t.i32 = static_cast<std::uint32_t>(value);
     return true;
 }
 
@@ -377,8 +372,8 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
         if (conv.length == Length::Malloc) {
             return assigned;
         }
-        const bool text = isTextSpec(conv.spec);
-        if (conv.spec == '%') {
+        const bool text = isTextSpecifier(conv.specifier);
+        if (conv.specifier == '%') {
             in.skipSpace();
             if (in.atEnd() || *in.pos != '%') {
                 return assigned;
@@ -386,7 +381,7 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
             ++in.pos;
             continue;
         }
-        if (!text && !isIntSpec(conv.spec)) {
+        if (!text && !isIntSpecifier(conv.specifier)) {
             return assigned;
         }
         // With l and its kin, c, s and [ store wide characters decoded by the locale.
@@ -403,7 +398,7 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
                 return assigned;
             }
         }
-        if (conv.spec != 'c' && conv.spec != '[') {
+        if (conv.specifier != 'c' && conv.specifier != '[') {
             in.skipSpace();
         }
 
@@ -412,7 +407,7 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
                 return assigned;
             }
         } else {
-            Number number;
+            std::uint64_t number = 0;
             if (!scanInteger(in, conv, number)) {
                 return assigned;
             }

@@ -15,7 +15,7 @@ constexpr std::size_t kScanTextSize = 8;
 struct ScanTarget {
     enum class Kind { Text, U16, I32 };
     Kind kind;
-    char* text = nullptr;          // Kind::Text: buffer of kScanTextSize bytes, zeroed by the caller
+    char* text = nullptr;          // Kind::Text: kScanTextSize bytes, zeroed by the caller
     std::uint16_t* u16 = nullptr;  // Kind::U16
     std::uint32_t* i32 = nullptr;  // Kind::I32: a C int/unsigned destination, as its bit pattern
 };
@@ -25,8 +25,9 @@ struct ScanTarget {
 // library. A NUL ends either range, as it ends a C string.
 //
 // Directives: white space (matches any amount of white space, none included), an ordinary
-// character (matches itself), and %[*][width][length]spec with length one of hh h l ll q L j z t
-// and spec one of % c s [ d i u o x X. "%%" skips white space, then matches '%'.
+// character (matches itself), and %[*][width][length]specifier, the length one of
+// hh h l ll q L j z t, the specifier one of % c s [ d i u o x X. "%%" skips white space, then
+// matches '%'. A width of 0, or one beyond INT_MAX, counts as no width, as in glibc.
 // - c, s and [...] need a Text target and store at most min(width, 7) characters; s and [ add a
 //   NUL, c does not (as in C). Suppressed, they consume with their own width.
 // - d, i, u, o, x, X need a U16 or I32 target. The number is read as strtol (d, i) or strtoul
