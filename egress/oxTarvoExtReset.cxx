@@ -1,4 +1,90 @@
-// PLACEHOLDER until the egress subsystem lands: the reset call refuses every call.
+// The reset sequence: all 32 egress registers from the egress settings and the PROM contents.
+#include <CharVar.hxx>
+#include <IntegerVar.hxx>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "ext/CallArgs.hxx"
 #include "ext/oxTarvoExt.hxx"
 
-Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec&) { return new DynVar(NOTYPE_VAR); }
+namespace {
+
+constexpr std::int32_t kByteMax = 255;
+
+// The byte that a PROM element stands for: a char, or an integer from 0 to 255, also inside
+// an anytype. None for anything else.
+std::optional<std::uint8_t> promByte(const Variable* element) {
+    const Variable* v = element ? element->unwrapped() : nullptr;
+    if (!v)
+        return std::nullopt;
+    if (v->isA() == CHAR_VAR)
+        return static_cast<const CharVar*>(v)->getValue();
+    if (v->isA() != INTEGER_VAR)
+        return std::nullopt;
+    const std::int32_t i = static_cast<const IntegerVar*>(v)->getValue();
+    if (i < 0 || i > kByteMax)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(i);
+}
+
+// Copies the PROM fields that the board takes at reset into the image. The settings own
+// every other bit of register 15, so only the two polarity bits are touched there.
+void copyProm(const l1prom_map_t& prom, l1map_t& l1) {
+    std::memcpy(l1.macdst.uc, prom.macdst.uc, sizeof l1.macdst.uc);
+    std::memcpy(l1.macsrc.uc, prom.macsrc.uc, sizeof l1.macsrc.uc);
+    std::memcpy(l1.ipdst.uc, prom.ipdst.uc, sizeof l1.ipdst.uc);
+    std::memcpy(l1.ipsrc.uc, prom.ipsrc.uc, sizeof l1.ipsrc.uc);
+    l1.l1_id = prom.logicalId;
+    l1.mep_max_fragment = prom.mep_max_fragment;
+    l1.ip_ttl = prom.ip_ttl;
+    l1.ip_protocol = prom.ip_protocol;
+    l1.mep_hwm = prom.mep_hwm;
+    l1.tfc_latency = prom.tfc_latency;
+    const std::uint8_t throttle = prom.throttle.uc;
+    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_0_polarity>(
+        (throttle & prom_throttle_t::tfc_throttle_0_polarity) != 0);
+    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_1_polarity>(
+        (throttle & prom_throttle_t::tfc_throttle_1_polarity) != 0);
+}
+
+}  // namespace
+
+Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
+    if (!hasArgCount(param, 2))
+        return new DynVar(NOTYPE_VAR);
+    DynVar tab;
+    DynVar promData;
+    CallArgs args(param);
+    args.nextInto(tab);
+    args.nextInto(promData);
+
+    l1map_t l1;
+    std::memset(&l1, 0, sizeof l1);
+    defaultEgressSettingsToReg(tab, l1);
+
+    const PVSSulong promDataLength = promData.getArrayLength();
+    if (promDataLength != kPromBytes) {
+        std::fprintf(stderr, "oxTarvoExt_makeResetSequence(): Wrong PROM data length=%d\n",
+                     static_cast<int>(promDataLength));
+        return nullptr;
+    }
+
+    // A script may hand the PROM over as integers; a value that is no byte must not be
+    // truncated into one, so the call is refused like a wrong length.
+    std::uint8_t uc[kPromBytes];
+    for (PVSSulong k = 0; k < kPromBytes; ++k) {
+        const std::optional<std::uint8_t> b = promByte(promData[k + 1]);
+        if (!b) {
+            std::fprintf(stderr, "oxTarvoExt_makeResetSequence(): Wrong PROM data at element %d\n",
+                         static_cast<int>(k + 1));
+            return nullptr;
+        }
+        uc[k] = *b;
+    }
+    l1prom_map_t prom;
+    std::memcpy(&prom, uc, sizeof prom);
+    copyProm(prom, l1);
+
+    return getDCCcpc(&l1, kEgressRegisters);
+}
