@@ -17,7 +17,7 @@ public:
     ~DynVar() override;
 
     VariableType getElementType() const { return elementType_; }
-    PVSSulong getArrayLength() const { return static_cast<PVSSulong>(items_.size()); }
+    PVSSulong getArrayLength() const { return static_cast<PVSSulong>(size()); }
 
     // Both take ownership of value; a null value is refused (false) and nothing changes.
     bool append(Variable* value);
@@ -40,9 +40,16 @@ public:
     Variable* clone() const override;
 
 private:
-    void copyFrom(const DynVar& rhs);
+  std::size_t size() const { return items_.size() - head_; }
+  // Storage for a list that gets its first element: room for a few elements at once, so that
+  // short lists grow without reallocating, and free slots in front of the first element.
+  void startStorage(std::size_t capacity);
+  void copyFrom(const DynVar& rhs);
 
-    VariableType elementType_;
-    std::vector<Variable*> items_;  // owned
-    std::size_t cursor_ = 0;
+  VariableType elementType_;
+  // The elements are items_[head_] onwards, owned; the slots before head_ are free, so that
+  // putting a header in front of a finished list does not move the whole list.
+  std::vector<Variable*> items_;
+  std::size_t head_ = 0;
+  std::size_t cursor_ = 0;  // counted from the first element
 };

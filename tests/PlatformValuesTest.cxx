@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -189,6 +190,67 @@ TEST(PlatformValues, ResourcesKeepTheVersionLine) {
     EXPECT_STREQ(Resources::getAddVersionInfo(), "line");
     Resources::setAddVersionInfo(nullptr);
     EXPECT_STREQ(Resources::getAddVersionInfo(), "");
+}
+
+// The list keeps free room in front of its first element; inserting at the front and appending
+// in any mix, on new, reserved, copied and cleared lists, must keep the order of a plain model.
+TEST(PlatformValues, DynVarFrontInsertsAndAppendsKeepOrder) {
+    struct Row {
+        const char* what;
+        std::function<void(DynVar&)> prepare;
+        const char* ops;  // 'f': insert at the front, 'a': append
+    } rows[] = {
+        {"header in front of a record", [](DynVar&) {}, "aaaaff"},
+        {"front room used up, then more", [](DynVar&) {}, "ffffffffaaff"},
+        {"front inserts only", [](DynVar&) {}, "ffffffffffffffffffff"},
+        {"reserved list", [](DynVar& dv) { dv.reserve(130); }, "aaaaaaaafaf"},
+        {"copy of a list, which has no front room",
+         [](DynVar& dv) {
+             DynVar src;
+             for (int i = 0; i < 5; ++i)
+                 src.append(new IntegerVar(-1 - i));
+             dv = src;
+         },
+         "fafff"},
+        {"list cleared and filled again",
+         [](DynVar& dv) {
+             dv.append(new IntegerVar(99));
+             dv.insertAsFirst(new IntegerVar(98));
+             dv.clear();
+         },
+         "faaf"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        DynVar dv;
+        r.prepare(dv);
+        std::vector<std::int32_t> model;
+        for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i) {
+            model.push_back(static_cast<IntegerVar*>(dv[i])->getValue());
+        }
+        std::int32_t next = 0;
+        for (const char* op = r.ops; *op; ++op, ++next) {
+            if (*op == 'f') {
+                dv.insertAsFirst(new IntegerVar(next));
+                model.insert(model.begin(), next);
+            } else {
+                dv.append(new IntegerVar(next));
+                model.push_back(next);
+            }
+        }
+        std::vector<std::int32_t> walked;
+        for (Variable* v = dv.getFirst(); v; v = dv.getNext()) {
+            walked.push_back(static_cast<IntegerVar*>(v)->getValue());
+        }
+        EXPECT_EQ(walked, model);
+        ASSERT_EQ(dv.getArrayLength(), model.size());
+        EXPECT_EQ(static_cast<IntegerVar*>(dv[1])->getValue(), model.front());
+        EXPECT_EQ(static_cast<IntegerVar*>(dv[dv.getArrayLength()])->getValue(), model.back());
+        EXPECT_EQ(dv[dv.getArrayLength() + 1], nullptr);
+        DynVar copy(dv);
+        EXPECT_EQ(copy.getArrayLength(), model.size());
+        EXPECT_EQ(static_cast<IntegerVar*>(copy[1])->getValue(), model.front());
+    }
 }
 
 }  // namespace
