@@ -1,6 +1,85 @@
 // A CTRL char and its conversions.
 #include "CharVar.hxx"
 
+#include <atomic>
+#include <new>
+
+namespace {
+
+// The sanitizers must see every CharVar as an allocation of its own, so that a use after
+// delete or a leaked CharVar is still found: there the free list is not used.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+constexpr std::size_t kBlocksPerChunk = 256;
+
+// Blocks are carved from chunks that are never given back: a CharVar may outlive any owner
+// of the pool. Every chunk stays linked from `chunks`, so none counts as leaked at exit.
+struct Chunk {
+    Chunk* next;
+    alignas(CharVar) unsigned char blocks[kBlocksPerChunk][sizeof(CharVar)];
+};
+
+static_assert(sizeof(CharVar) >= sizeof(FreeBlock), "a free block holds its link");
+
+std::atomic<Chunk*> chunks{nullptr};
+// Each thread keeps its own free list, so no lock is needed; a block freed on another
+// thread than the one that made it joins that other thread's list. The library is loaded
+// with the programs that use it, so its one pointer can live in the static TLS block, which
+// spares a call to look it up on every CharVar.
+__attribute__((tls_model("initial-exec"))) thread_local FreeBlock* freeList = nullptr;
+
+void refill() {
+    auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk)));
+    chunk->next = chunks.load(std::memory_order_relaxed);
+    while (!chunks.compare_exchange_weak(chunk->next, chunk, std::memory_order_release,
+                                         std::memory_order_relaxed)) {
+    }
+    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
+        auto* b = reinterpret_cast<FreeBlock*>(chunk->blocks[i]);
+        b->next = freeList;
+        freeList = b;
+    }
+}
+
+}  // namespace
+
+void* CharVar::operator new(std::size_t size) {
+    if (!kPooled || size != sizeof(CharVar))
+        return ::operator new(size);
+    if (!freeList)
+        refill();
+    FreeBlock* b = freeList;
+    freeList = b->next;
+    return b;
+}
+
+void CharVar::operator delete(void* p, std::size_t size) noexcept {
+    if (!p)
+        return;
+    if (!kPooled || size != sizeof(CharVar)) {
+        ::operator delete(p);
+        return;
+    }
+    auto* b = static_cast<FreeBlock*>(p);
+    b->next = freeList;
+    freeList = b;
+}
+
 CharVar& CharVar::operator=(const Variable& rhs) {
     const Variable* v = rhs.unwrapped();
     value_ = 0;

@@ -1,6 +1,8 @@
 // A CTRL char: one unsigned byte.
 #pragma once
 
+#include <cstddef>
+
 #include "Variable.hxx"
 
 class PLATFORM_API CharVar : public Variable {
@@ -17,6 +19,11 @@ public:
 
     std::uint8_t getValue() const { return value_; }
     void setValue(std::uint8_t value) { value_ = value; }
+
+    // CharVars are made one per byte of every sequence, so they come from a free list of
+    // blocks rather than from the heap one by one (except in sanitizer builds; see CharVar.cxx).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     Variable* clone() const override;
     bool toInteger(std::int32_t& out) const override;

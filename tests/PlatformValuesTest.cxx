@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -251,6 +252,33 @@ TEST(PlatformValues, DynVarFrontInsertsAndAppendsKeepOrder) {
         EXPECT_EQ(copy.getArrayLength(), model.size());
         EXPECT_EQ(static_cast<IntegerVar*>(copy[1])->getValue(), model.front());
     }
+}
+
+// CharVars come from a free list outside sanitizer builds: blocks that are given back and taken
+// again, across several chunks and across threads, must hold each value apart.
+TEST(PlatformValues, CharVarsMadeAndDeletedInAnyOrderKeepTheirValues) {
+    std::vector<std::unique_ptr<CharVar>> live;
+    for (int i = 0; i < 1000; ++i)
+        live.push_back(std::make_unique<CharVar>(i & 0xFF));
+    for (std::size_t i = 0; i < live.size(); i += 2)
+        live[i].reset();
+    for (std::size_t i = 0; i < live.size(); i += 2) {
+        live[i] = std::make_unique<CharVar>(static_cast<std::uint8_t>(~i & 0xFF));
+    }
+    std::unique_ptr<CharVar> fromThread;
+    std::thread([&fromThread] { fromThread = std::make_unique<CharVar>(0x5A); }).join();
+    std::thread([&live] { live[1].reset(); }).join();
+    live[1] = std::make_unique<CharVar>(1);
+
+    std::string wrong;
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        const std::uint8_t want =
+            i % 2 ? static_cast<std::uint8_t>(i & 0xFF) : static_cast<std::uint8_t>(~i & 0xFF);
+        if (live[i]->getValue() != want)
+            wrong += " " + std::to_string(i);
+    }
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(fromThread->getValue(), 0x5A);
 }
 
 }  // namespace
