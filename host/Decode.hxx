@@ -1,0 +1,71 @@
+// Decoding of register-write sequences into readable rows: records, registers and their fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace host {
+
+// The ingress side of the board: four units of nine channels each.
+constexpr unsigned kIngressUnits = 4;
+constexpr unsigned kChannelsPerUnit = 9;
+
+// One register write of a sequence.
+struct Record {
+    std::size_t offset = 0;  // byte offset of the record in the sequence
+    unsigned number = 0;     // position in the sequence, counted from 1
+    unsigned reg = 0;        // register number
+    std::uint16_t value = 0;
+};
+
+// A sequence split into its records.
+struct Framing {
+    unsigned count = 0;               // the header's record count (0 when there is no header)
+    std::vector<Record> records;      // every complete record, whatever the count says
+    std::vector<std::string> errors;  // faults of the byte format, each naming its offset
+};
+
+// Splits a sequence into header and records. Faults of the byte format go to `errors`, one
+// sentence each beginning with the byte offset: a missing header, a non-zero byte 1 of the header
+// or of a record, a truncated last record, a count that disagrees with the records that follow.
+Framing splitRecords(const std::vector<std::uint8_t>& bytes);
+
+// The control words whose fields are described by name.
+enum class Word { EgressCtl, EgressCtl2, EgressCmd, Resets, IngressCtl, ChannelCtl };
+
+// The fields of a word, in bit order, separated by blanks: a one-bit field by its name when it is
+// set, a wider field always as name=value, set reserved bits as "reserved=0x...". The inhibit
+// field of the ingress control word also lists the inhibited units: "inhibit=0xE (units 1 2 3)".
+std::string describeWord(Word kind, std::uint16_t value);
+
+// The name of a register of the egress register map ("egress_ctl"); empty beyond register 31.
+std::string_view registerName(unsigned reg);
+
+// "00:11:22:33:44:55" and "10.1.2.3" for address bytes in their order.
+std::string macText(const std::uint8_t* bytes);
+std::string ipText(const std::uint8_t* bytes);
+
+// One decoded record.
+struct DecodedRecord {
+    Record record;
+    std::string name;    // register name, "?" outside the register map
+    std::string fields;  // what the value means
+};
+
+struct Decoded {
+    std::string text;                    // header line, column titles, one row per record
+    std::vector<std::string> errors;     // faults, each naming its byte offset; empty when sound
+    std::vector<DecodedRecord> records;  // the rows of `text`
+    bool resetDump = false;              // 32 records for registers 0 to 31 in order
+};
+
+// Decodes as much of a sequence as its bytes allow. Every complete record gets a row. Writes of
+// register 31 are followed through the mailbox protocol of the unit that register 24 selects.
+// In a reset dump the address registers show their whole address on the first register's row.
+// Byte format faults (see splitRecords) and records for registers outside the map are errors.
+Decoded decodeSequence(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace host

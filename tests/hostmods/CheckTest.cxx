@@ -1,0 +1,262 @@
+// Checks of board files: one finding per problem, with the row that causes it; none when clean.
+#include "host/Check.hxx"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/hostmods/SequenceData.hxx"
+
+namespace {
+
+using host::BoardFile;
+
+void addSettings(std::vector<host::SettingsRow>& rows, const std::string& element,
+                 const std::string& value, const std::string& format) {
+    host::SettingsRow r;
+    r.element = element;
+    r.value = value;
+    r.format = format;
+    r.formatGiven = true;
+    r.index = rows.size() + 1;
+    rows.push_back(r);
+}
+
+void addEnable(BoardFile& b, const std::string& element, bool value) {
+    b.enables.push_back({element, value, b.enables.size() + 1});
+}
+
+void addMasks(BoardFile& b, std::vector<std::string> masks) {
+    b.masks.push_back({".Ingress.Masks", std::move(masks), b.masks.size() + 1});
+}
+
+// A board on which every row means what it seems to: 3 channel rows, 4 egress rows, 2 enable
+// rows, one mask row with two texts, the PROM of the reset example.
+BoardFile cleanBoard() {
+    BoardFile b;
+    b.path = "board.json";
+    addSettings(b.channel, ".Ingress.Settings.Enable", "TRUE", "%s");
+    addSettings(b.channel, ".Ingress.Settings.MaskMode", "NAND", "%s");
+    addSettings(b.channel, ".Ingress.Settings.ZeroSuppress", "FALSE", "%7s");
+    addSettings(b.egress, ".Egress.MepEventCount", "4", "%hu");
+    addSettings(b.egress, ".Egress.TfcThrottleEnables", "TRUE FALSE", "%s %s");
+    addSettings(b.egress, ".Egress.GbeStaticPortNumber", "3", "%hu");
+    addSettings(b.egress, ".Egress.MepStaticDestination", "TRUE", "%s");
+    addEnable(b, ".0_3", true);
+    addEnable(b, ".2_7.Enable", true);
+    addMasks(b, {"0 3 1a 5", "2 8 0x7FF F"});
+    b.prom = hostdata::resetExampleProm();
+    b.hasProm = true;
+    return b;
+}
+
+TEST(Check, CleanBoardHasNoFindings) {
+    const std::vector<host::Finding> f = host::checkBoard(cleanBoard());
+    for (const host::Finding& x : f)
+        ADD_FAILURE() << x.where << ": " << x.message;
+    EXPECT_EQ(host::configureRecordCount(cleanBoard()), 29u + 2 * 2 + 3 * 2);
+}
+
+TEST(Check, EachProblemGivesOneFindingAtItsRow) {
+    struct Row {
+        std::function<void(BoardFile&)> change;
+        const char* where;  // empty: no finding
+        const char* message;
+        const char* why;
+    };
+    auto channel = [](std::string e, std::string v, std::string f = "%s") {
+        return [=](BoardFile& b) { addSettings(b.channel, e, v, f); };
+    };
+    auto egress = [](std::string e, std::string v, std::string f = "%s") {
+        return [=](BoardFile& b) { addSettings(b.egress, e, v, f); };
+    };
+    auto enable = [](std::string e, bool v) { return [=](BoardFile& b) { addEnable(b, e, v); }; };
+    auto mask = [](std::string t) { return [=](BoardFile& b) { addMasks(b, {t}); }; };
+    // With the clean board's two enables and two masks: 29 + 2 x 2 + 3 x 74 = 255 records.
+    const std::vector<std::string> manyMasks(72, "1 1 10 1");
+
+    const Row rows[] = {
+        {channel(".Ingress.Settings.Enabel", "TRUE"), "board.json: channel row 4",
+         "key \".Enabel\" matches no channel key, so the row changes nothing", "a typo"},
+        {channel(".Ingress.Settings.enable", "TRUE"), "board.json: channel row 4",
+         "key \".enable\" matches no channel key: letter case counts, so it is not \".Enable\", "
+         "and the row changes nothing",
+         "wrong letter case"},
+        {channel(".Ingress.Settings.EnableX", "TRUE"), "board.json: channel row 4",
+         "key \".EnableX\" matches no channel key, so the row changes nothing",
+         "characters after a key"},
+        {channel(".Egress.AliceMode", "TRUE"), "board.json: channel row 4",
+         "key \".AliceMode\" is an egress key and matches no channel key, so the row changes "
+         "nothing",
+         "an egress key in the channel table"},
+        {egress(".Ingress.Settings.Enable", "TRUE"), "board.json: egress row 5",
+         "key \".Enable\" is a channel key and matches no egress key, so the row changes nothing",
+         "a channel key in the egress table"},
+        {egress(".Egress.MepEventcount", "4", "%hu"), "board.json: egress row 5",
+         "key \".MepEventcount\" matches no egress key: letter case counts, so it is not "
+         "\".MepEventCount\", and the row changes nothing",
+         "egress key in the wrong case"},
+        {channel("Enable", "TRUE"), "board.json: channel row 4",
+         "element \"Enable\" has no '.', so it matches no channel key and the row changes nothing",
+         "an element without a dot"},
+        {channel(".Ingress.Settings.Alice", "false"), "board.json: channel row 4",
+         "\".Alice\" reads \"false\" as its value from \"false\", which is not exactly \"TRUE\" or "
+         "\"FALSE\" and so counts as TRUE",
+         "lower-case false counts as true"},
+        {channel(".Ingress.Settings.SuppressHeaders", "FALSE", "%3s"), "board.json: channel row 4",
+         "\".SuppressHeaders\" reads \"FAL\" as its value from \"FALSE\", which is not exactly "
+         "\"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "the format's width cuts FALSE short"},
+        {egress(".Egress.AliceMode", "FALSE_ALL"), "board.json: egress row 5",
+         "\".AliceMode\" reads \"FALSE_A\" as its value from \"FALSE_ALL\", which is not exactly "
+         "\"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "a long text reaches the test as its first 7 characters"},
+        {[](BoardFile& b) { b.egress[1].value = "TRUE no"; }, "board.json: egress row 2",
+         "\".TfcThrottleEnables\" reads \"no\" as its second value from \"TRUE no\", which is not "
+         "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "the second of two values"},
+        {[](BoardFile& b) { b.channel[1].value = "nand"; }, "board.json: channel row 2",
+         "\".MaskMode\" reads \"nand\" from \"nand\", which is not \"NAND\" (letter case counts), "
+         "so mask_mode is set as for any other mode",
+         "NAND in the wrong case"},
+        {[](BoardFile& b) { b.channel[1].value = "OR"; }, "", "",
+         "another mode name means what it says"},
+        {[](BoardFile& b) { b.channel[1].value = "NANDS"; }, "", "",
+         "a name that only begins with NAND is just another name"},
+        {[](BoardFile& b) { b.egress[0].value = "four"; }, "board.json: egress row 1",
+         "the format \"%hu\" reads 0 of the 1 value that \".MepEventCount\" needs from \"four\"",
+         "a number the format cannot read"},
+        {[](BoardFile& b) { b.egress[1].format = "%s"; }, "board.json: egress row 2",
+         "the format \"%s\" reads 1 of the 2 values that \".TfcThrottleEnables\" needs from "
+         "\"TRUE FALSE\"",
+         "a format with one conversion for a key of two values"},
+        {[](BoardFile& b) { b.egress[1].value = "TRUE"; }, "board.json: egress row 2",
+         "the format \"%s %s\" reads 1 of the 2 values that \".TfcThrottleEnables\" needs from "
+         "\"TRUE\"",
+         "two values needed, one given"},
+        {[](BoardFile& b) { b.channel[0].format = "%d"; }, "board.json: channel row 1",
+         "the format \"%d\" reads 0 of the 1 value that \".Enable\" needs from \"TRUE\"",
+         "a numeric format for a truth value"},
+        {channel(".Ingress.Settings.Enable", "FALSE"), "board.json: channel row 4",
+         "key \".Enable\" is set again: this row overrides channel row 1", "a later row overrides"},
+        {egress(".Other.MepEventCount", "5", "%hu"), "board.json: egress row 5",
+         "key \".MepEventCount\" is set again: this row overrides egress row 1",
+         "the same key under another path"},
+        {enable(".0_3", true), "board.json: enable row 3",
+         "ingress 0, channel 3 is set again: this row overrides enable row 1",
+         "an enable row given twice"},
+        {enable(".0_3", false), "board.json: enable row 3",
+         "ingress 0, channel 3 is set again: this row overrides enable row 1, though ingress 0 "
+         "stays released by the earlier row",
+         "disabling again leaves the unit released"},
+        {enable(".4_0", true), "board.json: enable row 3",
+         "element \".4_0\" names ingress 4, channel 0, outside the 4 x 9 matrix, so the row is "
+         "ignored",
+         "ingress one past the last"},
+        {enable(".0_9", true), "board.json: enable row 3",
+         "element \".0_9\" names ingress 0, channel 9, outside the 4 x 9 matrix, so the row is "
+         "ignored",
+         "channel one past the last"},
+        {enable(".-1_2", true), "board.json: enable row 3",
+         "element \".-1_2\" names ingress -1, channel 2, outside the 4 x 9 matrix, so the row is "
+         "ignored",
+         "a negative ingress"},
+        {enable(".3_8", true), "", "", "the last channel of the matrix"},
+        {enable(".Enable.3_8", true), "board.json: enable row 3",
+         "element \".Enable.3_8\" names no channel (it must begin with \".I_C\", such as "
+         "\".2_7\"), so the row is ignored",
+         "a deeper path names no channel"},
+        {enable("3_8", true), "board.json: enable row 3",
+         "element \"3_8\" names no channel (it must begin with \".I_C\", such as \".2_7\"), so "
+         "the row is ignored",
+         "no leading dot"},
+        {mask("1 2 10"), "board.json: mask row 2",
+         "mask text \"1 2 10\" reads as 3 of the 4 fields (ingress, channel, address, mask), so it "
+         "is ignored",
+         "three fields"},
+        {mask("1 9 10 1"), "board.json: mask row 2",
+         "mask text \"1 9 10 1\" names ingress 1, channel 9, outside the 4 x 9 matrix, so it is "
+         "ignored",
+         "a mask outside the matrix"},
+        {mask("0 0 800 1"), "board.json: mask row 2",
+         "mask text \"0 0 800 1\": address 0x800 is wider than 11 bits, so the board gets address "
+         "0x000",
+         "address one past 11 bits"},
+        {mask("0 0 10001 1"), "board.json: mask row 2",
+         "mask text \"0 0 10001 1\": address 0x10001 is wider than 11 bits, so the board gets "
+         "address 0x001",
+         "an address beyond 16 bits, which the 16-bit reading alone would hide"},
+        {mask("0 0 7ff 1f"), "board.json: mask row 2",
+         "mask text \"0 0 7ff 1f\": pattern 0x1F is wider than 4 bits, so the board gets pattern "
+         "0xF",
+         "pattern one bit too wide, largest address"},
+        {mask("3 1 a b c"), "", "", "text after the fourth field is ignored, as the library does"},
+        {[](BoardFile& b) { b.egress[2].value = "5"; }, "board.json: egress row 3",
+         "port 5 is above 3; the board takes its two low bits, port 1", "port out of range"},
+        {[&](BoardFile& b) { addMasks(b, manyMasks); }, "", "",
+         "exactly 255 records is still sound"},
+        {[&](BoardFile& b) {
+             addMasks(b, manyMasks);
+             addMasks(b, {"0 0 1 1"});
+         },
+         "board.json: configure sequence",
+         "the configure sequence would hold 258 records, more than the 255 that its one-byte "
+         "count can express, so the library refuses to build it",
+         "one mask too many"},
+        {[](BoardFile& b) { b.prom.pop_back(); }, "board.json: prom",
+         "the PROM holds 35 bytes, not 36, so the library refuses the reset sequence",
+         "a PROM one byte short"},
+        {[](BoardFile& b) { b.prom[7] = 256; }, "board.json: prom byte 7",
+         "PROM byte 7 is 256, outside 0 to 255", "a byte one past 255"},
+        {[](BoardFile& b) { b.prom[0] = -1; }, "board.json: prom byte 0",
+         "PROM byte 0 is -1, outside 0 to 255", "a negative byte"},
+        {[](BoardFile& b) {
+             b.prom.clear();
+             b.hasProm = false;
+         },
+         "", "", "no PROM given is not a fault of the file"},
+        {[](BoardFile& b) { b.mode = "alice"; }, "board.json: mode",
+         "mode \"alice\" is not exactly \"ALICE\", so the board is configured without ALICE mode",
+         "the mode in lower case"},
+        {[](BoardFile& b) { b.mode = "ALICE "; }, "board.json: mode",
+         "mode \"ALICE \" is not exactly \"ALICE\", so the board is configured without ALICE mode",
+         "the mode with a trailing blank"},
+        {[](BoardFile& b) {
+             b.mode = "ALICE";
+             addSettings(b.channel, ".Ingress.Settings.Alice", "FALSE", "%s");
+         },
+         "board.json: channel row 4",
+         "mode \"ALICE\" sets the bit of \".Alice\" whatever the table says, so the value "
+         "\"FALSE\" has no effect",
+         "ALICE mode overrides the table"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        BoardFile b = cleanBoard();
+        r.change(b);
+        const std::vector<host::Finding> f = host::checkBoard(b);
+        if (*r.where == '\0') {
+            for (const host::Finding& x : f)
+                ADD_FAILURE() << x.where << ": " << x.message;
+            continue;
+        }
+        ASSERT_EQ(f.size(), 1u) << (f.empty() ? "" : f[0].message);
+        EXPECT_EQ(f[0].where, r.where);
+        EXPECT_EQ(f[0].message, r.message);
+    }
+}
+
+TEST(Check, RecordCountFollowsTheRowsAsTheLibraryReadsThem) {
+    BoardFile b = cleanBoard();
+    addEnable(b, ".0_3", false);                     // later row disables again: not counted
+    addEnable(b, ".1_4", true);                      // counted
+    addEnable(b, ".4_0", true);                      // outside: not counted
+    addMasks(b, {"1 2 10", "1 2 10 3", "9 0 1 1"});  // only the second is valid
+    EXPECT_EQ(host::configureRecordCount(b), 29u + 2 * 2 + 3 * 3);
+    b.path.clear();
+    const std::vector<host::Finding> f = host::checkBoard(b);
+    ASSERT_FALSE(f.empty());
+    EXPECT_EQ(f[0].where.rfind("board: ", 0), 0u) << f[0].where;  // no path: "board"
+}
+
+}  // namespace
