@@ -1,0 +1,59 @@
+// The in-memory datapoint store behind the stand-in's datapoint services: names, numbers and
+// element values. Like the rest of the stand-in it serves one thread and takes no locks.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "DpIdentifier.hxx"
+#include "Variable.hxx"
+
+class PLATFORM_API DpStore {
+  public:
+    // The system of a name that has no system part.
+    static constexpr const char* kDefaultSystem = "System1";
+
+    static DpStore& instance();
+
+    DpStore(const DpStore&) = delete;
+    DpStore& operator=(const DpStore&) = delete;
+
+    // The identifier of name, defining the element when new (an existing element keeps its
+    // value). A name is "System1:Tarvo01.Ingress.Status": an optional system part up to ':'
+    // (kDefaultSystem when absent), the datapoint name up to the first '.', and the element
+    // path from that '.' on (empty for the datapoint itself). An empty system or datapoint
+    // part, or more than one ':', is malformed: false, nothing defined and id untouched.
+    bool define(const std::string& name, DpIdentifier& id);
+    // Sets the value of name, defining the element when new; a null value leaves the element
+    // defined without a value. Takes ownership of value; a malformed name deletes it and
+    // gives false.
+    bool setValue(const std::string& name, Variable* value);
+    // The identifier of an element defined earlier; false (id untouched) for a name never
+    // defined or malformed. Asking defines nothing and gives out no numbers.
+    bool lookup(const std::string& name, DpIdentifier& id) const;
+    // True when id names a defined element.
+    bool isDefined(const DpIdentifier& id) const;
+    // The element's value, owned by the store; null when it has none or is not defined.
+    const Variable* getValue(const DpIdentifier& id) const;
+
+    // Numbers for system and datapoint names: non-zero, given on first use and the same for
+    // the same name from then on.
+    SystemNumType systemNumber(const std::string& systemName);
+    DpIdentType dpNumber(const std::string& dpName);
+
+    // Forgets every element and value and drops the queued value requests (Manager's queue
+    // answers from this store); numbers already given stay as they are.
+    void clear();
+
+  private:
+    DpStore();
+    ~DpStore();
+
+    using ElementKey = std::tuple<SystemNumType, DpIdentType, std::string>;
+
+    std::map<std::string, SystemNumType> systems_;
+    std::map<std::string, DpIdentType> dps_;
+    std::map<ElementKey, std::unique_ptr<Variable>> elements_;
+};
