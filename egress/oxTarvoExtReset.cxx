@@ -54,10 +54,11 @@ Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 2))
         return new DynVar(NOTYPE_VAR);
     DynVar tab;
-    DynVar promData;
+    DynVar promLocal;
     CallArgs args(param);
     args.nextInto(tab);
-    args.nextInto(promData);
+    // The PROM bytes are only read: no copy of them is made.
+    const DynVar& promData = args.nextDyn(promLocal);
 
     l1map_t l1;
     std::memset(&l1, 0, sizeof l1);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CtrlExpr.hxx>
+#include <DynVar.hxx>
 #include <ExecuteParamRec.hxx>
 #include <ExprList.hxx>
 
@@ -28,6 +29,18 @@ public:
     template <class V>
     void nextInto(V& local) {
         if (const Variable* v = next()) local = *v;
+    }
+
+    // The next argument as a dynamic array that the caller only reads: the argument's own
+    // array when it is one (also inside an anytype), read in place, since the expression keeps
+    // its value for the whole call; otherwise the argument converted into local, as nextInto
+    // does. Either way the elements are those that a copy would hold, without copying them.
+    const DynVar& nextDyn(DynVar& local) {
+        const Variable* v = next();
+        const Variable* inner = v ? v->unwrapped() : nullptr;
+        if (inner && isDynType(inner->isA())) return *static_cast<const DynVar*>(inner);
+        if (v) local = *v;
+        return local;
     }
 
 private:
