@@ -1,0 +1,48 @@
+// Enable table to the 4 x 9 enable matrix and the inhibit bits of the ingress control word.
+#include "ext/oxTarvoExt.hxx"
+
+#include <BitVar.hxx>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "ingress/IngressUnits.hxx"
+#include "ingress/SettingsTable.hxx"
+
+namespace {
+
+using tarvo::ScanTarget;
+
+// An element text names its channel as ".<ingress>_<channel>", such as ".2_7".
+constexpr std::string_view kChannelName = ".%d_%d";
+
+}  // namespace
+
+void oxTarvoExt::setChannelEnableArray(DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl) {
+    using Matrix = std::remove_reference_t<decltype(chenb)>;
+    static_assert(std::extent_v<Matrix, 0> == tarvo::kIngressUnits &&
+                      std::extent_v<Matrix, 1> == tarvo::kChannelsPerUnit,
+                  "one cell per channel of the board");
+    // The walk names a row's channel here and hands the same row to the step right after.
+    std::uint32_t ing = 0;
+    std::uint32_t ch = 0;
+    const auto namesChannel = [&ing, &ch](const std::string& cs) {
+        const ScanTarget targets[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
+                                      {ScanTarget::Kind::I32, nullptr, nullptr, &ch}};
+        if (tarvo::scanValue(cs, kChannelName, targets, 2) < 2)
+            return false;
+        // Compared as unsigned: a negative number is out of range too.
+        return ing < tarvo::kIngressUnits && ch < tarvo::kChannelsPerUnit;
+    };
+    tarvo::walkTable(
+        enbtab, tarvo::TableKind::Enable, namesChannel, [&](const tarvo::TableRow& row) {
+            if (!row.value || row.value->isA() != BIT_VAR)
+                return;
+            const bool enabled = static_cast<const BitVar*>(row.value)->getValue();
+            chenb[ing][ch] = enabled;
+            // A unit stays released once one of its channels was enabled.
+            if (!enabled)
+                return;
+            ingctl.set<ingress_ctl_t::inhibit>(ingctl.get<ingress_ctl_t::inhibit>() & ~(1u << ing));
+        });
+}

@@ -1,0 +1,74 @@
+// Mask table to the pixel-mask mailbox records of each ingress unit.
+#include "ext/oxTarvoExt.hxx"
+
+#include <TextVar.hxx>
+#include <string>
+#include <string_view>
+
+#include "ingress/IngressUnits.hxx"
+#include "ingress/SettingsTable.hxx"
+
+namespace {
+
+using tarvo::ScanTarget;
+
+// A mask text: ingress, channel, address and pattern, the last two in hexadecimal.
+constexpr std::string_view kMaskTuple = "%d %d %hx %hx";
+
+// Appends the three mailbox records of one mask text to the list of its ingress; a text
+// with fewer than four fields or naming no channel of the board adds nothing.
+void appendMask(oxTarvoExt& ext, std::string_view maskTuple,
+                DynVar* (&lists)[tarvo::kIngressUnits]) {
+    std::uint32_t ing = 0;
+    std::uint32_t ch = 0;
+    std::uint16_t addr = 0;
+    std::uint16_t mask = 0;
+    const ScanTarget targets[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
+                                  {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
+                                  {ScanTarget::Kind::U16, nullptr, &addr},
+                                  {ScanTarget::Kind::U16, nullptr, &mask}};
+    if (tarvo::scanValue(maskTuple, kMaskTuple, targets, 4) < 4)
+        return;
+    // Compared as unsigned: a negative number is out of range too.
+    if (ing >= tarvo::kIngressUnits || ch >= tarvo::kChannelsPerUnit)
+        return;
+
+    cmd_t cmd{};
+    cmd.set<cmd_t::type>(kCmdPixelMask);
+    cmd.set<cmd_t::channel>(ch);
+    // Fields keep the low bits of a wider value: 11 of the address, 4 of the pattern.
+    bits_t data{};
+    data.set<bits_t::pattern>(mask);
+    data.set<bits_t::address>(addr);
+    bits_t end{};
+    end.set<bits_t::terminator>(1);
+
+    ext.mailboxAppend(lists[ing], kRegIngressMbx, cmd.us);
+    ext.mailboxAppend(lists[ing], kRegIngressMbx, data.us);
+    ext.mailboxAppend(lists[ing], kRegIngressMbx, end.us);
+}
+
+}  // namespace
+
+void oxTarvoExt::buildPixelMaskSequences(DynVar& masktab, DynVar* maskddv) {
+    DynVar* lists[tarvo::kIngressUnits];
+    for (DynVar*& list : lists) {
+        list = new DynVar(CHAR_VAR);
+        maskddv->append(list);
+    }
+    tarvo::walkTable(
+        masktab, tarvo::TableKind::Mask, [](const std::string&) { return true; },
+        [&](const tarvo::TableRow& row) {
+            if (!row.value || !isDynType(row.value->isA()))
+                return;
+            const auto& maskList = *static_cast<const DynVar*>(row.value);
+            const PVSSulong nmask = maskList.getArrayLength();
+            for (PVSSulong k = 1; k <= nmask; ++k) {
+                const Variable* item = maskList[k];
+                item = item ? item->unwrapped() : nullptr;
+                if (!item || item->isA() != TEXT_VAR)
+                    continue;
+                appendMask(*this, static_cast<const TextVar*>(item)->getString(), lists);
+            }
+        });
+}
