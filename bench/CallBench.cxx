@@ -6,8 +6,11 @@
 #include <CharVar.hxx>
 #include <ConstExpr.hxx>
 #include <CtrlThread.hxx>
+#include <DpStore.hxx>
 #include <ExprList.hxx>
+#include <FloatVar.hxx>
 #include <IntegerVar.hxx>
+#include <Manager.hxx>
 #include <TextVar.hxx>
 
 #include <cstdio>
@@ -27,7 +30,11 @@ namespace {
 
 using bench::Bytes;
 
-constexpr PVSSulong kInit = 0, kConfigure = 2, kReset = 3, kStart = 4, kStop = 5;
+constexpr PVSSulong kInit = 0, kStatus = 1, kConfigure = 2, kReset = 3, kStart = 4, kStop = 5;
+
+// The element whose value the status call asks for, and its value.
+constexpr const char* kStatusName = "System1:Tarvo01.Ingress.Status";
+constexpr double kStatusValue = 2.5;
 
 std::unique_ptr<oxTarvoExt> ext;
 
@@ -71,13 +78,17 @@ std::string hexOf(const Bytes& b) {
     return out;
 }
 
+// What a call answers: a sequence, the integer 0 (init) or no value (status).
+enum class Result { Sequence, Zero, None };
+
 struct Case {
     std::string name;
     PVSSulong fn;
     std::function<std::vector<Variable*>()> args;  // a new set of argument values
     std::function<Bytes()> floor;                  // the raw floor's result
     std::string expectedHex;                       // the worked example's bytes, when it is one
-    bool sequence = true;                          // false: init, whose result is the integer 0
+    Result result = Result::Sequence;
+    std::function<void()> after = nullptr;  // what the platform does after each call, if anything
 };
 
 // The worked example of the reset sequence, register by register.
@@ -150,13 +161,31 @@ std::vector<Case> cases() {
              std::fprintf(stderr, "oxTarvoExt_init() entered. Count = %d\n", ++floorInitCount);
              return Bytes{};
          },
-         "", false},
+         "", Result::Zero},
+        // A request for a known element, answered by the event manager's next dispatch.
+        {"status", kStatus, [] { return std::vector<Variable*>{new TextVar(kStatusName)}; },
+         [] {
+             // The lines of the request and of its answer.
+             std::fprintf(stderr, "oxTarvoExt_unpackIngressStatus(): Unpack %s\n", kStatusName);
+             std::fprintf(stderr, "dpGet() called\n");
+             std::fprintf(stderr, "OXTarvo_WaitForAnswer::callback() entered\n");
+             std::fprintf(stderr, "Got %f\n", kStatusValue);
+             return Bytes{};
+         },
+         "", Result::None, [] { Manager::dispatch(); }},
     };
 }
 
 // An empty message when the call's result is the expected one.
 std::string checkResult(const Case& c, const Variable* r) {
-    if (!c.sequence) {
+    if (c.result == Result::None) {
+        if (r)
+            return "the call gave a value";
+        if (c.after)
+            c.after();
+        return "";
+    }
+    if (c.result == Result::Zero) {
         if (!r || r->isA() != INTEGER_VAR || static_cast<const IntegerVar*>(r)->getValue() != 0) {
             return "the result is not the integer 0";
         }
@@ -199,6 +228,8 @@ void runCall(benchmark::State& state, const Case& c) {
         const Variable* r = ext->execute(site.param);
         benchmark::DoNotOptimize(r);
         delete r;  // the platform owns and disposes of every result
+        if (c.after)
+            c.after();
     }
     setAllocCounters(state, before, out.size());
 }
@@ -298,6 +329,7 @@ class TableReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
     ext.reset(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
+    DpStore::instance().setValue(kStatusName, new FloatVar(kStatusValue));
     const std::vector<Case> all = cases();
     for (const Case& c : all) {
         benchmark::RegisterBenchmark(("call/" + c.name).c_str(),
