@@ -114,6 +114,10 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
         {{{24, 0x001E}, {24, 0x005E}}, false, 0, "the write reset empties the mailbox first"},
         {{{24, 0x002E}, {24, 0x000E}}, false, 2, "a read reset alone delivers nothing"},
         {{{24, 0x008E}, {24, 0x00CE}}, true, 0, "a broadcast transfer reaches unit 0 too"},
+        {{{24, 0x004E}, {31, 0x5000}, {31, 0x0000}, {24, 0x004E}},
+         true,
+         2,
+         "xfer still set: the second write delivers nothing, channel 5 stays untouched"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.why);
@@ -162,8 +166,8 @@ TEST(BoardSim, ResetConfigureStartBuildTheWholeBoard) {
         "\n  ipsrc             10.1.2.4\n",
         "\n  ip_protocol       242\n",
         "\n  ip_ttl            64\n",
-        "\n  egress_ctl        0x02D9  mep_static_destination tfc_throttle_1 "
-        "tfc_throttle_0_polarity tfc_decoder_reset_b gbe_poll_enable gbe_port=2\n",
+        ("\n  egress_ctl        0x02D9  mep_static_destination tfc_throttle_1 "
+         "tfc_throttle_0_polarity tfc_decoder_reset_b gbe_poll_enable gbe_port=2\n"),
         "\n  gbe port          2 (no static port mode)\n",
         "\n  mep_event_count   4\n",
         "\n  egress_ctl2       0x0001  fast_fe_enable\n",
