@@ -13,12 +13,13 @@ inline bool hasArgCount(const ExecuteParamRec& param, PVSSulong n) {
 
 // Evaluates the call's arguments one after the other on the calling thread.
 class CallArgs {
-public:
+  public:
     explicit CallArgs(ExecuteParamRec& param) : param_(param) {}
 
     // The next argument's value, owned by the expression; null when there is none.
     const Variable* next() {
-        if (!param_.args) return nullptr;
+        if (!param_.args)
+            return nullptr;
         CtrlExpr* expr = started_ ? param_.args->getNext() : param_.args->getFirst();
         started_ = true;
         return expr ? expr->evaluate(param_.thread) : nullptr;
@@ -28,7 +29,8 @@ public:
     // left the local keeps its empty value.
     template <class V>
     void nextInto(V& local) {
-        if (const Variable* v = next()) local = *v;
+        if (const Variable* v = next())
+            local = *v;
     }
 
     // The next argument as a dynamic array that the caller only reads: the argument's own
@@ -38,12 +40,14 @@ public:
     const DynVar& nextDyn(DynVar& local) {
         const Variable* v = next();
         const Variable* inner = v ? v->unwrapped() : nullptr;
-        if (inner && isDynType(inner->isA())) return *static_cast<const DynVar*>(inner);
-        if (v) local = *v;
+        if (inner && isDynType(inner->isA()))
+            return *static_cast<const DynVar*>(inner);
+        if (v)
+            local = *v;
         return local;
     }
 
-private:
+  private:
     ExecuteParamRec& param_;
     bool started_ = false;
 };

@@ -4,7 +4,7 @@
 
 namespace {
 class AddVersionInfo {
-public:
+  public:
     AddVersionInfo() {
         char buf[256];
         std::snprintf(buf, sizeof buf, "%s %s linked at %s", "3.8 ", "SP1", __DATE__ " " __TIME__);

@@ -42,7 +42,8 @@ oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const Functi
 oxTarvoExt::~oxTarvoExt() = default;
 
 const Variable* oxTarvoExt::execute(ExecuteParamRec& param) {
-    if (param.thread) param.thread->clearLastError();
+    if (param.thread)
+        param.thread->clearLastError();
     if (param.funcNum >= kFunctionCount) {
         std::fprintf(stderr, "oxTarvoExt::execute(): Unknown function number=%d\n",
                      static_cast<int>(param.funcNum));
@@ -61,4 +62,6 @@ BaseExternHdl* newExternHdl(BaseExternHdl* nextHdl) {
     return new oxTarvoExt(nextHdl, kFunctionCount, fnList);
 }
 
-const char* getVersionString() { return "308000.320"; }
+const char* getVersionString() {
+    return "308000.320";
+}

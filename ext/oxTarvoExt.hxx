@@ -13,7 +13,7 @@
 class Variable;
 
 class oxTarvoExt : public BaseExternHdl {
-public:
+  public:
     oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[]);
 
     // Clears the caller's last errors and runs the member of row param.funcNum.
@@ -49,12 +49,12 @@ public:
 
     // Receives the answer of a status request and logs its first value.
     class OxTarvo_WaitForAnswer : public WaitForAnswer {
-    public:
+      public:
         ~OxTarvo_WaitForAnswer() override;
         void callBack(DpMsgAnswer& answer) override;
     };
 
-private:
+  private:
     // Builds the one-record sequence of start or stop from the call's argument.
     Variable* makeRunSequence(ExecuteParamRec& param, bool run);
 };

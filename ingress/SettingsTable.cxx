@@ -12,13 +12,15 @@ std::string elementText(const DpIdentifier& dpid) {
 
 std::string_view suffixOf(std::string_view elementText) {
     const std::size_t dot = elementText.rfind('.');
-    if (dot == std::string_view::npos) return {};
+    if (dot == std::string_view::npos)
+        return {};
     return elementText.substr(dot);
 }
 
 const Variable* rowElement(const DynVar& row, PVSSulong index) {
     const Variable* e = row[index];
-    if (!e) return nullptr;
+    if (!e)
+        return nullptr;
     const Variable* inner = e->unwrapped();
     return inner ? inner : e;
 }

@@ -30,7 +30,9 @@ std::string elementText(const DpIdentifier& dpid);
 std::string_view suffixOf(std::string_view elementText);
 
 // The value of a truth key: false only for exactly "FALSE".
-inline bool isTrueText(const char* buf) { return std::strcmp(buf, "FALSE") != 0; }
+inline bool isTrueText(const char* buf) {
+    return std::strcmp(buf, "FALSE") != 0;
+}
 
 // Scans the row's value text with its format into the targets; the number assigned.
 inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count) {
@@ -59,30 +61,40 @@ void walkTable(DynVar& tab, TableKind kind, Accept accept, Step step) {
     tab.getFirst();
     for (PVSSulong i = 2; i <= n; ++i) {
         Variable* next = tab.getNext();
-        if (!next) return;
+        if (!next)
+            return;
         const Variable* rowVar = next->unwrapped();
-        if (!rowVar || !isDynType(rowVar->isA())) continue;
+        if (!rowVar || !isDynType(rowVar->isA()))
+            continue;
         const DynVar& row = *static_cast<const DynVar*>(rowVar);
-        if (row.getArrayLength() == 0) return;
+        if (row.getArrayLength() == 0)
+            return;
 
         TableRow r;
         const Variable* id = rowElement(row, 1);
         if (kind != TableKind::Mask) {
-            if (!id || id->isA() != DPIDENTIFIER_VAR) continue;
+            if (!id || id->isA() != DPIDENTIFIER_VAR)
+                continue;
             r.dpid = static_cast<const DpIdentifierVar*>(id)->getValue();
-            if (kind == TableKind::Enable && !accept(elementText(r.dpid))) continue;
+            if (kind == TableKind::Enable && !accept(elementText(r.dpid)))
+                continue;
         }
 
-        if (row.getArrayLength() < 2) return;
+        if (row.getArrayLength() < 2)
+            return;
         r.value = rowElement(row, 2);
         if (kind == TableKind::Settings) {
-            if (row.getArrayLength() < 3) return;
+            if (row.getArrayLength() < 3)
+                return;
             const Variable* fmtList = rowElement(row, 3);
-            if (!r.value || r.value->isA() != TEXT_VAR) continue;
-            if (!fmtList || !isDynType(fmtList->isA())) continue;
+            if (!r.value || r.value->isA() != TEXT_VAR)
+                continue;
+            if (!fmtList || !isDynType(fmtList->isA()))
+                continue;
             const Variable* fmt = (*static_cast<const DynVar*>(fmtList))[1];
             fmt = fmt ? fmt->unwrapped() : nullptr;
-            if (!fmt || fmt->isA() != TEXT_VAR) continue;
+            if (!fmt || fmt->isA() != TEXT_VAR)
+                continue;
             r.text = static_cast<const TextVar*>(r.value);
             r.format = static_cast<const TextVar*>(fmt);
         }
@@ -94,11 +106,12 @@ void walkTable(DynVar& tab, TableKind kind, Accept accept, Step step) {
 // suffix.
 template <class Step>
 void walkSettings(DynVar& tab, Step step) {
-    walkTable(tab, TableKind::Settings, [](const std::string&) { return true; },
-              [&](const TableRow& r) {
-                  const std::string cs = elementText(r.dpid);
-                  step(r, suffixOf(cs));
-              });
+    walkTable(
+        tab, TableKind::Settings, [](const std::string&) { return true; },
+        [&](const TableRow& r) {
+            const std::string cs = elementText(r.dpid);
+            step(r, suffixOf(cs));
+        });
 }
 
 }  // namespace tarvo

@@ -5,7 +5,8 @@ AnyTypeVar::AnyTypeVar(const AnyTypeVar& rhs)
     : Variable(ANYTYPE_VAR), value_(rhs.value_ ? rhs.value_->clone() : nullptr) {}
 
 AnyTypeVar& AnyTypeVar::operator=(const AnyTypeVar& rhs) {
-    if (this != &rhs) value_.reset(rhs.value_ ? rhs.value_->clone() : nullptr);
+    if (this != &rhs)
+        value_.reset(rhs.value_ ? rhs.value_->clone() : nullptr);
     return *this;
 }
 
@@ -16,7 +17,9 @@ AnyTypeVar& AnyTypeVar::operator=(const Variable& rhs) {
     return *this;
 }
 
-Variable* AnyTypeVar::clone() const { return new AnyTypeVar(*this); }
+Variable* AnyTypeVar::clone() const {
+    return new AnyTypeVar(*this);
+}
 
 const Variable* AnyTypeVar::unwrapped() const {
     return value_ ? value_->unwrapped() : nullptr;

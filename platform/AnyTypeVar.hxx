@@ -6,7 +6,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API AnyTypeVar : public Variable {
-public:
+  public:
     AnyTypeVar() : Variable(ANYTYPE_VAR) {}
     // Takes ownership of value (which may be null).
     explicit AnyTypeVar(Variable* value) : Variable(ANYTYPE_VAR), value_(value) {}
@@ -27,6 +27,6 @@ public:
     bool toBit(bool& out) const override;
     const Variable* unwrapped() const override;
 
-private:
+  private:
     std::unique_ptr<Variable> value_;
 };

@@ -12,9 +12,11 @@ BaseExternHdl::BaseExternHdl(BaseExternHdl* nextHdl, PVSSulong funcCount,
 BaseExternHdl::~BaseExternHdl() = default;
 
 int BaseExternHdl::getFuncNum(const char* name) const {
-    if (!name) return -1;
+    if (!name)
+        return -1;
     for (PVSSulong i = 0; i < funcCount_; ++i) {
-        if (fnList_[i].name && std::strcmp(fnList_[i].name, name) == 0) return static_cast<int>(i);
+        if (fnList_[i].name && std::strcmp(fnList_[i].name, name) == 0)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -23,11 +25,14 @@ const Variable* BaseExternHdl::execute(const char* name, ExprList* args, void* c
                                        CtrlThread* thread, bool* found) {
     const int row = getFuncNum(name);
     if (row < 0) {
-        if (nextHdl_) return nextHdl_->execute(name, args, clientData, thread, found);
-        if (found) *found = false;
+        if (nextHdl_)
+            return nextHdl_->execute(name, args, clientData, thread, found);
+        if (found)
+            *found = false;
         return nullptr;
     }
-    if (found) *found = true;
+    if (found)
+        *found = true;
     ExecuteParamRec param;
     param.funcNum = static_cast<PVSSulong>(row);
     param.args = args;

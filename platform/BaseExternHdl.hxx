@@ -9,7 +9,7 @@ class ExprList;
 class Variable;
 
 class PLATFORM_API BaseExternHdl {
-public:
+  public:
     BaseExternHdl(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[]);
     BaseExternHdl(const BaseExternHdl&) = delete;
     BaseExternHdl& operator=(const BaseExternHdl&) = delete;
@@ -31,7 +31,7 @@ public:
     const FunctionListRec* getFunction(PVSSulong row) const;
     BaseExternHdl* getNextHdl() const { return nextHdl_; }
 
-private:
+  private:
     BaseExternHdl* nextHdl_;
     PVSSulong funcCount_;
     const FunctionListRec* fnList_;

@@ -6,19 +6,24 @@
 BitVar& BitVar::operator=(const Variable& rhs) {
     const Variable* v = rhs.unwrapped();
     value_ = false;
-    if (!v) return *this;
+    if (!v)
+        return *this;
     if (v->isA() == TEXT_VAR) {
         std::string t;
         bool b = false;
-        if (v->toText(t) && platform_detail::parseBit(t, b)) value_ = b;
+        if (v->toText(t) && platform_detail::parseBit(t, b))
+            value_ = b;
         return *this;
     }
     bool b = false;
-    if (v->toBit(b)) value_ = b;
+    if (v->toBit(b))
+        value_ = b;
     return *this;
 }
 
-Variable* BitVar::clone() const { return new BitVar(*this); }
+Variable* BitVar::clone() const {
+    return new BitVar(*this);
+}
 
 bool BitVar::toInteger(std::int32_t& out) const {
     out = value_ ? 1 : 0;

@@ -4,7 +4,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API BitVar : public Variable {
-public:
+  public:
     explicit BitVar(bool value = false) : Variable(BIT_VAR), value_(value) {}
     BitVar(const BitVar&) = default;
     BitVar& operator=(const BitVar& rhs) {
@@ -24,6 +24,6 @@ public:
     bool toText(std::string& out) const override;
     bool toBit(bool& out) const override;
 
-private:
+  private:
     bool value_;
 };

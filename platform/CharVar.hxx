@@ -6,7 +6,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API CharVar : public Variable {
-public:
+  public:
     explicit CharVar(std::uint8_t value = 0) : Variable(CHAR_VAR), value_(value) {}
     CharVar(const CharVar&) = default;
     CharVar& operator=(const CharVar& rhs) {
@@ -31,6 +31,6 @@ public:
     bool toText(std::string& out) const override;
     bool toBit(bool& out) const override;
 
-private:
+  private:
     std::uint8_t value_;
 };

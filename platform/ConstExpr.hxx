@@ -7,13 +7,13 @@
 #include "Variable.hxx"
 
 class PLATFORM_API ConstExpr : public CtrlExpr {
-public:
+  public:
     // Takes ownership of value; a null value stands for "no value" and evaluates to an empty
     // anytype, so evaluation never yields null.
     explicit ConstExpr(Variable* value);
     ~ConstExpr() override;
     const Variable* evaluate(CtrlThread* thread) const override;
 
-private:
+  private:
     std::unique_ptr<Variable> value_;
 };

@@ -7,7 +7,7 @@ class CtrlThread;
 class Variable;
 
 class PLATFORM_API CtrlExpr {
-public:
+  public:
     virtual ~CtrlExpr();
     // The expression's value; never null. The expression keeps ownership.
     virtual const Variable* evaluate(CtrlThread* thread) const = 0;

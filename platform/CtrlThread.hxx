@@ -7,13 +7,13 @@
 #include "PlatformApi.hxx"
 
 class PLATFORM_API CtrlThread {
-public:
+  public:
     // Empties the list of errors that earlier statements of the script left on the thread.
     void clearLastError() { lastErrors_.clear(); }
     // Puts an error on the list, as a failing statement of the script would.
     void appendLastError(std::string text) { lastErrors_.push_back(std::move(text)); }
     const std::vector<std::string>& getLastErrors() const { return lastErrors_; }
 
-private:
+  private:
     std::vector<std::string> lastErrors_;
 };

@@ -6,7 +6,7 @@
 #include "PlatformApi.hxx"
 
 class PLATFORM_API DpIdentifier {
-public:
+  public:
     DpIdentifier() = default;
     DpIdentifier(SystemNumType system, DpIdentType dp, std::string element)
         : system_(system), dp_(dp), element_(std::move(element)) {}
@@ -28,7 +28,7 @@ public:
     }
     bool operator!=(const DpIdentifier& rhs) const { return !(*this == rhs); }
 
-private:
+  private:
     SystemNumType system_ = 0;
     DpIdentType dp_ = 0;
     std::string element_;

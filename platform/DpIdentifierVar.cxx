@@ -11,7 +11,9 @@ DpIdentifierVar& DpIdentifierVar::operator=(const Variable& rhs) {
     return *this;
 }
 
-Variable* DpIdentifierVar::clone() const { return new DpIdentifierVar(*this); }
+Variable* DpIdentifierVar::clone() const {
+    return new DpIdentifierVar(*this);
+}
 
 bool DpIdentifierVar::toText(std::string& out) const {
     out = value_.toString();

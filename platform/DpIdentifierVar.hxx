@@ -5,7 +5,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API DpIdentifierVar : public Variable {
-public:
+  public:
     DpIdentifierVar() : Variable(DPIDENTIFIER_VAR) {}
     explicit DpIdentifierVar(DpIdentifier id) : Variable(DPIDENTIFIER_VAR), value_(std::move(id)) {}
     DpIdentifierVar(const DpIdentifierVar&) = default;
@@ -22,6 +22,6 @@ public:
     Variable* clone() const override;
     bool toText(std::string& out) const override;
 
-private:
+  private:
     DpIdentifier value_;
 };

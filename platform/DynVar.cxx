@@ -13,16 +13,20 @@ constexpr std::size_t kFirstSlots = 6;
 DynVar::DynVar(VariableType elementType)
     : Variable(elementType + DYN_OFFSET), elementType_(elementType) {}
 
-DynVar::DynVar(const DynVar& rhs) : Variable(rhs), elementType_(rhs.elementType_) { copyFrom(rhs); }
+DynVar::DynVar(const DynVar& rhs) : Variable(rhs), elementType_(rhs.elementType_) {
+    copyFrom(rhs);
+}
 
 DynVar& DynVar::operator=(const DynVar& rhs) {
-    if (this != &rhs) copyFrom(rhs);
+    if (this != &rhs)
+        copyFrom(rhs);
     return *this;
 }
 
 DynVar& DynVar::operator=(const Variable& rhs) {
     const Variable* v = rhs.unwrapped();
-    if (v == this) return *this;
+    if (v == this)
+        return *this;
     if (v && isDynType(v->isA())) {
         copyFrom(*static_cast<const DynVar*>(v));
     } else {
@@ -31,7 +35,9 @@ DynVar& DynVar::operator=(const Variable& rhs) {
     return *this;
 }
 
-DynVar::~DynVar() { clear(); }
+DynVar::~DynVar() {
+    clear();
+}
 
 void DynVar::copyFrom(const DynVar& rhs) {
     // Build the copy first: rhs may be an element of this list.
@@ -52,7 +58,8 @@ void DynVar::startStorage(std::size_t capacity) {
 }
 
 bool DynVar::append(Variable* value) {
-    if (!value) return false;
+    if (!value)
+        return false;
     if (items_.empty())
         startStorage(1);
     items_.push_back(value);
@@ -60,7 +67,8 @@ bool DynVar::append(Variable* value) {
 }
 
 bool DynVar::insertAsFirst(Variable* value) {
-    if (!value) return false;
+    if (!value)
+        return false;
     if (items_.empty())
         startStorage(1);
     if (head_ == 0) {
@@ -106,4 +114,6 @@ void DynVar::reserve(std::size_t n) {
     items_.reserve(head_ + n);
 }
 
-Variable* DynVar::clone() const { return new DynVar(*this); }
+Variable* DynVar::clone() const {
+    return new DynVar(*this);
+}

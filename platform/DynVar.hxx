@@ -7,7 +7,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API DynVar : public Variable {
-public:
+  public:
     explicit DynVar(VariableType elementType = NOTYPE_VAR);
     DynVar(const DynVar& rhs);  // deep copy; the copy's cursor is at the start
     DynVar& operator=(const DynVar& rhs);
@@ -39,17 +39,17 @@ public:
 
     Variable* clone() const override;
 
-private:
-  std::size_t size() const { return items_.size() - head_; }
-  // Storage for a list that gets its first element: room for a few elements at once, so that
-  // short lists grow without reallocating, and free slots in front of the first element.
-  void startStorage(std::size_t capacity);
-  void copyFrom(const DynVar& rhs);
+  private:
+    std::size_t size() const { return items_.size() - head_; }
+    // Storage for a list that gets its first element: room for a few elements at once, so that
+    // short lists grow without reallocating, and free slots in front of the first element.
+    void startStorage(std::size_t capacity);
+    void copyFrom(const DynVar& rhs);
 
-  VariableType elementType_;
-  // The elements are items_[head_] onwards, owned; the slots before head_ are free, so that
-  // putting a header in front of a finished list does not move the whole list.
-  std::vector<Variable*> items_;
-  std::size_t head_ = 0;
-  std::size_t cursor_ = 0;  // counted from the first element
+    VariableType elementType_;
+    // The elements are items_[head_] onwards, owned; the slots before head_ are free, so that
+    // putting a header in front of a finished list does not move the whole list.
+    std::vector<Variable*> items_;
+    std::size_t head_ = 0;
+    std::size_t cursor_ = 0;  // counted from the first element
 };

@@ -7,8 +7,8 @@ class ExprList;
 class CtrlThread;
 
 struct ExecuteParamRec {
-    PVSSulong funcNum = 0;        // row of the called function in the handler's table
-    ExprList* args = nullptr;     // argument expressions; null when the call has none
-    CtrlThread* thread = nullptr; // the calling thread
+    PVSSulong funcNum = 0;         // row of the called function in the handler's table
+    ExprList* args = nullptr;      // argument expressions; null when the call has none
+    CtrlThread* thread = nullptr;  // the calling thread
     void* clientData = nullptr;
 };

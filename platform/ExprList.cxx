@@ -10,12 +10,15 @@ ConstExpr::ConstExpr(Variable* value) : value_(value ? value : new AnyTypeVar())
 
 ConstExpr::~ConstExpr() = default;
 
-const Variable* ConstExpr::evaluate(CtrlThread*) const { return value_.get(); }
+const Variable* ConstExpr::evaluate(CtrlThread*) const {
+    return value_.get();
+}
 
 ExprList::~ExprList() = default;
 
 void ExprList::append(CtrlExpr* expr) {
-    if (expr) items_.emplace_back(expr);
+    if (expr)
+        items_.emplace_back(expr);
 }
 
 CtrlExpr* ExprList::getFirst() {
@@ -24,6 +27,7 @@ CtrlExpr* ExprList::getFirst() {
 }
 
 CtrlExpr* ExprList::getNext() {
-    if (cursor_ < items_.size()) ++cursor_;
+    if (cursor_ < items_.size())
+        ++cursor_;
     return cursor_ < items_.size() ? items_[cursor_].get() : nullptr;
 }

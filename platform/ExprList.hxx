@@ -7,7 +7,7 @@
 #include "CtrlExpr.hxx"
 
 class PLATFORM_API ExprList {
-public:
+  public:
     ExprList() = default;
     ExprList(const ExprList&) = delete;
     ExprList& operator=(const ExprList&) = delete;
@@ -20,7 +20,7 @@ public:
     CtrlExpr* getFirst();
     CtrlExpr* getNext();
 
-private:
+  private:
     std::vector<std::unique_ptr<CtrlExpr>> items_;
     std::size_t cursor_ = 0;
 };

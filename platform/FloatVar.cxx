@@ -12,11 +12,14 @@ FloatVar& FloatVar::operator=(const Variable& rhs) {
     return *this;
 }
 
-Variable* FloatVar::clone() const { return new FloatVar(*this); }
+Variable* FloatVar::clone() const {
+    return new FloatVar(*this);
+}
 
 bool FloatVar::toInteger(std::int32_t& out) const {
     // Truncates toward zero; a value outside 32 bits (or not a number) has no integer reading.
-    if (!(value_ > -2147483649.0 && value_ < 2147483648.0)) return false;
+    if (!(value_ > -2147483649.0 && value_ < 2147483648.0))
+        return false;
     out = static_cast<std::int32_t>(value_);
     return true;
 }

@@ -4,7 +4,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API FloatVar : public Variable {
-public:
+  public:
     explicit FloatVar(double value = 0.0) : Variable(FLOAT_VAR), value_(value) {}
     FloatVar(const FloatVar&) = default;
     FloatVar& operator=(const FloatVar& rhs) {
@@ -23,6 +23,6 @@ public:
     bool toText(std::string& out) const override;
     bool toBit(bool& out) const override;
 
-private:
+  private:
     double value_;
 };

@@ -10,7 +10,9 @@ IntegerVar& IntegerVar::operator=(const Variable& rhs) {
     return *this;
 }
 
-Variable* IntegerVar::clone() const { return new IntegerVar(*this); }
+Variable* IntegerVar::clone() const {
+    return new IntegerVar(*this);
+}
 
 bool IntegerVar::toInteger(std::int32_t& out) const {
     out = value_;

@@ -4,7 +4,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API IntegerVar : public Variable {
-public:
+  public:
     explicit IntegerVar(std::int32_t value = 0) : Variable(INTEGER_VAR), value_(value) {}
     IntegerVar(const IntegerVar&) = default;
     IntegerVar& operator=(const IntegerVar& rhs) {
@@ -24,6 +24,6 @@ public:
     bool toText(std::string& out) const override;
     bool toBit(bool& out) const override;
 
-private:
+  private:
     std::int32_t value_;
 };

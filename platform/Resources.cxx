@@ -11,6 +11,10 @@ std::string& addVersionInfo() {
 }
 }  // namespace
 
-void Resources::setAddVersionInfo(const char* text) { addVersionInfo() = text ? text : ""; }
+void Resources::setAddVersionInfo(const char* text) {
+    addVersionInfo() = text ? text : "";
+}
 
-const char* Resources::getAddVersionInfo() { return addVersionInfo().c_str(); }
+const char* Resources::getAddVersionInfo() {
+    return addVersionInfo().c_str();
+}

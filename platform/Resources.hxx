@@ -4,7 +4,7 @@
 #include "PlatformApi.hxx"
 
 class PLATFORM_API Resources {
-public:
+  public:
     // Keeps a copy of text as the additional version information (a null text clears it).
     static void setAddVersionInfo(const char* text);
     // The text last set; the empty text before any.

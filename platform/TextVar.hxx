@@ -6,7 +6,7 @@
 #include "Variable.hxx"
 
 class PLATFORM_API TextVar : public Variable {
-public:
+  public:
     TextVar() : Variable(TEXT_VAR) {}
     explicit TextVar(const char* text) : Variable(TEXT_VAR), value_(text ? text : "") {}
     explicit TextVar(std::string text) : Variable(TEXT_VAR), value_(std::move(text)) {}
@@ -30,6 +30,6 @@ public:
     bool toText(std::string& out) const override;
     bool toBit(bool& out) const override;
 
-private:
+  private:
     std::string value_;
 };

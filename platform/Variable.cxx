@@ -3,7 +3,15 @@
 
 Variable::~Variable() = default;
 
-bool Variable::toInteger(std::int32_t&) const { return false; }
-bool Variable::toDouble(double&) const { return false; }
-bool Variable::toText(std::string&) const { return false; }
-bool Variable::toBit(bool&) const { return false; }
+bool Variable::toInteger(std::int32_t&) const {
+    return false;
+}
+bool Variable::toDouble(double&) const {
+    return false;
+}
+bool Variable::toText(std::string&) const {
+    return false;
+}
+bool Variable::toBit(bool&) const {
+    return false;
+}

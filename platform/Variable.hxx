@@ -6,7 +6,7 @@
 #include "VariableType.hxx"
 
 class PLATFORM_API Variable {
-public:
+  public:
     virtual ~Variable();
 
     VariableType isA() const { return type_; }
@@ -24,11 +24,11 @@ public:
     // The value itself, or for a wrapper the innermost wrapped value (null when empty).
     virtual const Variable* unwrapped() const { return this; }
 
-protected:
+  protected:
     explicit Variable(VariableType type) : type_(type) {}
     Variable(const Variable&) = default;
     Variable& operator=(const Variable&) { return *this; }  // the type code never changes
 
-private:
+  private:
     VariableType type_;
 };

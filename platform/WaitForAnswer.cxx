@@ -3,4 +3,6 @@
 
 WaitForAnswer::~WaitForAnswer() = default;
 
-const char* WaitForAnswer::isA() const { return "WaitForAnswer"; }
+const char* WaitForAnswer::isA() const {
+    return "WaitForAnswer";
+}

@@ -6,7 +6,7 @@
 class DpMsgAnswer;
 
 class PLATFORM_API WaitForAnswer {
-public:
+  public:
     WaitForAnswer() = default;
     WaitForAnswer(const WaitForAnswer&) = delete;
     WaitForAnswer& operator=(const WaitForAnswer&) = delete;

@@ -7,8 +7,12 @@
 #include "ext/oxTarvoExt.hxx"
 
 namespace {
-std::uint8_t lowByte(unsigned v) { return static_cast<std::uint8_t>(v & 0xFFu); }
-std::uint8_t highByte(unsigned v) { return static_cast<std::uint8_t>((v >> 8) & 0xFFu); }
+std::uint8_t lowByte(unsigned v) {
+    return static_cast<std::uint8_t>(v & 0xFFu);
+}
+std::uint8_t highByte(unsigned v) {
+    return static_cast<std::uint8_t>((v >> 8) & 0xFFu);
+}
 }  // namespace
 
 void oxTarvoExt::mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
@@ -51,7 +55,8 @@ DynVar* oxTarvoExt::getDCCcpc(const void* addr, std::uint32_t nreg) {
 }
 
 Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
-    if (!hasArgCount(param, 1)) return new DynVar(NOTYPE_VAR);
+    if (!hasArgCount(param, 1))
+        return new DynVar(NOTYPE_VAR);
     IntegerVar regin;
     CallArgs(param).nextInto(regin);
 
@@ -62,7 +67,8 @@ Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
 
     auto* dv = new DynVar(CHAR_VAR);
     mailboxAppend(dv, kRegEgressCtl, ctl.us);
-    return finishSequence(dv, run ? "oxTarvoExt_makeStartSequence()" : "oxTarvoExt_makeStopSequence()");
+    return finishSequence(dv,
+                          run ? "oxTarvoExt_makeStartSequence()" : "oxTarvoExt_makeStopSequence()");
 }
 
 Variable* oxTarvoExt::oxTarvoExt_makeStartSequence(ExecuteParamRec& param) {

@@ -112,9 +112,10 @@ struct bits_t : Word16 {
     using terminator = BitField<15, 1>;
 };
 
-static_assert(sizeof(egress_ctl_t) == 2 && sizeof(egress_ctl2_t) == 2 && sizeof(egress_cmd_t) == 2 &&
-                  sizeof(resets_t) == 2 && sizeof(ingress_ctl_t) == 2 &&
-                  sizeof(channel_ctl_t) == 2 && sizeof(cmd_t) == 2 && sizeof(bits_t) == 2,
+static_assert(sizeof(egress_ctl_t) == 2 && sizeof(egress_ctl2_t) == 2 &&
+                  sizeof(egress_cmd_t) == 2 && sizeof(resets_t) == 2 &&
+                  sizeof(ingress_ctl_t) == 2 && sizeof(channel_ctl_t) == 2 && sizeof(cmd_t) == 2 &&
+                  sizeof(bits_t) == 2,
               "control words are 16 bits");
 
 // Mailbox command types.
@@ -139,28 +140,28 @@ static_assert(sizeof(ip_u) == 4, "ip_u is 4 bytes");
 
 // l1map_t: the egress register block, 32 little-endian 16-bit registers.
 struct l1map_t {
-    mac_u macdst;                   // registers 0-2
-    mac_u macsrc;                   // registers 3-5
-    ip_u ipdst;                     // registers 6-7
-    ip_u ipsrc;                     // registers 8-9
-    std::uint16_t ip_protocol;      // register 10
-    std::uint16_t unused3;          // register 11
-    std::uint16_t ip_ttl;           // register 12
-    std::uint16_t unused4;          // register 13
-    std::uint16_t unused5;          // register 14
-    egress_ctl_t egress_ctl;        // register 15
-    std::uint32_t partition;        // registers 16-17
-    std::uint16_t mep_event_count;  // register 18
-    egress_ctl2_t egress_ctl2;      // register 19
-    egress_cmd_t cmd;               // register 20
-    resets_t resets;                // register 21
-    std::uint16_t tfc_latency;      // register 22
-    std::uint16_t l1_id;            // register 23
-    ingress_ctl_t ingress_ctl;      // register 24
-    std::uint16_t unused2[4];       // registers 25-28
-    std::uint16_t mep_max_fragment; // register 29
-    std::uint16_t mep_hwm;          // register 30
-    std::uint16_t ingress_mbx;      // register 31
+    mac_u macdst;                    // registers 0-2
+    mac_u macsrc;                    // registers 3-5
+    ip_u ipdst;                      // registers 6-7
+    ip_u ipsrc;                      // registers 8-9
+    std::uint16_t ip_protocol;       // register 10
+    std::uint16_t unused3;           // register 11
+    std::uint16_t ip_ttl;            // register 12
+    std::uint16_t unused4;           // register 13
+    std::uint16_t unused5;           // register 14
+    egress_ctl_t egress_ctl;         // register 15
+    std::uint32_t partition;         // registers 16-17
+    std::uint16_t mep_event_count;   // register 18
+    egress_ctl2_t egress_ctl2;       // register 19
+    egress_cmd_t cmd;                // register 20
+    resets_t resets;                 // register 21
+    std::uint16_t tfc_latency;       // register 22
+    std::uint16_t l1_id;             // register 23
+    ingress_ctl_t ingress_ctl;       // register 24
+    std::uint16_t unused2[4];        // registers 25-28
+    std::uint16_t mep_max_fragment;  // register 29
+    std::uint16_t mep_hwm;           // register 30
+    std::uint16_t ingress_mbx;       // register 31
 };
 
 static constexpr unsigned kEgressRegisters = 32;
@@ -169,17 +170,19 @@ static_assert(sizeof(l1map_t) == 2 * kEgressRegisters, "l1map_t is 64 bytes");
 // The register number of a field of l1map_t: its byte offset divided by two.
 #define L1_REG(field) (offsetof(l1map_t, field) / 2)
 
-static_assert(L1_REG(macdst) == 0 && L1_REG(macsrc) == 3 && L1_REG(ipdst) == 6 && L1_REG(ipsrc) == 8,
+static_assert(L1_REG(macdst) == 0 && L1_REG(macsrc) == 3 && L1_REG(ipdst) == 6 &&
+                  L1_REG(ipsrc) == 8,
               "address registers");
 static_assert(L1_REG(ip_protocol) == 10 && L1_REG(unused3) == 11 && L1_REG(ip_ttl) == 12 &&
                   L1_REG(unused4) == 13 && L1_REG(unused5) == 14,
               "IP registers");
-static_assert(L1_REG(egress_ctl) == 15 && L1_REG(partition) == 16 && L1_REG(mep_event_count) == 18 &&
-                  L1_REG(egress_ctl2) == 19 && L1_REG(cmd) == 20 && L1_REG(resets) == 21,
+static_assert(L1_REG(egress_ctl) == 15 && L1_REG(partition) == 16 &&
+                  L1_REG(mep_event_count) == 18 && L1_REG(egress_ctl2) == 19 && L1_REG(cmd) == 20 &&
+                  L1_REG(resets) == 21,
               "control registers");
 static_assert(L1_REG(tfc_latency) == 22 && L1_REG(l1_id) == 23 && L1_REG(ingress_ctl) == 24 &&
-                  L1_REG(unused2) == 25 && L1_REG(mep_max_fragment) == 29 && L1_REG(mep_hwm) == 30 &&
-                  L1_REG(ingress_mbx) == 31,
+                  L1_REG(unused2) == 25 && L1_REG(mep_max_fragment) == 29 &&
+                  L1_REG(mep_hwm) == 30 && L1_REG(ingress_mbx) == 31,
               "ingress and MEP registers");
 
 // Registers that the sequence builders write through single records.
@@ -227,8 +230,10 @@ static_assert(offsetof(l1prom_map_t, id) == 2 && offsetof(l1prom_map_t, rich) ==
                   offsetof(l1prom_map_t, macsrc) == 14 && offsetof(l1prom_map_t, ipdst) == 20 &&
                   offsetof(l1prom_map_t, ipsrc) == 24 &&
                   offsetof(l1prom_map_t, mep_max_fragment) == 28 &&
-                  offsetof(l1prom_map_t, ip_ttl) == 30 && offsetof(l1prom_map_t, ip_protocol) == 31 &&
-                  offsetof(l1prom_map_t, mep_hwm) == 32 && offsetof(l1prom_map_t, tfc_latency) == 34 &&
+                  offsetof(l1prom_map_t, ip_ttl) == 30 &&
+                  offsetof(l1prom_map_t, ip_protocol) == 31 &&
+                  offsetof(l1prom_map_t, mep_hwm) == 32 &&
+                  offsetof(l1prom_map_t, tfc_latency) == 34 &&
                   offsetof(l1prom_map_t, throttle) == 35,
               "PROM layout");
 

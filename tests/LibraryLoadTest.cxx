@@ -1,9 +1,9 @@
 // Loads the built extension as the platform does and checks what loading and the entry
 // points do.
-#include <BaseExternHdl.hxx>
-#include <Resources.hxx>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <BaseExternHdl.hxx>
+#include <Resources.hxx>
 
 #include <cstring>
 #include <regex>

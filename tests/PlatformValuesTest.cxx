@@ -1,4 +1,5 @@
 // The platform stand-in's value classes: conversions, dynamic arrays, identifiers, call plumbing.
+#include <gtest/gtest.h>
 #include <AnyTypeVar.hxx>
 #include <BaseExternHdl.hxx>
 #include <BitVar.hxx>
@@ -11,7 +12,6 @@
 #include <IntegerVar.hxx>
 #include <Resources.hxx>
 #include <TextVar.hxx>
-#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,8 @@ namespace {
 
 std::unique_ptr<Variable> dynOf(std::initializer_list<int> ints) {
     auto dv = std::make_unique<DynVar>(INTEGER_VAR);
-    for (int i : ints) dv->append(new IntegerVar(i));
+    for (int i : ints)
+        dv->append(new IntegerVar(i));
     return dv;
 }
 
@@ -39,7 +40,8 @@ TEST(PlatformValues, AssignmentConvertsOrGivesTheEmptyValue) {
     const ConversionRow rows[] = {
         // plain values convert by value
         {"integer", [] { return std::make_unique<IntegerVar>(-42); }, -42, "-42", true, 0},
-        {"integer in char range", [] { return std::make_unique<IntegerVar>(200); }, 200, "200", true, 200},
+        {"integer in char range", [] { return std::make_unique<IntegerVar>(200); }, 200, "200",
+         true, 200},
         {"char", [] { return std::make_unique<CharVar>(65); }, 65, "A", true, 65},
         {"bit true", [] { return std::make_unique<BitVar>(true); }, 1, "TRUE", true, 1},
         {"bit false", [] { return std::make_unique<BitVar>(false); }, 0, "FALSE", false, 0},
@@ -48,16 +50,25 @@ TEST(PlatformValues, AssignmentConvertsOrGivesTheEmptyValue) {
         {"huge float", [] { return std::make_unique<FloatVar>(1e12); }, 0, "1e+12", true, 0},
         // texts read strictly: one whole number, or TRUE/FALSE for bits
         {"numeric text", [] { return std::make_unique<TextVar>(" 17 "); }, 17, " 17 ", false, 0},
-        {"text with trailing junk", [] { return std::make_unique<TextVar>("17x"); }, 0, "17x", false, 0},
-        {"text beyond 32 bits", [] { return std::make_unique<TextVar>("2147483648"); }, 0, "2147483648", false, 0},
+        {"text with trailing junk", [] { return std::make_unique<TextVar>("17x"); }, 0, "17x",
+         false, 0},
+        {"text beyond 32 bits", [] { return std::make_unique<TextVar>("2147483648"); }, 0,
+         "2147483648", false, 0},
         {"text TRUE", [] { return std::make_unique<TextVar>("TRUE"); }, 0, "TRUE", true, 0},
         {"one-char text", [] { return std::make_unique<TextVar>("Z"); }, 0, "Z", false, 'Z'},
         // anytypes are looked through, nested or not
-        {"wrapped integer", [] { return std::make_unique<AnyTypeVar>(new AnyTypeVar(new IntegerVar(5))); }, 5, "5", true, 5},
+        {"wrapped integer",
+         [] { return std::make_unique<AnyTypeVar>(new AnyTypeVar(new IntegerVar(5))); }, 5, "5",
+         true, 5},
         {"empty anytype", [] { return std::make_unique<AnyTypeVar>(); }, 0, "", false, 0},
         // values with no scalar reading give the empty value
-        {"dyn", [] { return dynOf({1, 2}); }, 0, "", false, 0},
-        {"identifier", [] { return std::make_unique<DpIdentifierVar>(DpIdentifier(0, 0, ".A.B")); }, 0, ".A.B", false, 0},
+        {"dyn",
+         [] {
+             return dynOf({1, 2});
+         },
+         0, "", false, 0},
+        {"identifier", [] { return std::make_unique<DpIdentifierVar>(DpIdentifier(0, 0, ".A.B")); },
+         0, ".A.B", false, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -153,7 +164,7 @@ TEST(PlatformValues, ExprListEvaluatesInOrderAndNeverToNull) {
 }
 
 class EchoHdl : public BaseExternHdl {
-public:
+  public:
     using BaseExternHdl::BaseExternHdl;
     using BaseExternHdl::execute;
     const Variable* execute(ExecuteParamRec& param) override {

@@ -1,6 +1,6 @@
 // Register-write sequences, dispatch and the call counter, at the level of the members.
-#include <CtrlThread.hxx>
 #include <gtest/gtest.h>
+#include <CtrlThread.hxx>
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ using test::hexOf;
 constexpr PVSSulong kInit = 0, kStatus = 1, kConfigure = 2, kReset = 3, kStart = 4, kStop = 5;
 
 class Sequences : public ::testing::Test {
-protected:
+  protected:
     Sequences() {
         testing::internal::CaptureStdout();
         ext.reset(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
@@ -98,7 +98,8 @@ TEST_F(Sequences, WrongArgumentCountGivesEmptyArrayAndSilence) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         std::vector<Variable*> args;
-        for (std::size_t i = 0; i < r.nargs; ++i) args.push_back(new IntegerVar(1));
+        for (std::size_t i = 0; i < r.nargs; ++i)
+            args.push_back(new IntegerVar(1));
         const auto [hex, err] = run(r.fn, args, r.withList);
         EXPECT_EQ(hex, r.expected);
         EXPECT_EQ(err, "");
@@ -173,13 +174,15 @@ TEST_F(Sequences, HeaderCountsWholeRecordsAndRefusesMoreThan255) {
     EXPECT_EQ(hexOf(done.get()), "01 00 01 00 02 00 77");
 
     auto* full = new DynVar(CHAR_VAR);
-    for (int i = 0; i < 255; ++i) ext->mailboxAppend(full, 31, 0);
+    for (int i = 0; i < 255; ++i)
+        ext->mailboxAppend(full, 31, 0);
     done.reset(ext->finishSequence(full, "t()"));
     EXPECT_EQ(done->getArrayLength(), 2u + 4u * 255u);
     EXPECT_EQ(hexOf(done.get()).substr(0, 5), "FF 00");
 
     auto* over = new DynVar(CHAR_VAR);
-    for (int i = 0; i < 256; ++i) ext->mailboxAppend(over, 31, 0);
+    for (int i = 0; i < 256; ++i)
+        ext->mailboxAppend(over, 31, 0);
     testing::internal::CaptureStderr();
     done.reset(ext->finishSequence(over, "oxTarvoExt_makeConfigureSequence()"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

@@ -21,8 +21,10 @@ namespace test {
 // "01 00 0F 00" for a dynamic array of chars; "<null>" for no value; a non-char element
 // shows as "??".
 inline std::string hexOf(const Variable* v) {
-    if (!v) return "<null>";
-    if (!isDynType(v->isA())) return "<not a dyn>";
+    if (!v)
+        return "<null>";
+    if (!isDynType(v->isA()))
+        return "<not a dyn>";
     const auto* dv = static_cast<const DynVar*>(v);
     std::string out;
     for (PVSSulong i = 1; i <= dv->getArrayLength(); ++i) {
@@ -33,7 +35,8 @@ inline std::string hexOf(const Variable* v) {
         } else {
             std::snprintf(buf, sizeof buf, "??");
         }
-        if (!out.empty()) out += ' ';
+        if (!out.empty())
+            out += ' ';
         out += buf;
     }
     return out;
@@ -46,7 +49,8 @@ struct Call {
     ExecuteParamRec param;
 
     explicit Call(PVSSulong funcNum, std::vector<Variable*> values = {}, bool withList = true) {
-        for (Variable* v : values) args.append(new ConstExpr(v));
+        for (Variable* v : values)
+            args.append(new ConstExpr(v));
         param.funcNum = funcNum;
         param.args = withList ? &args : nullptr;
         param.thread = &thread;
@@ -58,7 +62,9 @@ inline Variable* dpe(const std::string& element, SystemNumType sys = 1, DpIdentT
     return new AnyTypeVar(new DpIdentifierVar(DpIdentifier(sys, dp, element)));
 }
 
-inline Variable* any(Variable* v) { return new AnyTypeVar(v); }
+inline Variable* any(Variable* v) {
+    return new AnyTypeVar(v);
+}
 
 // A table: row 1 is a header row, then the given rows.
 inline DynVar* table(std::vector<DynVar*> rows) {
@@ -66,14 +72,16 @@ inline DynVar* table(std::vector<DynVar*> rows) {
     auto* header = new DynVar(NOTYPE_VAR);
     header->append(new TextVar("header"));
     tab->append(header);
-    for (DynVar* r : rows) tab->append(r);
+    for (DynVar* r : rows)
+        tab->append(r);
     return tab;
 }
 
 // A row of the given elements.
 inline DynVar* row(std::vector<Variable*> elements) {
     auto* r = new DynVar(NOTYPE_VAR);
-    for (Variable* e : elements) r->append(e);
+    for (Variable* e : elements)
+        r->append(e);
     return r;
 }
 
@@ -88,7 +96,8 @@ inline DynVar* settingsRow(const std::string& element, const std::string& value,
 // A dynamic array of chars holding bytes.
 inline DynVar* bytes(const std::vector<int>& values) {
     auto* dv = new DynVar(CHAR_VAR);
-    for (int b : values) dv->append(new CharVar(static_cast<std::uint8_t>(b)));
+    for (int b : values)
+        dv->append(new CharVar(static_cast<std::uint8_t>(b)));
     return dv;
 }
 
