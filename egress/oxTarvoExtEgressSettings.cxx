@@ -88,7 +88,7 @@ constexpr EgressKey kEgressKeys[] = {
 
 }  // namespace
 
-void oxTarvoExt::defaultEgressSettingsToReg(DynVar& tab, l1map_t& l1) {
+void oxTarvoExt::defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1) {
     tarvo::walkSettings(tab, [&l1](const TableRow& row, std::string_view dpel) {
         for (const EgressKey& k : kEgressKeys) {
             if (dpel != k.key)

@@ -53,11 +53,11 @@ void copyProm(const l1prom_map_t& prom, l1map_t& l1) {
 Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 2))
         return new DynVar(NOTYPE_VAR);
-    DynVar tab;
+    // The settings table and the PROM bytes are read in place, not copied.
+    DynVar tabLocal;
     DynVar promLocal;
     CallArgs args(param);
-    args.nextInto(tab);
-    // The PROM bytes are only read: no copy of them is made.
+    const DynVar& tab = args.nextDyn(tabLocal);
     const DynVar& promData = args.nextDyn(promLocal);
 
     l1map_t l1;

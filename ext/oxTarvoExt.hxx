@@ -38,14 +38,15 @@ class oxTarvoExt : public BaseExternHdl {
     // stderr, and a new empty array is returned instead.
     DynVar* finishSequence(DynVar* dv, const char* caller);
 
+    // The four readers only read their tables, which may be the call's own arguments.
     // Channel settings table to channel control word (ALICE mode forces the mode bits).
-    void defaultChannelSettingsToReg(DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
+    void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
     // Enable table to the 4 x 9 enable matrix; clears the inhibit bit of each unit in use.
-    void setChannelEnableArray(DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl);
+    void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl);
     // Mask table to four per-ingress lists of pixel-mask records, appended to maskddv.
-    void buildPixelMaskSequences(DynVar& masktab, DynVar* maskddv);
+    void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv);
     // Egress settings table to registers 15, 18 and 19 of the image l1.
-    void defaultEgressSettingsToReg(DynVar& tab, l1map_t& l1);
+    void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1);
 
     // Receives the answer of a status request and logs its first value.
     class OxTarvo_WaitForAnswer : public WaitForAnswer {

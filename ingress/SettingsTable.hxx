@@ -54,13 +54,13 @@ enum class TableKind {
 // a list, whose element 1 is not an identifier (settings and enable tables), that `accept`
 // refuses (called with the element text before element 2 is taken), or whose elements are
 // not of the table kind's types (a settings row needs a text value and a list that begins
-// with a text) is passed over. Every other row goes to `step`.
+// with a text) is passed over. Every other row goes to `step`. The table is only read, row by
+// row by position, so it may be the caller's own argument.
 template <class Accept, class Step>
-void walkTable(DynVar& tab, TableKind kind, Accept accept, Step step) {
+void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
     const PVSSulong n = tab.getArrayLength();
-    tab.getFirst();
     for (PVSSulong i = 2; i <= n; ++i) {
-        Variable* next = tab.getNext();
+        const Variable* next = tab[i];
         if (!next)
             return;
         const Variable* rowVar = next->unwrapped();
@@ -105,7 +105,7 @@ void walkTable(DynVar& tab, TableKind kind, Accept accept, Step step) {
 // A keyed reader's walk over a settings table: `step` gets each well-formed row with its
 // suffix.
 template <class Step>
-void walkSettings(DynVar& tab, Step step) {
+void walkSettings(const DynVar& tab, Step step) {
     walkTable(
         tab, TableKind::Settings, [](const std::string&) { return true; },
         [&](const TableRow& r) {

@@ -18,7 +18,8 @@ constexpr std::string_view kChannelName = ".%d_%d";
 
 }  // namespace
 
-void oxTarvoExt::setChannelEnableArray(DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl) {
+void oxTarvoExt::setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[4][9],
+                                       ingress_ctl_t& ingctl) {
     using Matrix = std::remove_reference_t<decltype(chenb)>;
     static_assert(std::extent_v<Matrix, 0> == tarvo::kIngressUnits &&
                       std::extent_v<Matrix, 1> == tarvo::kChannelsPerUnit,

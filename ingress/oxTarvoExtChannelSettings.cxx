@@ -54,7 +54,8 @@ constexpr ChannelKey kChannelKeys[] = {
 
 }  // namespace
 
-void oxTarvoExt::defaultChannelSettingsToReg(DynVar& tab, channel_ctl_t& ctl, bool aliceMode) {
+void oxTarvoExt::defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl,
+                                             bool aliceMode) {
     tarvo::walkSettings(tab, [&ctl](const TableRow& row, std::string_view dpel) {
         for (const ChannelKey& k : kChannelKeys) {
             if (dpel != k.key)

@@ -18,14 +18,15 @@ constexpr unsigned kRecordBytes = 4;
 Variable* oxTarvoExt::oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 4))
         return new DynVar(NOTYPE_VAR);
-    DynVar tab;
-    DynVar enbtab;
-    DynVar masktab;
+    // The tables are read in place, not copied.
+    DynVar tabLocal;
+    DynVar enbLocal;
+    DynVar maskLocal;
     TextVar mode;
     CallArgs args(param);
-    args.nextInto(tab);
-    args.nextInto(enbtab);
-    args.nextInto(masktab);
+    const DynVar& tab = args.nextDyn(tabLocal);
+    const DynVar& enbtab = args.nextDyn(enbLocal);
+    const DynVar& masktab = args.nextDyn(maskLocal);
     args.nextInto(mode);
     const bool aliceMode = mode.getString() == "ALICE";
 

@@ -50,7 +50,7 @@ void appendMask(oxTarvoExt& ext, std::string_view maskTuple,
 
 }  // namespace
 
-void oxTarvoExt::buildPixelMaskSequences(DynVar& masktab, DynVar* maskddv) {
+void oxTarvoExt::buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv) {
     DynVar* lists[tarvo::kIngressUnits];
     for (DynVar*& list : lists) {
         list = new DynVar(CHAR_VAR);
