@@ -4,10 +4,16 @@
 namespace tarvo {
 
 std::string elementText(const DpIdentifier& dpid) {
-    DpIdentifier copy = dpid;
-    copy.setSystem(SystemNumType());
-    copy.setDp(0);
-    return copy.toString();
+    return ElementText().of(dpid);
+}
+
+const std::string& ElementText::of(const DpIdentifier& dpid) {
+    // Assigning into the kept copy reuses its buffer for the element path.
+    copy_ = dpid;
+    copy_.setSystem(SystemNumType());
+    copy_.setDp(0);
+    text_ = copy_.toString();
+    return text_;
 }
 
 std::string_view suffixOf(std::string_view elementText) {

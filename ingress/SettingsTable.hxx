@@ -14,17 +14,29 @@
 
 namespace tarvo {
 
-// What a reader gets of one data row.
+// What a reader gets of one data row; everything in it belongs to the table.
 struct TableRow {
-    DpIdentifier dpid;                // element 1, the row's datapoint element
-    const Variable* value = nullptr;  // element 2, looked through (see rowElement)
-    const TextVar* text = nullptr;    // settings tables: element 2 as a text
-    const TextVar* format = nullptr;  // settings tables: the first entry of element 3
+    const DpIdentifier* dpid = nullptr;  // element 1, the row's datapoint element (not in masks)
+    const Variable* value = nullptr;     // element 2, looked through (see rowElement)
+    const TextVar* text = nullptr;       // settings tables: element 2 as a text
+    const TextVar* format = nullptr;     // settings tables: the first entry of element 3
 };
 
 // The element text of an identifier: its text with system and datapoint numbers cleared,
 // such as ".Ingress.Settings.Enable".
 std::string elementText(const DpIdentifier& dpid);
+
+// The element texts of one row after another. The cleared copy of the identifier and the
+// text are kept from row to row, so that a walk does not build them anew for every row.
+class ElementText {
+  public:
+    // The element text of dpid, valid until the next call.
+    const std::string& of(const DpIdentifier& dpid);
+
+  private:
+    DpIdentifier copy_;
+    std::string text_;
+};
 
 // The element text from its last '.' to its end, the '.' included; empty when it has none.
 std::string_view suffixOf(std::string_view elementText);
@@ -59,6 +71,7 @@ enum class TableKind {
 template <class Accept, class Step>
 void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
     const PVSSulong n = tab.getArrayLength();
+    ElementText text;
     for (PVSSulong i = 2; i <= n; ++i) {
         const Variable* next = tab[i];
         if (!next)
@@ -75,8 +88,8 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
         if (kind != TableKind::Mask) {
             if (!id || id->isA() != DPIDENTIFIER_VAR)
                 continue;
-            r.dpid = static_cast<const DpIdentifierVar*>(id)->getValue();
-            if (kind == TableKind::Enable && !accept(elementText(r.dpid)))
+            r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
+            if (kind == TableKind::Enable && !accept(text.of(*r.dpid)))
                 continue;
         }
 
@@ -106,12 +119,10 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
 // suffix.
 template <class Step>
 void walkSettings(const DynVar& tab, Step step) {
+    ElementText text;
     walkTable(
         tab, TableKind::Settings, [](const std::string&) { return true; },
-        [&](const TableRow& r) {
-            const std::string cs = elementText(r.dpid);
-            step(r, suffixOf(cs));
-        });
+        [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
 }
 
 }  // namespace tarvo
