@@ -3,9 +3,12 @@
 #include <CharVar.hxx>
 #include <ConstExpr.hxx>
 #include <CtrlThread.hxx>
+#include <DpStore.hxx>
 #include <DynVar.hxx>
 #include <ExprList.hxx>
+#include <FloatVar.hxx>
 #include <IntegerVar.hxx>
+#include <Manager.hxx>
 #include <TextVar.hxx>
 #include <cstdio>
 #include <cstdlib>
@@ -217,7 +220,28 @@ bool hasNul(const std::string& s) {
     return s.find('\0') != std::string::npos;
 }
 
+// A status request for a defined element is queued once and answered at the next dispatch;
+// any other name queues nothing.
+void checkStatus(const Variable* arg) {
+    TextVar dpe;
+    dpe = *arg;
+    DpIdentifier id;
+    const std::size_t expected = Manager::getId(dpe.getValue(), id) ? 1 : 0;
+    require(Manager::pendingAnswers() == expected, "status queued other than one request");
+    require(Manager::dispatch() == expected, "status request not answered");
+}
+
 }  // namespace
+
+// Elements that status requests can name, with values of several kinds and one without.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    DpStore& store = DpStore::instance();
+    store.setValue("System1:Tarvo01.Ingress.Status", new FloatVar(2.5));
+    store.setValue("Tarvo01.Ingress.Count", new IntegerVar(-7));
+    store.setValue("Tarvo01.Ingress.Name", new TextVar("idle"));
+    store.setValue("System2:Tarvo02.Ingress.Status", nullptr);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzing::ValueReader in(data, size);
@@ -261,6 +285,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case kStatus:
             require(!result, "the status request returned a value");
+            if (expectCount(1))
+                checkStatus(argv[0]);
+            require(Manager::pendingAnswers() == 0, "a status request stayed queued");
             break;
         case kConfigure: {
             const std::vector<std::uint8_t> b = bytesOf(result.get());
