@@ -57,15 +57,6 @@ void DynVar::startStorage(std::size_t capacity) {
     head_ = kFrontRoom;
 }
 
-bool DynVar::append(Variable* value) {
-    if (!value)
-        return false;
-    if (items_.empty())
-        startStorage(1);
-    items_.push_back(value);
-    return true;
-}
-
 bool DynVar::insertAsFirst(Variable* value) {
     if (!value)
         return false;
@@ -90,12 +81,6 @@ Variable* DynVar::getNext() {
     if (cursor_ < size())
         ++cursor_;
     return cursor_ < size() ? items_[head_ + cursor_] : nullptr;
-}
-
-Variable* DynVar::operator[](PVSSulong index) const {
-    if (index == 0 || index > size())
-        return nullptr;
-    return items_[head_ + index - 1];
 }
 
 void DynVar::clear() {

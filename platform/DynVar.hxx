@@ -20,7 +20,15 @@ class PLATFORM_API DynVar : public Variable {
     PVSSulong getArrayLength() const { return static_cast<PVSSulong>(size()); }
 
     // Both take ownership of value; a null value is refused (false) and nothing changes.
-    bool append(Variable* value);
+    // Appending is inline: sequences are built one appended char at a time.
+    bool append(Variable* value) {
+        if (!value)
+            return false;
+        if (items_.empty())
+            startStorage(1);
+        items_.push_back(value);
+        return true;
+    }
     bool insertAsFirst(Variable* value);
     // Appends a copy of value.
     bool append(const Variable& value) { return append(value.clone()); }
@@ -32,7 +40,11 @@ class PLATFORM_API DynVar : public Variable {
     Variable* getNextVar() { return getNext(); }
 
     // The element at a position counted from 1; null outside 1 to getArrayLength().
-    Variable* operator[](PVSSulong index) const;
+    Variable* operator[](PVSSulong index) const {
+        if (index == 0 || index > size())
+            return nullptr;
+        return items_[head_ + index - 1];
+    }
 
     void clear();
     void reserve(std::size_t n);
