@@ -9,11 +9,11 @@ namespace host {
 
 // A settings row (channel or egress table): element path, value text, format text.
 struct SettingsRow {
-    std::string element;      // path below the datapoint, such as ".Ingress.Settings.Enable"
-    std::string value;        // the value text; a JSON number is kept as its decimal text
-    std::string format;       // the format text; "%s" for a text value, "%hu" for a number by default
+    std::string element;  // path below the datapoint, such as ".Ingress.Settings.Enable"
+    std::string value;    // the value text; a JSON number is kept as its decimal text
+    std::string format;   // the format text; "%s" for a text value, "%hu" for a number by default
     bool formatGiven = false;  // the file named the format itself
-    std::size_t index = 0;    // position in its section, counted from 1, for messages
+    std::size_t index = 0;     // position in its section, counted from 1, for messages
 };
 
 // An enable row: element path (".I_C" for ingress I, channel C) and the flag.
@@ -42,5 +42,11 @@ struct BoardFile {
     std::vector<int> prom;             // PROM bytes as given (36 expected, each 0 to 255)
     bool hasProm = false;
 };
+
+// Reads the board file at path. Throws InputError naming the file, line and column and what was
+// expected for a file that cannot be read, is not JSON, or has another shape: unknown keys, a
+// row without "element" or its value, an element path that does not begin with '.', a PROM
+// entry that is not an integer from 0 to 255. The PROM may have any number of entries.
+BoardFile loadBoardFile(const std::string& path);
 
 }  // namespace host

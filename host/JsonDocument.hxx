@@ -1,0 +1,70 @@
+// A JSON text parsed with the position of every value, so that messages can say where.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace host {
+
+// Objects keep the order of the text: rows and messages follow the file.
+using Json = nlohmann::ordered_json;
+
+// Nesting deeper than this is refused, so that no input can exhaust the stack of the readers
+// that walk the tree.
+constexpr std::size_t kMaxJsonDepth = 64;
+
+// Where a JSON text came from. A file names positions as "path:LINE:COLUMN"; a piece of the
+// command line or of standard input ("argument 2", "line 3") as "argument 2, column 5".
+struct JsonSource {
+    std::string name;
+    bool isFile = false;
+};
+
+class JsonDocument {
+  public:
+    // Parses text. Throws InputError for an empty text, text that is not JSON (naming the line
+    // and column), a key given twice in one object, and nesting deeper than kMaxJsonDepth.
+    JsonDocument(std::string text, JsonSource source);
+
+    const Json& root() const { return root_; }
+    const JsonSource& source() const { return source_; }
+
+    // The position of the value at a JSON pointer ("/channel/2/value") in the form of the
+    // source; the source name alone for the root value or a pointer that names nothing.
+    std::string where(const std::string& pointer) const;
+
+    // The position of the key of the member at pointer; where(pointer) when it is no member.
+    std::string whereKey(const std::string& pointer) const;
+
+    // True when the number at pointer was written as an integer too large for 64 bits (the
+    // tree then holds it as a floating-point number).
+    bool isOversizedInteger(const std::string& pointer) const {
+        return oversized_.count(pointer) != 0;
+    }
+
+    // What the value at pointer is, for messages: host::describe, and "an integer beyond 64 bits"
+    // for such an integer.
+    std::string describe(const Json& value, const std::string& pointer) const;
+
+  private:
+    std::string positionText(std::size_t offset) const;
+
+    std::string text_;
+    JsonSource source_;
+    Json root_;
+    std::map<std::string, std::size_t> offsets_;     // value start, by JSON pointer
+    std::map<std::string, std::size_t> keyOffsets_;  // key start of object members
+    std::set<std::string> oversized_;
+};
+
+// The pointer of member key, or element index, below pointer.
+std::string childPointer(const std::string& pointer, const std::string& key);
+std::string childPointer(const std::string& pointer, std::size_t index);
+
+// What a value is, for messages: "a string", "an integer", "an object", ...
+std::string describe(const Json& value);
+
+}  // namespace host

@@ -1,0 +1,29 @@
+// Standard output carries results only: the library's own output is routed to standard error.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace host {
+
+// The stream for results: standard output as the host was started with it, also while the
+// library is loaded and file descriptor 1 points at standard error.
+std::FILE* results();
+
+// Writes one result line and flushes it, so results and messages keep their order.
+void printResult(const std::string& line);
+
+// While alive, whatever is written to file descriptor 1 (the library's load line and any other
+// output of it) goes to standard error, and results() writes to the original standard output.
+class LibraryOutputToStderr {
+  public:
+    LibraryOutputToStderr();
+    ~LibraryOutputToStderr();
+    LibraryOutputToStderr(const LibraryOutputToStderr&) = delete;
+    LibraryOutputToStderr& operator=(const LibraryOutputToStderr&) = delete;
+
+  private:
+    int savedStdout_ = -1;
+};
+
+}  // namespace host

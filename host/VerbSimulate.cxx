@@ -1,0 +1,129 @@
+// tarvo simulate: the sequences of a board file applied to a model of the board.
+#include <fmt/format.h>
+#include <IntegerVar.hxx>
+
+#include <memory>
+
+#include "host/BoardSim.hxx"
+#include "host/BoardTables.hxx"
+#include "host/Files.hxx"
+#include "host/Hex.hxx"
+#include "host/Library.hxx"
+#include "host/Output.hxx"
+#include "host/SequenceVerb.hxx"
+#include "host/Verbs.hxx"
+
+namespace host {
+namespace {
+
+struct SimulateOptions {
+    std::string board;
+    std::vector<std::string> sequences;
+    bool binary = false;
+};
+
+using Args = std::vector<std::unique_ptr<Variable>>;
+
+// Applies one sequence; its error lines are kept with the sequence's name in front.
+void applyNamed(BoardSim& sim, const std::vector<std::uint8_t>& bytes, const std::string& name,
+                std::vector<std::string>& errors) {
+    for (const std::string& e : sim.apply(bytes))
+        errors.push_back(name + ": " + e);
+}
+
+// Reset, configure, then start from the egress control value that the reset wrote, as a script
+// brings a board up.
+void applyBoard(BoardSim& sim, const SimulateOptions& options, const GlobalOptions& global,
+                std::vector<std::string>& errors) {
+    const BoardFile board = loadBoardFile(options.board);
+    Args reset;
+    reset.push_back(egressTable(board));
+    reset.push_back(promArray(board));
+    Args configure;
+    configure.push_back(channelTable(board));
+    configure.push_back(enableTable(board));
+    configure.push_back(maskTable(board));
+    configure.push_back(modeText(board));
+
+    Library lib(libraryPath(global));
+    const auto resetSeq = lib.call("oxTarvoExt_makeResetSequence", std::move(reset));
+    const auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + options.board);
+    const auto configureSeq = lib.call("oxTarvoExt_makeConfigureSequence", std::move(configure));
+    const auto configureBytes =
+        sequenceBytes(configureSeq.get(), "the configure call for " + options.board);
+    applyNamed(sim, resetBytes, "reset", errors);
+    applyNamed(sim, configureBytes, "configure", errors);
+
+    Args start;
+    start.push_back(std::make_unique<IntegerVar>(sim.reg(kRegEgressCtl)));
+    const auto startSeq = lib.call("oxTarvoExt_makeStartSequence", std::move(start));
+    applyNamed(sim, sequenceBytes(startSeq.get(), "the start call"), "start", errors);
+}
+
+void applyFiles(BoardSim& sim, const SimulateOptions& options, std::vector<std::string>& errors) {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const std::string& path : options.sequences) {
+        const std::string content = readFile(path);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        if (options.binary) {
+            bytes.assign(content.begin(), content.end());
+        } else if (!parseHex(content, bytes, error)) {
+            throw InputError(fmt::format("{} ({}).", error, path));
+        }
+        all.push_back(std::move(bytes));
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        applyNamed(sim, all[i], options.sequences[i], errors);
+}
+
+int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
+    if (options.board.empty() && options.sequences.empty()) {
+        throw InputError("simulate needs a BOARD.json or --sequence FILE.");
+    }
+    if (!options.board.empty() && !options.sequences.empty()) {
+        throw InputError("simulate takes a BOARD.json or --sequence files, not both.");
+    }
+    if (options.binary && options.sequences.empty()) {
+        throw InputError("simulate --binary is for --sequence files, not for a board file.");
+    }
+    BoardSim sim;
+    std::vector<std::string> errors;
+    if (!options.board.empty()) {
+        applyBoard(sim, options, global, errors);
+    } else {
+        applyFiles(sim, options, errors);
+    }
+    std::string view = sim.render();
+    for (const std::string& e : errors)
+        view += "error: " + e + "\n";
+    if (!view.empty() && view.back() == '\n')
+        view.pop_back();
+    printResult(view);
+    return errors.empty() ? kExitOk : kExitFinding;
+}
+
+}  // namespace
+
+Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
+    auto options = std::make_shared<SimulateOptions>();
+    CLI::App* cmd =
+        app.add_subcommand("simulate", "Apply a board's sequences to a model of the board");
+    cmd->add_option("BOARD", options->board, "The board file")->type_name("BOARD.json");
+    cmd->add_option("--sequence", options->sequences, "A sequence file to apply (repeatable)")
+        ->type_name("FILE");
+    cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
+    cmd->footer(
+        "Prints the board state: the egress settings by name, the 4 x 9 grid of channels\n"
+        "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
+        "applies the board's reset sequence, its configure sequence, then the start sequence\n"
+        "from the egress control value that the reset wrote. With --sequence it applies the\n"
+        "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
+        "that the model cannot apply is reported and makes the exit status 1.\n\n"
+        "Examples:\n"
+        "  tarvo simulate examples/board.json\n"
+        "  tarvo simulate --binary --sequence reset.bin --sequence configure.bin");
+    return Verb{cmd, [options, &global] { return runSimulate(*options, global); }};
+}
+
+}  // namespace host

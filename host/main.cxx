@@ -1,0 +1,100 @@
+// The tarvo command: loads the Tarvo board extension as the platform does and drives it.
+#include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "host/InputError.hxx"
+#include "host/Library.hxx"
+#include "host/Verbs.hxx"
+
+namespace host {
+namespace {
+
+std::string versionText(const GlobalOptions& global) {
+    std::string line;
+    {
+        // Loading runs the library's static set-up, which registers its version line.
+        const Library lib(libraryPath(global), false);
+        line = lib.versionLine();
+    }
+    return fmt::format("tarvo {}\n{}", TARVO_VERSION, line);
+}
+
+// The first word that is no option (nor the value of --library) must name a verb.
+void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--library") {
+            ++i;
+            continue;
+        }
+        if (arg.empty() || arg[0] == '-')
+            continue;
+        std::string names;
+        for (const CLI::App* sub : app.get_subcommands({})) {
+            if (sub->get_name() == arg)
+                return;
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        }
+        throw InputError(fmt::format("unknown verb \"{}\"; expected one of {}.", arg, names));
+    }
+}
+
+int run(int argc, char** argv) {
+    CLI::App app{
+        "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform does,\n"
+        "calls its functions and shows, checks and simulates the register-write sequences.\n"
+        "Results go to standard output; the library's own lines and all messages to standard\n"
+        "error. Exit status: 0 success, 1 a finding (check, decode), 2 bad input or usage.",
+        "tarvo"};
+    app.require_subcommand(1);
+    app.footer("Example: tarvo start 0x0123 --decode\nSee tarvo VERB --help for each verb.");
+    GlobalOptions global;
+    app.add_option("--library", global.library,
+                   "The extension library to load (default: oxTarvoExt.so beside tarvo)")
+        ->type_name("PATH");
+    app.set_version_flag(
+        "--version", [&global] { return versionText(global); },
+        "Print the versions of tarvo and of the library, then exit");
+
+    const std::vector<Verb> verbs = {
+        setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
+        setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
+        setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
+    };
+
+    try {
+        requireKnownVerb(app, argc, argv);
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0)
+            return app.exit(e);
+        fmt::print(stderr, "{} (see tarvo --help).\n", e.what());
+        return kExitBadInput;
+    }
+    for (const Verb& verb : verbs) {
+        if (verb.command->parsed())
+            return verb.run();
+    }
+    return kExitBadInput;
+}
+
+}  // namespace
+}  // namespace host
+
+int main(int argc, char** argv) {
+    // Unbuffered, so that the library's lines reach standard error in the order they are written.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    try {
+        return host::run(argc, argv);
+    } catch (const host::InputError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return host::kExitBadInput;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tarvo stopped on an internal error (%s).\n", e.what());
+        return host::kExitBadInput;
+    }
+}

@@ -1,0 +1,214 @@
+// Bad input at every edge of the tarvo program: one sentence on standard error, exit status 2,
+// nothing on standard output.
+#include <gtest/gtest.h>
+
+#include "tests/host/RunTarvo.hxx"
+
+namespace {
+
+using hosttest::messages;
+using hosttest::Result;
+using hosttest::runTarvo;
+using hosttest::TempDir;
+
+// Replaces every '@' of text with the test directory.
+std::string at(const std::string& text, const std::string& dir) {
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? dir : std::string(1, c);
+    return out;
+}
+
+TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
+    TempDir dir;
+    const std::pair<const char*, const char*> files[] = {
+        {"empty.json", ""},
+        {"blank.json", " \n\t\n"},
+        {"notjson.json", "{\n  \"mode\": \"ALICE\",\n  \"channel\": [x]\n}\n"},
+        {"truncated.json", "{\"enable\": [{\"element\": \".0_3\""},
+        {"array.json", "[1, 2]"},
+        {"typo.json", "{\n  \"chanel\": []\n}"},
+        {"value.json", "{\n  \"channel\": [{\"element\": \".Ingress.Enable\", \"value\": [1]}]\n}"},
+        {"novalue.json", "{\"egress\": [{\"element\": \".Egress.MepEventCount\"}]}"},
+        {"rowkey.json", "{\"egress\": [{\"element\": \".A\", \"value\": 1, \"fmt\": \"%hu\"}]}"},
+        {"dotless.json", "{\"enable\": [{\"element\": \"0_3\", \"value\": true}]}"},
+        {"enablebit.json", "{\"enable\": [{\"element\": \".0_3\", \"value\": \"TRUE\"}]}"},
+        {"masks.json", "{\"mask\": [{\"element\": \".M\", \"masks\": \"0 3 1a 5\"}]}"},
+        {"prombyte.json", "{\"prom\": [1, 256]}"},
+        {"promhuge.json", "{\"prom\": [1, 99999999999999999999]}"},
+        {"bigvalue.json", "{\"egress\": [{\"element\": \".A\", \"value\": 99999999999999999999}]}"},
+        {"board.json", "{\"board\": \"Tarvo.01\"}"},
+        {"twice.json", "{\"mode\": \"ALICE\", \"mode\": \"\"}"},
+        {"shortprom.json", "{\"prom\": [1, 2]}"},
+        {"dp.json", "[\"System1:Tarvo01.Ingress.Status\"]"},
+        {"dpname.json", "{\"System1:Tarvo01:Ingress\": 1}"},
+        {"dpvalue.json", "{\"Tarvo01.Ingress.Status\": {\"float\": 1}}"},
+        {"seq.hex", "01 00 0F 00 E3 0"},
+        {"ok.json", "{}"},
+    };
+    for (const auto& [name, content] : files)
+        dir.write(name, content);
+
+    struct Row {
+        std::vector<std::string> args;  // '@' stands for the test directory
+        const char* message;            // the whole of standard error but the load line
+        bool prefixOnly = false;        // the message goes on with the JSON reader's own words
+    } rows[] = {
+        // files
+        {{"reset", "@/missing.json"},
+         "@/missing.json: cannot be opened (No such file or directory).\n"},
+        {{"configure", "@"}, "@: cannot be read (Is a directory).\n"},
+        {{"configure", "@/empty.json"}, "@/empty.json: the file is empty; expected JSON text.\n"},
+        {{"configure", "@/blank.json"}, "@/blank.json: the file is empty; expected JSON text.\n"},
+        {{"configure", "@/notjson.json"},
+         "@/notjson.json:3:15: not valid JSON (syntax error",
+         true},
+        {{"configure", "@/truncated.json"}, "@/truncated.json:1:31: not valid JSON (", true},
+        // board file shape, with line and column
+        {{"configure", "@/array.json"},
+         "@/array.json: expected a board object {\"system\": ..., \"channel\": [...], ...}, got an "
+         "array.\n"},
+        {{"configure", "@/typo.json"},
+         "@/typo.json:2:3: unknown key \"chanel\" in a board; expected system, board, mode, "
+         "channel, enable, mask, egress, prom.\n"},
+        {{"configure", "@/value.json"},
+         "@/value.json:2:55: expected a string or an integer for \"value\", got an array.\n"},
+        {{"reset", "@/novalue.json"}, "@/novalue.json:1:13: this settings row has no \"value\".\n"},
+        {{"reset", "@/rowkey.json"},
+         "@/rowkey.json:1:43: unknown key \"fmt\" in a settings row; expected element, value, "
+         "format.\n"},
+        {{"configure", "@/dotless.json"},
+         "@/dotless.json:1:25: expected an element path beginning with '.' for \"element\", got "
+         "\"0_3\".\n"},
+        {{"configure", "@/enablebit.json"},
+         "@/enablebit.json:1:42: expected true or false for \"value\", got a string.\n"},
+        {{"configure", "@/masks.json"},
+         "@/masks.json:1:38: expected an array of mask texts for \"masks\", got a string.\n"},
+        {{"reset", "@/prombyte.json"},
+         "@/prombyte.json:1:14: expected a PROM byte from 0 to 255, got the integer 256.\n"},
+        {{"reset", "@/promhuge.json"},
+         "@/promhuge.json:1:14: expected a PROM byte from 0 to 255, got an integer beyond 64 "
+         "bits.\n"},
+        {{"reset", "@/bigvalue.json"},
+         "@/bigvalue.json:1:40: expected a string or an integer for \"value\", got an integer "
+         "beyond 64 bits.\n"},
+        {{"configure", "@/board.json"},
+         "@/board.json:1:11: expected a name without '.', ':' or blanks for \"board\".\n"},
+        {{"configure", "@/twice.json"}, "@/twice.json:1:19: the key \"mode\" is given twice.\n"},
+        // the library refuses the PROM: its own line, then the host's sentence
+        {{"reset", "@/shortprom.json"},
+         "oxTarvoExt_makeResetSequence(): Wrong PROM data length=2\n"
+         "the reset call for @/shortprom.json gave no value; the library's message above says "
+         "why.\n"},
+        // datapoints files
+        {{"status", "X", "--datapoints", "@/dp.json"},
+         "@/dp.json: expected an object of datapoint elements and values {\"NAME\": VALUE, ...}, "
+         "got an array.\n"},
+        {{"status", "X", "--datapoints", "@/dpname.json"},
+         "@/dpname.json:1:29: \"System1:Tarvo01:Ingress\" is not a datapoint element name such as "
+         "\"System1:Tarvo01.Ingress.Status\".\n"},
+        {{"call", "--datapoints", "@/dpvalue.json", "oxTarvoExt_init"},
+         "@/dpvalue.json:1:28: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an "
+         "object with the key \"float\".\n"},
+        // value JSON arguments
+        {{"call", "oxTarvoExt_init", "[1,"}, "argument 1, column 4: not valid JSON (", true},
+        {{"call", "oxTarvoExt_init", "1", ""}, "argument 2 is empty; expected JSON text.\n"},
+        {{"call", "oxTarvoExt_init", "{\"char\": 256}"},
+         "argument 1, column 10: expected an integer from 0 to 255 for \"char\", got the integer "
+         "256.\n"},
+        {{"call", "oxTarvoExt_init", "{\"char\": \"A\"}"},
+         "argument 1, column 10: expected an integer from 0 to 255 for \"char\", got a string.\n"},
+        {{"call", "oxTarvoExt_init", "2147483648"},
+         "argument 1: the integer 2147483648 does not fit in 32 bits; expected -2147483648 to "
+         "2147483647.\n"},
+        {{"call", "oxTarvoExt_init", "-2147483649"},
+         "argument 1: the integer -2147483649 does not fit in 32 bits; expected -2147483648 to "
+         "2147483647.\n"},
+        {{"call", "oxTarvoExt_init", "[18446744073709551616]"},
+         "argument 1, column 2: the integer does not fit in 32 bits; expected -2147483648 to "
+         "2147483647.\n"},
+        {{"call", "oxTarvoExt_init", "{}"},
+         "argument 1: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an object "
+         "with "
+         "0 keys.\n"},
+        {{"call", "oxTarvoExt_init", "{\"any\": 1, \"dpe\": \"X.Y\"}"},
+         "argument 1: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an object "
+         "with "
+         "2 keys.\n"},
+        {{"call", "oxTarvoExt_init", "{\"dpe\": \"\"}"},
+         "argument 1, column 9: \"\" is not a datapoint element name such as "
+         "\"System1:Tarvo01.Ingress.Status\".\n"},
+        {{"call", "oxTarvoExt_init", std::string(65, '[') + std::string(65, ']')},
+         "argument 1, column 65: nested deeper than 64 levels.\n"},
+        // functions, verbs and usage
+        {{"call", "oxTarvoExt_nope"},
+         "unknown function \"oxTarvoExt_nope\"; expected one of oxTarvoExt_init, "
+         "oxTarvoExt_unpackIngressStatus, oxTarvoExt_makeConfigureSequence, "
+         "oxTarvoExt_makeResetSequence, oxTarvoExt_makeStartSequence, "
+         "oxTarvoExt_makeStopSequence.\n"},
+        {{"call"}, "call needs a FUNCTION (or --batch to read calls from standard input).\n"},
+        {{"call", "--batch", "oxTarvoExt_init"},
+         "call --batch reads its calls from standard input; give no FUNCTION.\n"},
+        {{"frobnicate", "x"},
+         "unknown verb \"frobnicate\"; expected one of call, start, stop, reset, configure, "
+         "status, "
+         "decode, simulate, check.\n"},
+        {{}, "A subcommand is required (see tarvo --help).\n"},
+        {{"start"}, "REGIN is required (see tarvo --help).\n"},
+        {{"start", "12ab"},
+         "REGIN \"12ab\": expected a decimal or 0x hex integer within 32 bits.\n"},
+        {{"start", "0x"}, "REGIN \"0x\": expected a decimal or 0x hex integer within 32 bits.\n"},
+        {{"stop", "2147483648"},
+         "REGIN \"2147483648\": expected a decimal or 0x hex integer within 32 bits.\n"},
+        {{"stop", "0x100000000"},
+         "REGIN \"0x100000000\": expected a decimal or 0x hex integer within 32 bits.\n"},
+        {{"start", "0", "--out", "@/no/such/dir.bin"},
+         "@/no/such/dir.bin: cannot be written (No such file or directory).\n"},
+        {{"simulate"}, "simulate needs a BOARD.json or --sequence FILE.\n"},
+        {{"simulate", "@/ok.json", "--sequence", "@/seq.hex"},
+         "simulate takes a BOARD.json or --sequence files, not both.\n"},
+        {{"simulate", "--binary", "@/ok.json"},
+         "simulate --binary is for --sequence files, not for a board file.\n"},
+        {{"simulate", "--sequence", "@/seq.hex"}, "hex text: odd number of digits", true},
+        {{"check", "@/missing.json"},
+         "@/missing.json: cannot be opened (No such file or directory).\n"},
+        {{"decode", "--binary", "01"},
+         "decode --binary reads standard input; give no HEX arguments.\n"},
+        {{"decode", "01", "0"}, "hex text: odd number of digits", true},
+        {{"decode", "01", "0g"}, "hex text: ", true},
+        // the library
+        {{"--library", "@/none.so", "start", "0"},
+         "the library @/none.so cannot be loaded (",
+         true},
+        {{"--library", FAKE_EXT_VERSION, "start", "0"},
+         "the library " FAKE_EXT_VERSION " is built for version \"307000.100\"; expected "
+         "\"308000.320\".\n"},
+        {{"--library", FAKE_EXT_NO_HANDLER, "start", "0"},
+         "the library " FAKE_EXT_NO_HANDLER " has no entry point newExternHdl.\n"},
+        {{"--library", FAKE_EXT_VERSION, "--version"},
+         "the library " FAKE_EXT_VERSION " is built for version \"307000.100\"; expected "
+         "\"308000.320\".\n"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args;
+        std::string shown;
+        for (const std::string& a : row.args) {
+            args.push_back(at(a, dir.path()));
+            shown += " " + a;
+        }
+        SCOPED_TRACE("tarvo" + shown);
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        const std::string expected = at(row.message, dir.path());
+        const std::string said = messages(r);
+        if (row.prefixOnly) {
+            EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        } else {
+            EXPECT_EQ(said, expected);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,454 @@
+// The tarvo program end to end: worked examples through call and the friendly verbs, batches,
+// status, decode, simulate, help and version.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
+
+#include "tests/host/RunTarvo.hxx"
+
+namespace {
+
+using hosttest::charsJson;
+using hosttest::messages;
+using hosttest::Result;
+using hosttest::runTarvo;
+using hosttest::TempDir;
+
+const std::string kLoadLine = "oxTarvoExt ctrl extensions loaded\n";
+const std::string kExamples = std::string(TARVO_SOURCE_DIR) + "/examples";
+
+// The reset worked example: its PROM and the 130 bytes it gives with the five table rows.
+const char* kResetProm =
+    "[2,1,0,0,0,7,0,0, 0,17,34,51,68,85, 0,102,119,136,153,170, 10,1,2,3, 10,1,2,4,"
+    " 40,35, 64,242, 32,1, 16,1]";
+const char* kResetExpected =
+    "20 00 00 00 00 11 01 00 22 33 02 00 44 55 03 00 00 66 04 00 77 88 05 00 99 AA "
+    "06 00 0A 01 07 00 02 03 08 00 0A 01 09 00 02 04 0A 00 F2 00 0B 00 00 00 0C 00 40 00 "
+    "0D 00 00 00 0E 00 00 00 0F 00 19 02 10 00 00 00 11 00 00 00 12 00 04 00 13 00 01 00 "
+    "14 00 00 00 15 00 00 00 16 00 10 00 17 00 07 00 18 00 00 00 19 00 00 00 1A 00 00 00 "
+    "1B 00 00 00 1C 00 00 00 1D 00 28 23 1E 00 20 01 1F 00 00 00";
+
+// The configure worked example: no channel rows, channel 3 of ingress 0 enabled, no masks.
+const char* kConfigureExpected =
+    "1F 00 18 00 0E 00 18 00 3E 00 18 00 0E 00 1F 00 00 F0 1F 00 01 00 1F 00 00 30 1F 00 00 00 "
+    "18 00 4E 00 18 00 0E 00 18 00 0E 01 18 00 3E 01 18 00 0E 01 1F 00 00 F0 1F 00 01 00 "
+    "18 00 4E 01 18 00 0E 01 18 00 0E 02 18 00 3E 02 18 00 0E 02 1F 00 00 F0 1F 00 01 00 "
+    "18 00 4E 02 18 00 0E 02 18 00 0E 03 18 00 3E 03 18 00 0E 03 1F 00 00 F0 1F 00 01 00 "
+    "18 00 4E 03 18 00 0E 03 14 00 00 00";
+
+// The same in ALICE mode with the mask text 0 3 1a 5.
+const char* kConfigureAliceExpected =
+    "22 00 18 00 0E 00 18 00 3E 00 18 00 0E 00 1F 00 00 F0 1F 00 23 00 1F 00 00 30 1F 00 22 00 "
+    "1F 00 01 30 1F 00 A5 01 1F 00 00 80 "
+    "18 00 4E 00 18 00 0E 00 18 00 0E 01 18 00 3E 01 18 00 0E 01 1F 00 00 F0 1F 00 23 00 "
+    "18 00 4E 01 18 00 0E 01 18 00 0E 02 18 00 3E 02 18 00 0E 02 1F 00 00 F0 1F 00 23 00 "
+    "18 00 4E 02 18 00 0E 02 18 00 0E 03 18 00 3E 03 18 00 0E 03 1F 00 00 F0 1F 00 23 00 "
+    "18 00 4E 03 18 00 0E 03 14 00 00 02";
+
+std::string resetBoard() {
+    return std::string(R"({"egress": [
+  {"element": ".Egress.MepStaticDestination", "value": "TRUE"},
+  {"element": ".Egress.TfcThrottleEnables", "value": "TRUE FALSE", "format": "%s %s"},
+  {"element": ".Egress.GbeStaticPortNumber", "value": 2},
+  {"element": ".Egress.MepEventCount", "value": 4},
+  {"element": ".Egress.FeEnableOnFeReset", "value": "TRUE"}],
+ "prom": )") +
+           kResetProm + "}";
+}
+
+void expectClean(const Result& r, const std::string& out) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, kLoadLine);
+}
+
+TEST(HostCall, StartAndStopWorkedExamplesThroughCallAndVerbs) {
+    const std::string start = "oxTarvoExt_makeStartSequence", stop = "oxTarvoExt_makeStopSequence";
+    struct Row {
+        const char* verb;
+        const std::string& function;
+        const char* regin;      // as typed for the verb
+        const char* reginJson;  // as value JSON for call
+        const char* expected;
+    } rows[] = {
+        {"start", start, "0x0123", "291", "01 00 0F 00 E3 01"},  // bits 6 and 7 set
+        {"stop", stop, "0x0123", "291", "01 00 0F 00 23 01"},    // bits 6 and 7 cleared
+        {"start", start, "0x03FF", "1023", "01 00 0F 00 FF 03"},
+        {"stop", stop, "0x03ff", "1023", "01 00 0F 00 3F 03"},  // hex digits in lower case
+        {"start", start, "0", "0", "01 00 0F 00 C0 00"},
+        {"start", start, "0x12345", "74565", "01 00 0F 00 C5 23"},  // bits 16-31 dropped
+        {"start", start, "-1", "-1", "01 00 0F 00 FF FF"},          // a negative REGIN is no option
+        {"stop", stop, "-1", "-1", "01 00 0F 00 3F FF"},
+        {"stop", stop, "0xFFFFFFFF", "-1", "01 00 0F 00 3F FF"},  // 32-bit hex as a bit pattern
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.verb) + " " + row.regin);
+        expectClean(runTarvo({row.verb, row.regin}), std::string(row.expected) + "\n");
+        expectClean(runTarvo({"call", row.function, row.reginJson}),
+                    charsJson(row.expected) + "\n");
+    }
+}
+
+TEST(HostCall, ResetWorkedExampleThroughVerbCallAndOutFile) {
+    TempDir dir;
+    const std::string board = dir.write("reset.json", resetBoard());
+    expectClean(runTarvo({"reset", board, "--out", dir.path() + "/reset.bin"}),
+                std::string(kResetExpected) + "\n");
+    EXPECT_EQ(hosttest::hexOf(dir.read("reset.bin")), kResetExpected);
+
+    // The same tables written as value JSON, as a CTRL script builds them.
+    const auto row = [](const char* element, const char* value, const char* format) {
+        return std::string("[{\"any\":{\"dpe\":\"System1:Tarvo01.Egress.") + element +
+               "\"}},{\"any\":\"" + value + "\"},{\"any\":[\"" + format + "\"]}]";
+    };
+    const std::string tab = "[[\"header\"]," + row("MepStaticDestination", "TRUE", "%s") + "," +
+                            row("TfcThrottleEnables", "TRUE FALSE", "%s %s") + "," +
+                            row("GbeStaticPortNumber", "2", "%hu") + "," +
+                            row("MepEventCount", "4", "%hu") + "," +
+                            row("FeEnableOnFeReset", "TRUE", "%s") + "]";
+    std::string prom = "[";
+    for (const auto& b : nlohmann::json::parse(kResetProm)) {
+        prom += (prom.size() > 1 ? "," : "") + std::string("{\"char\":") + b.dump() + "}";
+    }
+    prom += "]";
+    expectClean(runTarvo({"call", "oxTarvoExt_makeResetSequence", tab, prom}),
+                charsJson(kResetExpected) + "\n");
+}
+
+TEST(HostCall, ConfigureWorkedExamplesThroughVerbAndCall) {
+    struct Row {
+        const char* what;
+        const char* board;
+        const char* expected;
+    } rows[] = {
+        {"one channel enabled", R"({"enable": [{"element": ".0_3", "value": true}]})",
+         kConfigureExpected},
+        {"ALICE mode and one mask",
+         R"({"mode": "ALICE", "enable": [{"element": ".0_3", "value": true}],
+             "mask": [{"element": ".Ingress.Masks", "masks": ["0 3 1a 5"]}]})",
+         kConfigureAliceExpected},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string board = dir.write("configure.json", row.board);
+        expectClean(runTarvo({"configure", board}), std::string(row.expected) + "\n");
+    }
+    const std::string header = "[[\"header\"]]";
+    const std::string enb =
+        "[[\"header\"],[{\"any\":{\"dpe\":\"System1:Tarvo01.0_3\"}},{\"any\":true}]]";
+    expectClean(runTarvo({"call", "oxTarvoExt_makeConfigureSequence", header, enb, header, "\"\""}),
+                charsJson(kConfigureExpected) + "\n");
+}
+
+TEST(HostCall, BatchCountsInitCallsInOneLibraryAndReportsBadLines) {
+    const Result r = runTarvo({"call", "--batch"},
+                              "[\"oxTarvoExt_init\"]\n"
+                              "[\"oxTarvoExt_init\", 5]\n"
+                              "\n"
+                              "[\"oxTarvoExt_makeStartSequence\", {\"char\": 300}]\n"
+                              "   \n"
+                              "[\"oxTarvoExt_makeStopSequence\", 291]\r\n"
+                              "[\"oxTarvoExt_init\"]");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(
+        r.out,
+        "0\n0\n"
+        "{\"error\":\"line 4, column 43: expected an integer from 0 to 255 for \\\"char\\\", got "
+        "the integer 300.\"}\n" +
+            charsJson("01 00 0F 00 23 01") + "\n0\n");
+    EXPECT_EQ(r.err, kLoadLine +
+                         "oxTarvoExt_init() entered. Count = 1\n"
+                         "oxTarvoExt_init() entered. Count = 2\n"
+                         "oxTarvoExt_init() entered. Count = 3\n");
+
+    const Result good =
+        runTarvo({"call", "--batch"}, "[\"oxTarvoExt_init\"]\n[\"oxTarvoExt_init\"]\n");
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, "0\n0\n");
+}
+
+TEST(HostCall, BatchLineOfEveryWrongKindGetsItsErrorInPlace) {
+    struct Row {
+        const char* line;
+        const char* error;  // the text of {"error": ...}
+    } rows[] = {
+        {"not json",
+         "line 1, column 2: not valid JSON (syntax error while parsing value - invalid "
+         "literal; last read: 'no')."},
+        {"{\"call\": 1}", "line 1: expected a call [\"FUNCTION\", ARG, ...], got an object."},
+        {"\"oxTarvoExt_init\"", "line 1: expected a call [\"FUNCTION\", ARG, ...], got a string."},
+        {"[]", "line 1: expected a call [\"FUNCTION\", ARG, ...], got an empty array."},
+        {"[4, 5]",
+         "line 1: expected a call [\"FUNCTION\", ARG, ...], got an array that does not "
+         "begin with a name."},
+        {"[\"nope\"]",
+         "line 1: unknown function \"nope\"; expected one of oxTarvoExt_init, "
+         "oxTarvoExt_unpackIngressStatus, oxTarvoExt_makeConfigureSequence, "
+         "oxTarvoExt_makeResetSequence, oxTarvoExt_makeStartSequence, "
+         "oxTarvoExt_makeStopSequence."},
+        {"[\"oxTarvoExt_init\", 4294967296]",
+         "line 1, column 21: the integer 4294967296 does not fit in 32 bits; expected -2147483648 "
+         "to 2147483647."},
+        {"[\"oxTarvoExt_init\", {\"char\": -1}]",
+         "line 1, column 30: expected an integer from 0 to 255 for \"char\", got the integer -1."},
+        {"[\"oxTarvoExt_init\", {\"text\": \"x\"}]",
+         "line 1, column 21: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an "
+         "object with the key \"text\"."},
+        {"[\"oxTarvoExt_init\", [1, null]]",
+         "line 1, column 25: null (no value) cannot be an element of an array; use {\"any\": "
+         "null}."},
+        {"[\"oxTarvoExt_init\", {\"dpe\": \"a:b:c\"}]",
+         "line 1, column 29: \"a:b:c\" is not a datapoint element name such as "
+         "\"System1:Tarvo01.Ingress.Status\"."},
+        {"[\"oxTarvoExt_init\", {\"char\": 1, \"char\": 2}]",
+         "line 1, column 33: the key \"char\" is given twice."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = runTarvo({"call", "--batch"}, std::string(row.line) + "\n");
+        EXPECT_EQ(r.status, 2);
+        const nlohmann::json error = {{"error", row.error}};
+        EXPECT_EQ(r.out, error.dump() + "\n");
+        EXPECT_EQ(r.err, kLoadLine);
+    }
+}
+
+TEST(HostStatus, RequestIsAnsweredFromTheDatapointsFile) {
+    const std::string datapoints = kExamples + "/datapoints.json";
+    const Result verb =
+        runTarvo({"status", "System1:Tarvo01.Ingress.Status", "--datapoints", datapoints});
+    EXPECT_EQ(verb.status, 0);
+    EXPECT_EQ(verb.out, "");
+    EXPECT_EQ(verb.err,
+              kLoadLine +
+                  "oxTarvoExt_unpackIngressStatus(): Unpack System1:Tarvo01.Ingress.Status\n"
+                  "dpGet() called\n"
+                  "OXTarvo_WaitForAnswer::callback() entered\n"
+                  "Got 2.500000\n");
+
+    // Without the system part the element is the same; through call the result is no value.
+    const Result call =
+        runTarvo({"call", "--datapoints", datapoints, "oxTarvoExt_unpackIngressStatus",
+                  "\"Tarvo01.Ingress.Temperature\""});
+    EXPECT_EQ(call.status, 0);
+    EXPECT_EQ(call.out, "null\n");
+    EXPECT_EQ(messages(call),
+              "oxTarvoExt_unpackIngressStatus(): Unpack Tarvo01.Ingress.Temperature\n"
+              "dpGet() called\n"
+              "OXTarvo_WaitForAnswer::callback() entered\n"
+              "Got 41.750000\n");
+
+    const Result unknown =
+        runTarvo({"status", "System1:Tarvo01.Nothing", "--datapoints", datapoints});
+    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(messages(unknown),
+              "oxTarvoExt_unpackIngressStatus(): Unpack System1:Tarvo01.Nothing\n"
+              "Unable to get dp ID from name\n");
+}
+
+TEST(HostDecode, SoundSequencesFromArgumentsAndStandardInput) {
+    TempDir dir;
+    const std::string board = kExamples + "/board.json";
+    const Result reset = runTarvo({"reset", board, "--out", dir.path() + "/reset.bin"});
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    const Result configure = runTarvo({"configure", board, "--out", dir.path() + "/configure.bin"});
+    ASSERT_EQ(configure.status, 0) << configure.err;
+
+    const std::string resetBytes = dir.read("reset.bin");
+    const std::string configureBytes = dir.read("configure.bin");
+    const std::string startBytes("\x01\x00\x0F\x00\xE3\x01", 6);
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        std::string input;
+        const std::string& bytes;  // what the input stands for
+    } rows[] = {
+        {"reset, raw bytes on stdin", {"decode", "--binary"}, resetBytes, resetBytes},
+        {"reset, hex text on stdin", {"decode"}, reset.out, resetBytes},
+        {"configure, raw bytes on stdin", {"decode", "--binary"}, configureBytes, configureBytes},
+        {"start, hex arguments in several forms",
+         {"decode", "01", "00", "0F00", "0xE3,0x01"},
+         "",
+         startBytes},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Result r = runTarvo(row.args, row.input);
+        const std::size_t records = (row.bytes.size() - 2) / 4;
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(r.err, "");
+        const std::string first = "header: count " + std::to_string(records) + ", " +
+                                  std::to_string(records) + " records in " +
+                                  std::to_string(row.bytes.size()) + " bytes";
+        EXPECT_EQ(r.out.rfind(first, 0), 0u) << r.out;
+        EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+        // A header line, a line of column titles, then one row per record.
+        EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')),
+                  records + 2);
+    }
+}
+
+TEST(HostDecode, BrokenSequencesAreFindingsWithTheirOffset) {
+    struct Row {
+        const char* what;
+        const char* hex;
+        const char* error;  // the start of the error line
+    } rows[] = {
+        {"truncated last record", "01 00 0F 00 E3", "error: offset 2: "},
+        {"count disagrees with the records", "02 00 0F 00 E3 01", "error: offset 0: "},
+        {"non-zero padding byte of a record", "01 00 0F 01 E3 01", "error: offset 3: "},
+        {"non-zero padding byte of the header", "01 07 0F 00 E3 01", "error: offset 1: "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Result r = runTarvo({"decode", row.hex});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(std::string("\n") + row.error), std::string::npos) << r.out;
+    }
+}
+
+TEST(HostSimulate, ExampleBoardGridShowsExactlyItsEnabledChannels) {
+    const std::string board = kExamples + "/board.json";
+    const Result r = runTarvo({"simulate", board});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+
+    std::set<std::string> expected;
+    std::ifstream file(board);
+    const nlohmann::json example = nlohmann::json::parse(file);
+    for (const auto& row : example.at("enable")) {
+        const std::string cell = row.at("element").get<std::string>().substr(1);
+        if (row.at("value").get<bool>()) {
+            expected.insert(cell);
+        } else {
+            expected.erase(cell);
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+
+    std::set<std::string> shown;
+    std::istringstream out(r.out.substr(r.out.find("ingress channels")));
+    const std::regex unitRow(R"(^\s*unit ([0-3])(.*)$)");
+    std::string line;
+    int units = 0;
+    while (std::getline(out, line) && units < 4) {
+        std::smatch m;
+        if (!std::regex_match(line, m, unitRow))
+            continue;
+        ++units;
+        std::istringstream cells(m[2].str());
+        std::string cell;
+        for (int ch = 0; ch < 9 && cells >> cell; ++ch) {
+            if (cell[0] == 'E')
+                shown.insert(m[1].str() + "_" + std::to_string(ch));
+        }
+    }
+    EXPECT_EQ(units, 4);
+    EXPECT_EQ(shown, expected);
+}
+
+TEST(HostCheck, OneFindingPerProblemWithTheRowThatCausesIt) {
+    TempDir dir;
+    nlohmann::json manyMasks = nlohmann::json::array();
+    for (int i = 0; i < 80; ++i)
+        manyMasks.push_back("0 0 1 1");
+    const nlohmann::json board = {
+        {"channel",
+         {{{"element", ".Ingress.Settings.Enabel"}, {"value", "TRUE"}},
+          {{"element", ".Ingress.Settings.ZeroSuppress"}, {"value", "false"}},
+          {{"element", ".Ingress.Settings.SuppressHeaders"}, {"value", "TRUE"}},
+          {{"element", ".Ingress.Settings.SuppressHeaders"}, {"value", "FALSE"}}}},
+        {"egress",
+         {{{"element", ".Egress.MepEventCount"}, {"value", "many"}, {"format", "%hu"}},
+          {{"element", ".Egress.GbeStaticPortNumber"}, {"value", 5}}}},
+        {"enable", {{{"element", ".4_0"}, {"value", true}}}},
+        {"mask",
+         {{{"element", ".Masks"}, {"masks", {"0 9 10 1"}}},
+          {{"element", ".Masks"}, {"masks", {"1 2 800 1f"}}},
+          {{"element", ".Masks"}, {"masks", manyMasks}}}},
+        {"prom", std::vector<int>(35, 0)},
+    };
+    const std::string path = dir.write("problems.json", board.dump(2));
+    struct Row {
+        const char* where;  // after the file name
+        const char* about;  // a part of the message that names what was found
+    } rows[] = {
+        {"channel row 1", "\".Enabel\""},       // a key that matches nothing
+        {"channel row 2", "\"false\""},         // not exactly TRUE or FALSE
+        {"channel row 4", "channel row 3"},     // overrides an earlier row
+        {"egress row 1", "\"many\""},           // the format cannot read it
+        {"egress row 2", "port 5"},             // a port above 3
+        {"enable row 1", "\".4_0\""},           // outside the matrix
+        {"mask row 1", "\"0 9 10 1\""},         // outside the matrix
+        {"mask row 2", "address 0x800"},        // cut to 11 bits
+        {"mask row 2", "pattern 0x1F"},         // cut to 4 bits
+        {"configure sequence", "272 records"},  // over 255 records
+        {"prom", "35 bytes"},                   // not 36 bytes
+    };
+    const Result r = runTarvo({"check", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::istringstream lines(r.out);
+    std::string line;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.where) + ": " + row.about);
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string prefix = path + ": " + row.where + ": ";
+        EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
+        EXPECT_NE(line.find(row.about, prefix.size()), std::string::npos) << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "more findings than problems: " << line;
+
+    const std::string example = kExamples + "/board.json";
+    const Result clean = runTarvo({"check", example});
+    EXPECT_EQ(clean.status, 0) << clean.out;
+    EXPECT_EQ(clean.out, example + ": no findings\n");
+}
+
+TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
+    const Result top = runTarvo({"--help"});
+    EXPECT_EQ(top.status, 0);
+    EXPECT_EQ(top.err, "");
+    for (const char* verb :
+         {"call", "start", "stop", "reset", "configure", "status", "decode", "simulate", "check"}) {
+        SCOPED_TRACE(verb);
+        EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
+        const Result r = runTarvo({verb, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("Example"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("tarvo ") + verb), std::string::npos) << r.out;
+    }
+}
+
+TEST(HostHelp, VersionNamesHostAndLibrary) {
+    const Result r = runTarvo({"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(
+        r.out,
+        std::regex(
+            R"(tarvo \d+\.\d+\.\d+\n3\.8  SP1 linked at [A-Z][a-z]{2} [ 0-9]\d \d{4} \d\d:\d\d:\d\d\n)")))
+        << r.out;
+}
+
+TEST(HostExamples, RunScriptShowsFourSequencesThenTheSimulation) {
+    const Result r = hosttest::runProgram(kExamples + "/run-examples.sh", {TARVO_BINARY});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    std::size_t at = 0;
+    for (const char* part :
+         {"start from 0", "01 00 0F 00 C0 00", "stop from 0", "01 00 0F 00 00 00", "reset",
+          "header: count 32", "configure", "header: count", "ingress channels"}) {
+        SCOPED_TRACE(part);
+        at = r.out.find(part, at);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        if (at == std::string::npos)
+            break;
+    }
+}
+
+}  // namespace

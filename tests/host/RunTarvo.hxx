@@ -1,0 +1,153 @@
+// Runs the built tarvo program with arguments and standard input, capturing what it writes.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/TempDir.hxx"
+
+extern char** environ;
+
+namespace hosttest {
+
+struct Result {
+    int status = -1;  // exit status; -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+    bool timedOut = false;
+};
+
+// Runs program with args, feeding input on standard input. A program that has not finished
+// after a minute is killed, so that a hang fails the test instead of blocking the suite.
+inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& input = "") {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    Result r;
+    if (spawned != 0) {
+        close(in[1]);
+        close(out[0]);
+        close(err[0]);
+        r.err = "cannot start " + program;
+        return r;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int outFd = out[0], errFd = err[0];
+    while (outFd >= 0 || errFd >= 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            r.timedOut = true;
+            break;
+        }
+        pollfd fds[3] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}, {inFd, POLLOUT, 0}};
+        if (poll(fds, 3, 1000) < 0 && errno != EINTR)
+            break;
+        char buf[65536];
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || !(fds[k].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                (k == 0 ? r.out : r.err).append(buf, static_cast<std::size_t>(n));
+                continue;
+            }
+            close(fds[k].fd);
+            (k == 0 ? outFd : errFd) = -1;
+        }
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            const ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            if (n < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+    }
+    for (int fd : {inFd, outFd, errFd}) {
+        if (fd >= 0)
+            close(fd);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline Result runTarvo(const std::vector<std::string>& args, const std::string& input = "") {
+    return runProgram(TARVO_BINARY, args, input);
+}
+
+// Standard error without the library's load line, which every loading verb writes once.
+inline std::string messages(const Result& r) {
+    std::istringstream in(r.err);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+        if (line != "oxTarvoExt ctrl extensions loaded")
+            kept += line + "\n";
+    }
+    return kept;
+}
+
+// "01 00 0F" as value JSON chars: [{"char":1},{"char":0},{"char":15}].
+inline std::string charsJson(const std::string& hex) {
+    std::istringstream in(hex);
+    std::string byte, out;
+    while (in >> byte) {
+        out += (out.empty() ? "[" : ",") + std::string("{\"char\":") +
+               std::to_string(std::stoi(byte, nullptr, 16)) + "}";
+    }
+    return out.empty() ? "[]" : out + "]";
+}
+
+// "01 00 0F" for raw bytes.
+inline std::string hexOf(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        out += (out.empty() ? "" : " ") + std::string(buf);
+    }
+    return out;
+}
+
+}  // namespace hosttest

@@ -1,0 +1,174 @@
+// The value JSON reader and printer, and the positions that the JSON reader gives to messages.
+#include <gtest/gtest.h>
+#include <AnyTypeVar.hxx>
+#include <CharVar.hxx>
+#include <DpIdentifierVar.hxx>
+#include <DpStore.hxx>
+#include <DynVar.hxx>
+#include <FloatVar.hxx>
+#include <TextVar.hxx>
+
+#include <cmath>
+
+#include "host/InputError.hxx"
+#include "host/JsonDocument.hxx"
+#include "host/ValueJson.hxx"
+
+namespace {
+
+using host::JsonDocument;
+using host::JsonSource;
+
+std::unique_ptr<Variable> read(const std::string& text) {
+    return host::readValue(JsonDocument(text, JsonSource{"argument 1", false}));
+}
+
+TEST(ValueJson, EachKindReadsToItsClassAndPrintsBackOnOneLine) {
+    struct Row {
+        const char* text;
+        VariableType type;  // NO_VAR for no value
+        const char* printed;
+    } rows[] = {
+        {"5", INTEGER_VAR, "5"},
+        {"-2147483648", INTEGER_VAR, "-2147483648"},  // the 32-bit limits themselves
+        {"2147483647", INTEGER_VAR, "2147483647"},
+        {"2.5", FLOAT_VAR, "2.5"},
+        {"2.0", FLOAT_VAR, "2.0"},     // a fraction makes a float even when it is whole
+        {"1e3", FLOAT_VAR, "1000.0"},  // so does an exponent
+        {"\"TRUE\"", TEXT_VAR, "\"TRUE\""},
+        {"\"a \\\"b\\\"\\n\"", TEXT_VAR, "\"a \\\"b\\\"\\n\""},  // escapes survive
+        {"true", BIT_VAR, "true"},
+        {"false", BIT_VAR, "false"},
+        {"{\"char\": 0}", CHAR_VAR, "{\"char\":0}"},
+        {"{\"char\": 255}", CHAR_VAR, "{\"char\":255}"},
+        {"{\"any\": 5}", ANYTYPE_VAR, "{\"any\":5}"},
+        {"{\"any\": null}", ANYTYPE_VAR, "{\"any\":null}"},  // an empty anytype
+        {"{\"any\": {\"any\": [\"x\"]}}", ANYTYPE_VAR, "{\"any\":{\"any\":[\"x\"]}}"},
+        {"[]", DYNNOTYPE_VAR, "[]"},
+        {"[1, 2]", DYNINTEGER_VAR, "[1,2]"},  // one element type: an array of it
+        {"[{\"char\": 1}, {\"char\": 2}]", DYNCHAR_VAR, "[{\"char\":1},{\"char\":2}]"},
+        {"[1, \"a\"]", DYNNOTYPE_VAR, "[1,\"a\"]"},  // mixed: no element type
+        {"[[1], [2]]", DYNNOTYPE_VAR, "[[1],[2]]"},  // arrays of arrays stay arrays the walk reads
+        {"null", NO_VAR, "null"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::unique_ptr<Variable> v = read(row.text);
+        EXPECT_EQ(v ? v->isA() : NO_VAR, row.type);
+        EXPECT_EQ(host::printValue(v.get()), row.printed);
+    }
+}
+
+TEST(ValueJson, DpeIsKnownToTheStoreWithNonZeroNumbersAndPrintsByName) {
+    const std::unique_ptr<Variable> full =
+        read("{\"dpe\": \"System1:Tarvo01.Ingress.Settings.Enable\"}");
+    ASSERT_EQ(full->isA(), DPIDENTIFIER_VAR);
+    const DpIdentifier& id = static_cast<const DpIdentifierVar*>(full.get())->getValue();
+    EXPECT_NE(id.getSystem(), 0u);
+    EXPECT_NE(id.getDp(), 0u);
+    EXPECT_EQ(id.getElement(), ".Ingress.Settings.Enable");
+    DpIdentifier stored;
+    EXPECT_TRUE(DpStore::instance().lookup("System1:Tarvo01.Ingress.Settings.Enable", stored));
+    EXPECT_EQ(stored, id);
+    EXPECT_EQ(host::printValue(full.get()),
+              "{\"dpe\":\"System1:Tarvo01.Ingress.Settings.Enable\"}");
+
+    // Without the system part the name is the same element of the default system.
+    const std::unique_ptr<Variable> bare = read("{\"dpe\": \"Tarvo01.Ingress.Settings.Enable\"}");
+    EXPECT_EQ(static_cast<const DpIdentifierVar*>(bare.get())->getValue(), id);
+
+    // Another datapoint gets another number.
+    const std::unique_ptr<Variable> other =
+        read("{\"dpe\": \"System1:Tarvo02.Ingress.Settings.Enable\"}");
+    EXPECT_NE(static_cast<const DpIdentifierVar*>(other.get())->getValue().getDp(), id.getDp());
+}
+
+TEST(ValueJson, PrinterWritesValuesTheLibraryMakes) {
+    struct Row {
+        const char* what;
+        std::unique_ptr<Variable> value;
+        const char* printed;
+    };
+    auto sequence = std::make_unique<DynVar>(CHAR_VAR);
+    sequence->append(new CharVar(1));
+    sequence->append(new CharVar(0xE3));
+    auto empty = std::make_unique<DynVar>(NOTYPE_VAR);
+    Row rows[] = {
+        {"a sequence of chars", std::move(sequence), "[{\"char\":1},{\"char\":227}]"},
+        {"an empty array", std::move(empty), "[]"},
+        {"no value", nullptr, "null"},
+        {"NaN has no JSON text", std::make_unique<FloatVar>(std::nan("")), "null"},
+        {"a text of bytes that are no UTF-8", std::make_unique<TextVar>(std::string("a\xff")),
+         "\"a\xEF\xBF\xBD\""},
+        {"an anytype around an identifier no name was given for",
+         std::make_unique<AnyTypeVar>(new DpIdentifierVar(DpIdentifier(0, 0, ".Lone"))),
+         "{\"any\":{\"dpe\":\".Lone\"}}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(host::printValue(row.value.get()), row.printed);
+    }
+}
+
+TEST(JsonDocument, PositionsNameLineAndColumnOfEachValue) {
+    const std::string text =
+        "{\n"
+        "  \"channel\": [\n"
+        "    {\"element\": \".A\", \"value\": \"TRUE\"},\n"
+        "    {\"element\": \".B\",\n"
+        "     \"value\" :   7}\n"
+        "  ],\n"
+        "  \"prom\": [1,2, 3]\n"
+        "}\n";
+    const JsonDocument file(text, JsonSource{"board.json", true});
+    const JsonDocument arg("[1, [2,  {\"char\": 3}]]", JsonSource{"argument 2", false});
+    struct Row {
+        const JsonDocument& doc;
+        const char* pointer;
+        const char* where;
+    } rows[] = {
+        {file, "", "board.json"},                       // the whole text: its name alone
+        {file, "/channel", "board.json:2:14"},          // an array
+        {file, "/channel/0", "board.json:3:5"},         // an object in it
+        {file, "/channel/0/value", "board.json:3:32"},  // a string after a key
+        {file, "/channel/1/value", "board.json:5:18"},  // blanks around the colon
+        {file, "/prom/1", "board.json:7:14"},           // after a number without a blank
+        {file, "/prom/2", "board.json:7:17"},
+        {file, "/nothing", "board.json"},  // a pointer that names nothing
+        {arg, "/1/1/char", "argument 2, column 19"},
+        {arg, "/1/0", "argument 2, column 6"},
+        {arg, "/1/1", "argument 2, column 10"},  // two blanks before it
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.pointer);
+        EXPECT_EQ(row.doc.where(row.pointer), row.where);
+    }
+}
+
+TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
+    struct Row {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {"", "board.json: the file is empty; expected JSON text."},
+        {"{\n  \"a\": 1,\n  \"a\": 2\n}", "board.json:3:3: the key \"a\" is given twice."},
+        {"{\n  \"a\": [1,\n}",
+         "board.json:3:1: not valid JSON (syntax error while parsing value - "
+         "unexpected '}'; expected '[', '{', or a literal)."},
+        {"[1] 2",
+         "board.json:1:5: not valid JSON (syntax error while parsing value - unexpected "
+         "number literal; expected end of input)."},
+        {"1e999", "board.json:1:5: not valid JSON (number overflow parsing '1e999')."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        try {
+            JsonDocument(row.text, JsonSource{"board.json", true});
+            ADD_FAILURE() << "accepted";
+        } catch (const host::InputError& e) {
+            EXPECT_STREQ(e.what(), row.message);
+        }
+    }
+}
+
+}  // namespace
