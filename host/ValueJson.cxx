@@ -11,6 +11,7 @@
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -184,8 +185,57 @@ std::unique_ptr<Variable> readValue(const JsonDocument& doc, const Json& node,
     fail(doc, pointer, "expected a value");
 }
 
+namespace {
+
+void appendDecimal(std::string& out, std::int32_t value) {
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// Appends the value JSON of v. A sequence is a long list of chars, so lists and the values
+// whose text never needs escaping or rounding (chars, integers, bits, no value) are written
+// here directly, as the JSON library would write them; every other value goes through it.
+void appendValue(std::string& out, const Variable* v) {
+    if (!v) {
+        out += "null";
+        return;
+    }
+    const VariableType type = v->isA();
+    if (isDynType(type)) {
+        const auto& dv = *static_cast<const DynVar*>(v);
+        out += '[';
+        for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i) {
+            if (i > 1)
+                out += ',';
+            appendValue(out, dv[i]);
+        }
+        out += ']';
+        return;
+    }
+    switch (type) {
+        case CHAR_VAR:
+            out += "{\"char\":";
+            appendDecimal(out, static_cast<const CharVar*>(v)->getValue());
+            out += '}';
+            return;
+        case INTEGER_VAR:
+            appendDecimal(out, static_cast<const IntegerVar*>(v)->getValue());
+            return;
+        case BIT_VAR:
+            out += static_cast<const BitVar*>(v)->getValue() ? "true" : "false";
+            return;
+        default:
+            out += toJson(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
+}
+
+}  // namespace
+
 std::string printValue(const Variable* v) {
-    return toJson(v).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string out;
+    appendValue(out, v);
+    return out;
 }
 
 }  // namespace host
