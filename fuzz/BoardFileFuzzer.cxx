@@ -1,0 +1,132 @@
+// Fuzzes the host's board file loader with any file content, and runs every board it accepts
+// through its tables, its check and the library's configure and reset calls.
+#include <unistd.h>
+#include <ConstExpr.hxx>
+#include <CtrlThread.hxx>
+#include <DpStore.hxx>
+#include <ExprList.hxx>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "ext/oxTarvoExt.hxx"
+#include "host/BoardFile.hxx"
+#include "host/BoardTables.hxx"
+#include "host/Check.hxx"
+#include "host/InputError.hxx"
+
+namespace {
+
+constexpr PVSSulong kConfigure = 2, kReset = 3;
+
+void require(bool ok, const char* rule) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "invariant broken: %s\n", rule);
+    std::abort();
+}
+
+oxTarvoExt& extension() {
+    static const std::unique_ptr<oxTarvoExt> ext(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
+    return *ext;
+}
+
+// The file that each input is written to; the loader reads boards from files only.
+const std::string& boardPath() {
+    static const std::string path = [] {
+        char name[] = "/tmp/tarvo-board-fuzz.XXXXXX";
+        const int fd = mkstemp(name);
+        require(fd >= 0, "no temporary file for the board");
+        close(fd);
+        return std::string(name);
+    }();
+    return path;
+}
+
+void removeBoard() {
+    unlink(boardPath().c_str());
+}
+
+void writeBoard(const std::uint8_t* data, std::size_t size) {
+    std::FILE* f = std::fopen(boardPath().c_str(), "wb");
+    require(f != nullptr, "the board file cannot be written");
+    require(std::fwrite(data, 1, size, f) == size, "the board file was not written whole");
+    std::fclose(f);
+}
+
+// The number of records of a sequence result; -1 for anything but a dynamic array.
+long recordsOf(const Variable* r) {
+    if (!r || !isDynType(r->isA()))
+        return -1;
+    const PVSSulong n = static_cast<const DynVar*>(r)->getArrayLength();
+    return n == 0 ? 0 : (static_cast<long>(n) - 2) / 4;
+}
+
+std::unique_ptr<const Variable> call(PVSSulong funcNum, std::initializer_list<Variable*> values) {
+    ExprList args;
+    for (Variable* v : values)
+        args.append(new ConstExpr(v));
+    CtrlThread thread;
+    ExecuteParamRec param;
+    param.funcNum = funcNum;
+    param.args = &args;
+    param.thread = &thread;
+    return std::unique_ptr<const Variable>(extension().execute(param));
+}
+
+void checkAccepted(const host::BoardFile& board) {
+    auto channel = host::channelTable(board);
+    auto egress = host::egressTable(board);
+    auto enable = host::enableTable(board);
+    auto mask = host::maskTable(board);
+    require(channel->getArrayLength() == 1 + board.channel.size(), "channel table rows");
+    require(egress->getArrayLength() == 1 + board.egress.size(), "egress table rows");
+    require(enable->getArrayLength() == 1 + board.enables.size(), "enable table rows");
+    require(mask->getArrayLength() == 1 + board.masks.size(), "mask table rows");
+
+    for (const host::Finding& f : host::checkBoard(board))
+        require(!f.where.empty() && !f.message.empty(), "a finding without place or sentence");
+
+    // The check's count of configure records and the library's sequence agree.
+    const unsigned expected = host::configureRecordCount(board);
+    const long records =
+        recordsOf(call(kConfigure, {channel.release(), enable.release(), mask.release(),
+                                    host::modeText(board).release()})
+                      .get());
+    require(records == (expected <= kMaxRecords ? static_cast<long>(expected) : 0),
+            "configure records differ from the check's count");
+
+    auto prom = host::promArray(board);
+    const bool promFits = prom->getArrayLength() == kPromBytes;
+    const std::unique_ptr<const Variable> reset = call(kReset, {egress.release(), prom.release()});
+    require(promFits ? recordsOf(reset.get()) == kEgressRegisters : !reset,
+            "reset result does not follow the PROM length");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    boardPath();
+    std::atexit(removeBoard);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    writeBoard(data, size);
+    try {
+        checkAccepted(host::loadBoardFile(boardPath()));
+    } catch (const host::InputError& e) {
+        const std::string message = e.what();
+        const bool oneLine = !message.empty() && message.find('\n') == std::string::npos;
+        const bool namesFile = message.compare(0, boardPath().size(), boardPath()) == 0;
+        if (!oneLine || !namesFile)
+            std::fprintf(stderr, "refusal: %s\n", message.c_str());
+        require(oneLine, "a refusal that is not one line");
+        require(namesFile, "a refusal that does not name the file");
+    }
+    // Names that the tables defined are forgotten, so that the store does not grow run by run.
+    DpStore::instance().clear();
+    return 0;
+}
