@@ -160,6 +160,8 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"start", "0x"}, "REGIN \"0x\": expected a decimal or 0x hex integer within 32 bits.\n"},
         {{"stop", "2147483648"},
          "REGIN \"2147483648\": expected a decimal or 0x hex integer within 32 bits.\n"},
+        {{"start", "-2147483649"},
+         "REGIN \"-2147483649\": expected a decimal or 0x hex integer within 32 bits.\n"},
         {{"stop", "0x100000000"},
          "REGIN \"0x100000000\": expected a decimal or 0x hex integer within 32 bits.\n"},
         {{"start", "0", "--out", "@/no/such/dir.bin"},

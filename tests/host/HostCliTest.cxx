@@ -83,6 +83,7 @@ TEST(HostCall, StartAndStopWorkedExamplesThroughCallAndVerbs) {
         {"start", start, "-1", "-1", "01 00 0F 00 FF FF"},          // a negative REGIN is no option
         {"stop", stop, "-1", "-1", "01 00 0F 00 3F FF"},
         {"stop", stop, "0xFFFFFFFF", "-1", "01 00 0F 00 3F FF"},  // 32-bit hex as a bit pattern
+        {"start", start, "-2147483648", "-2147483648", "01 00 0F 00 C0 00"},  // the lowest int
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.verb) + " " + row.regin);
@@ -165,10 +166,22 @@ TEST(HostCall, BatchCountsInitCallsInOneLibraryAndReportsBadLines) {
                          "oxTarvoExt_init() entered. Count = 2\n"
                          "oxTarvoExt_init() entered. Count = 3\n");
 
+    // A status answer is delivered right after its call, before the next call runs.
     const Result good =
-        runTarvo({"call", "--batch"}, "[\"oxTarvoExt_init\"]\n[\"oxTarvoExt_init\"]\n");
+        runTarvo({"call", "--batch", "--datapoints", kExamples + "/datapoints.json"},
+                 "[\"oxTarvoExt_init\"]\n"
+                 "[\"oxTarvoExt_unpackIngressStatus\", \"System1:Tarvo01.Ingress.Status\"]\n"
+                 "[\"oxTarvoExt_init\"]\n");
     EXPECT_EQ(good.status, 0);
-    EXPECT_EQ(good.out, "0\n0\n");
+    EXPECT_EQ(good.out, "0\nnull\n0\n");
+    EXPECT_EQ(good.err,
+              kLoadLine +
+                  "oxTarvoExt_init() entered. Count = 1\n"
+                  "oxTarvoExt_unpackIngressStatus(): Unpack System1:Tarvo01.Ingress.Status\n"
+                  "dpGet() called\n"
+                  "OXTarvo_WaitForAnswer::callback() entered\n"
+                  "Got 2.500000\n"
+                  "oxTarvoExt_init() entered. Count = 2\n");
 }
 
 TEST(HostCall, BatchLineOfEveryWrongKindGetsItsErrorInPlace) {
