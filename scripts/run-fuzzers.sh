@@ -42,7 +42,11 @@ for corpus in fuzz/corpus/*/; do
     rc=0
     "$binary" "${options[@]}" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
     execs=$(awk '/^stat::number_of_executed_units:/ { print $2 }' "$dir/log")
-    echo "$target: ${execs:-unknown} executions in ${seconds} s, exit status $rc"
+    if ((rc == 0)); then
+        echo "$target: ${execs:-unknown} executions in ${seconds} s"
+    else
+        echo "$target: FAILED (exit status $rc) after ${execs:-unknown} executions"
+    fi
     if ((rc != 0)); then
         failed+=("$target")
         echo "---- $target: end of the fuzzer's log" >&2
@@ -52,8 +56,8 @@ for corpus in fuzz/corpus/*/; do
         for artifact in "$dir"/artifacts/*; do
             echo "---- $target: $(basename "$artifact") run alone" >&2
             "$binary" "$artifact" 2>&1 | grep -v '^INFO:' | tail -n 40 >&2 || true
-            echo "---- $target: $(basename "$artifact") in hex (keep it in" \
-                 "fuzz/regressions/$target/)" >&2
+            echo "---- $target: $(basename "$artifact") in hex (an input found anew belongs" \
+                 "in fuzz/regressions/$target/)" >&2
             od -An -tx1 -v "$artifact" | head -n 64 >&2
         done
     fi
