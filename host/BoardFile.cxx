@@ -79,9 +79,9 @@ class BoardReader {
                 list += (list.empty() ? "" : ", ") + std::string(k);
             }
             if (!known) {
-                failAtKey(
-                    childPointer(pointer, item.key()),
-                    fmt::format("unknown key \"{}\" in a {}; expected {}", item.key(), what, list));
+                failAtKey(childPointer(pointer, item.key()),
+                          fmt::format("unknown key {} in a {}; expected {}", inQuotes(item.key()),
+                                      what, list));
             }
         }
     }
@@ -114,10 +114,11 @@ class BoardReader {
     std::string element(const Json& row, const std::string& pointer, const char* what) const {
         const std::string at = childPointer(pointer, "element");
         std::string e = text(member(row, pointer, "element", what), at, "element");
-        if (e.size() < 2 || e[0] != '.') {
-            fail(at, fmt::format("expected an element path beginning with '.' for \"element\", got "
-                                 "\"{}\"",
-                                 e));
+        // A ':' would start another system part in the element's name SYSTEM:BOARD.PATH.
+        if (e.size() < 2 || e[0] != '.' || e.find(':') != std::string::npos) {
+            fail(at, fmt::format("expected an element path that begins with '.' and holds no ':' "
+                                 "for \"element\", got {}",
+                                 inQuotes(e)));
         }
         return e;
     }

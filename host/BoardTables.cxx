@@ -11,6 +11,7 @@
 
 #include "host/Datapoints.hxx"
 #include "host/InputError.hxx"
+#include "host/JsonDocument.hxx"
 
 namespace host {
 namespace {
@@ -23,16 +24,19 @@ DynVar* headerRow(std::initializer_list<const char*> titles) {
     return row;
 }
 
-// The row's datapoint element, known to the store with the board's system and datapoint.
-Variable* identifier(const BoardFile& board, const char* section, std::size_t index,
-                     const std::string& element) {
+// A new row that begins with the datapoint element of a file row, known to the store with the
+// board's system and datapoint. Throws InputError when the store refuses the name.
+std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section, std::size_t index,
+                              const std::string& element) {
     const std::string name = board.system + ":" + board.board + element;
     DpIdentifier id;
     if (!defineElement(name, id)) {
-        throw InputError(fmt::format("{}: {} row {}: \"{}\" is not a datapoint element name.",
-                                     board.path, section, index, name));
+        throw InputError(fmt::format("{}: {} row {}: {} is not a datapoint element name.",
+                                     board.path, section, index, inQuotes(name)));
     }
-    return new AnyTypeVar(new DpIdentifierVar(id));
+    auto row = std::make_unique<DynVar>(ANYTYPE_VAR);
+    row->append(new AnyTypeVar(new DpIdentifierVar(id)));
+    return row;
 }
 
 std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<SettingsRow>& rows,
@@ -40,13 +44,12 @@ std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "value", "format"}));
     for (const SettingsRow& r : rows) {
-        auto* formats = new DynVar(TEXT_VAR);
+        auto row = rowOf(board, section, r.index, r.element);
+        auto formats = std::make_unique<DynVar>(TEXT_VAR);
         formats->append(new TextVar(r.format));
-        auto* row = new DynVar(ANYTYPE_VAR);
-        row->append(identifier(board, section, r.index, r.element));
         row->append(new AnyTypeVar(new TextVar(r.value)));
-        row->append(new AnyTypeVar(formats));
-        tab->append(row);
+        row->append(new AnyTypeVar(formats.release()));
+        tab->append(row.release());
     }
     return tab;
 }
@@ -65,10 +68,9 @@ std::unique_ptr<DynVar> enableTable(const BoardFile& board) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "value"}));
     for (const EnableRow& r : board.enables) {
-        auto* row = new DynVar(ANYTYPE_VAR);
-        row->append(identifier(board, "enable", r.index, r.element));
+        auto row = rowOf(board, "enable", r.index, r.element);
         row->append(new AnyTypeVar(new BitVar(r.value)));
-        tab->append(row);
+        tab->append(row.release());
     }
     return tab;
 }
@@ -77,13 +79,12 @@ std::unique_ptr<DynVar> maskTable(const BoardFile& board) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "masks"}));
     for (const MaskRow& r : board.masks) {
-        auto* masks = new DynVar(TEXT_VAR);
+        auto row = rowOf(board, "mask", r.index, r.element);
+        auto masks = std::make_unique<DynVar>(TEXT_VAR);
         for (const std::string& m : r.masks)
             masks->append(new TextVar(m));
-        auto* row = new DynVar(ANYTYPE_VAR);
-        row->append(identifier(board, "mask", r.index, r.element));
-        row->append(new AnyTypeVar(masks));
-        tab->append(row);
+        row->append(new AnyTypeVar(masks.release()));
+        tab->append(row.release());
     }
     return tab;
 }

@@ -53,9 +53,9 @@ void loadDatapoints(const std::string& path) {
         DpIdentifier id;
         if (!defineElement(name, id)) {
             throw InputError(
-                fmt::format("{}: \"{}\" is not a datapoint element name such as "
+                fmt::format("{}: {} is not a datapoint element name such as "
                             "\"System1:Tarvo01.Ingress.Status\".",
-                            doc.where(at), name));
+                            doc.whereKey(at), inQuotes(name)));
         }
         DpStore::instance().setValue(name, readValue(doc, value, at).release());
     }

@@ -76,7 +76,7 @@ class Builder {
         markRead();
         Frame& top = stack_.back();
         if (!top.seen.insert(k).second) {
-            return fail(at, fmt::format("the key \"{}\" is given twice", k));
+            return fail(at, fmt::format("the key {} is given twice", inQuotes(k)));
         }
         keyOffsets_[childPointer(top.pointer, k)] = at;
         top.key = std::move(k);
@@ -263,6 +263,10 @@ std::string childPointer(const std::string& pointer, const std::string& key) {
 
 std::string childPointer(const std::string& pointer, std::size_t index) {
     return pointer + "/" + std::to_string(index);
+}
+
+std::string inQuotes(std::string_view text) {
+    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string describe(const Json& value) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -66,5 +67,9 @@ std::string childPointer(const std::string& pointer, std::size_t index);
 
 // What a value is, for messages: "a string", "an integer", "an object", ...
 std::string describe(const Json& value);
+
+// A text from the input as it appears in a message: in double quotes, with line breaks, other
+// control characters, quotes and bytes that are no UTF-8 escaped, so a message stays one line.
+std::string inQuotes(std::string_view text);
 
 }  // namespace host

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/InputError.hxx"
+#include "host/JsonDocument.hxx"
 
 namespace host {
 
@@ -42,8 +43,8 @@ Library::Library(const std::string& path, bool withHandler) : path_(path) {
     if (missing) {
         problem = fmt::format("the library {} has no entry point {}.", path, missing);
     } else if (!answer || std::strcmp(answer, kPlatformVersion) != 0) {
-        problem = fmt::format("the library {} is built for version \"{}\"; expected \"{}\".", path,
-                              answer ? answer : "", kPlatformVersion);
+        problem = fmt::format("the library {} is built for version {}; expected \"{}\".", path,
+                              inQuotes(answer ? answer : ""), kPlatformVersion);
     }
     versionLine_ = Resources::getAddVersionInfo();
     if (problem.empty() && withHandler) {
@@ -93,7 +94,7 @@ PVSSulong Library::functionRow(const std::string& name) {
     if (row >= 0)
         return static_cast<PVSSulong>(row);
     throw InputError(
-        fmt::format("unknown function \"{}\"; expected one of {}.", name, functionNames()));
+        fmt::format("unknown function {}; expected one of {}.", inQuotes(name), functionNames()));
 }
 
 std::unique_ptr<const Variable> Library::call(PVSSulong row,

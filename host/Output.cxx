@@ -1,6 +1,7 @@
 // Standard output carries results only: the library's own output is routed to standard error.
 #include "host/Output.hxx"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/InputError.hxx"
@@ -8,6 +9,20 @@
 namespace host {
 namespace {
 std::FILE* resultStream = nullptr;  // the saved standard output while the library is loaded
+
+// Results are flushed line by line wherever someone may see them interleaved with the
+// library's messages or wait for each one: a terminal, a pipe or socket, or a file that
+// standard error writes to as well. Into a file of their own they go out in blocks, which
+// spares a write for every line of a batch.
+bool flushEachLine(std::FILE* out) {
+    struct stat results {};
+    struct stat messages {};
+    if (fstat(fileno(out), &results) != 0 || !S_ISREG(results.st_mode))
+        return true;
+    if (fstat(STDERR_FILENO, &messages) != 0)
+        return true;
+    return results.st_dev == messages.st_dev && results.st_ino == messages.st_ino;
+}
 }  // namespace
 
 std::FILE* results() {
@@ -18,7 +33,11 @@ void printResult(const std::string& line) {
     std::FILE* out = results();
     std::fwrite(line.data(), 1, line.size(), out);
     std::fputc('\n', out);
-    std::fflush(out);
+    // Where the results go does not change while the host runs: standard output, or the
+    // copy of it that is kept while the library is loaded.
+    static const bool eachLine = flushEachLine(out);
+    if (eachLine)
+        std::fflush(out);
 }
 
 LibraryOutputToStderr::LibraryOutputToStderr() {

@@ -9,6 +9,7 @@
 #include "host/Files.hxx"
 #include "host/Hex.hxx"
 #include "host/InputError.hxx"
+#include "host/JsonDocument.hxx"
 #include "host/Output.hxx"
 
 namespace host {
@@ -53,8 +54,8 @@ void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions&
 
 std::int32_t parseRegisterValue(const std::string& text, const std::string& name) {
     const auto bad = [&] {
-        return InputError(fmt::format(
-            "{} \"{}\": expected a decimal or 0x hex integer within 32 bits.", name, text));
+        return InputError(fmt::format("{} {}: expected a decimal or 0x hex integer within 32 bits.",
+                                      name, inQuotes(text)));
     };
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';

@@ -66,9 +66,9 @@ std::unique_ptr<Variable> readDpe(const JsonDocument& doc, const Json& n,
     DpIdentifier id;
     if (!defineElement(n.get<std::string>(), id)) {
         fail(doc, pointer,
-             fmt::format("\"{}\" is not a datapoint element name such as "
+             fmt::format("{} is not a datapoint element name such as "
                          "\"System1:Tarvo01.Ingress.Status\"",
-                         n.get<std::string>()));
+                         inQuotes(n.get<std::string>())));
     }
     return std::make_unique<DpIdentifierVar>(id);
 }
@@ -89,7 +89,8 @@ std::unique_ptr<Variable> readObject(const JsonDocument& doc, const Json& node,
         return readDpe(doc, inner, innerPointer);
     if (key == "any")
         return std::make_unique<AnyTypeVar>(readValue(doc, inner, innerPointer).release());
-    fail(doc, pointer, fmt::format("expected {}, got an object with the key \"{}\"", kShapes, key));
+    fail(doc, pointer,
+         fmt::format("expected {}, got an object with the key {}", kShapes, inQuotes(key)));
 }
 
 std::unique_ptr<Variable> readArray(const JsonDocument& doc, const Json& node,

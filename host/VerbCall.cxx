@@ -52,8 +52,8 @@ std::string runLine(Library& lib, const std::string& line, std::size_t number) {
     const std::string name = call[0].get<std::string>();
     const int row = lib.findFunction(name);
     if (row < 0) {
-        throw InputError(fmt::format("line {}: unknown function \"{}\"; expected one of {}.",
-                                     number, name, lib.functionNames()));
+        throw InputError(fmt::format("line {}: unknown function {}; expected one of {}.", number,
+                                     inQuotes(name), lib.functionNames()));
     }
     return printValue(lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/InputError.hxx"
+#include "host/JsonDocument.hxx"
 #include "host/Library.hxx"
 #include "host/Verbs.hxx"
 
@@ -39,7 +40,7 @@ void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
                 return;
             names += (names.empty() ? "" : ", ") + sub->get_name();
         }
-        throw InputError(fmt::format("unknown verb \"{}\"; expected one of {}.", arg, names));
+        throw InputError(fmt::format("unknown verb {}; expected one of {}.", inQuotes(arg), names));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/BoardFile.hxx"
 #include "host/BoardTables.hxx"
+#include "host/InputError.hxx"
 #include "host/ValueJson.hxx"
 #include "tests/host/TempDir.hxx"
 
@@ -93,6 +94,22 @@ TEST(BoardTables, IdentifiersCarryTheBoardsSystemAndDatapointNumbers) {
     const auto* formats = static_cast<const AnyTypeVar*>((*row)[3])->getVar();
     ASSERT_TRUE(isDynType(formats->isA()));
     EXPECT_EQ((*static_cast<const DynVar*>(formats))[1]->isA(), TEXT_VAR);
+}
+
+TEST(BoardTables, AnElementTheStoreRefusesIsReportedWithItsRow) {
+    // The reader refuses such paths; a board built in code can still hold one.
+    host::BoardFile board;
+    board.path = "built.json";
+    board.channel.push_back({".Ingress.Enable", "TRUE", "%s", false, 1});
+    board.channel.push_back({".Ingress:Enable", "TRUE", "%s", false, 2});
+    try {
+        host::channelTable(board);
+        ADD_FAILURE() << "accepted";
+    } catch (const host::InputError& e) {
+        EXPECT_STREQ(e.what(),
+                     "built.json: channel row 2: \"System1:Tarvo01.Ingress:Enable\" is not a "
+                     "datapoint element name.");
+    }
 }
 
 TEST(BoardTables, AbsentKeysGiveTheDefaults) {

@@ -32,6 +32,9 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {"novalue.json", "{\"egress\": [{\"element\": \".Egress.MepEventCount\"}]}"},
         {"rowkey.json", "{\"egress\": [{\"element\": \".A\", \"value\": 1, \"fmt\": \"%hu\"}]}"},
         {"dotless.json", "{\"enable\": [{\"element\": \"0_3\", \"value\": true}]}"},
+        {"colon.json",
+         "{\"egress\": [{\"element\": \".Egress:Settings.MepEventCount\", \"value\": 4}]}"},
+        {"linebreak.json", "{\"channel\": [{\"elem\\nent\": \".Enable\", \"value\": \"TRUE\"}]}"},
         {"enablebit.json", "{\"enable\": [{\"element\": \".0_3\", \"value\": \"TRUE\"}]}"},
         {"masks.json", "{\"mask\": [{\"element\": \".M\", \"masks\": \"0 3 1a 5\"}]}"},
         {"prombyte.json", "{\"prom\": [1, 256]}"},
@@ -78,8 +81,15 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "@/rowkey.json:1:43: unknown key \"fmt\" in a settings row; expected element, value, "
          "format.\n"},
         {{"configure", "@/dotless.json"},
-         "@/dotless.json:1:25: expected an element path beginning with '.' for \"element\", got "
-         "\"0_3\".\n"},
+         "@/dotless.json:1:25: expected an element path that begins with '.' and holds no ':' for "
+         "\"element\", got \"0_3\".\n"},
+        {{"reset", "@/colon.json"},
+         "@/colon.json:1:25: expected an element path that begins with '.' and holds no ':' for "
+         "\"element\", got \".Egress:Settings.MepEventCount\".\n"},
+        // a text of the input with a line break is quoted with it escaped: one line still
+        {{"configure", "@/linebreak.json"},
+         "@/linebreak.json:1:15: unknown key \"elem\\nent\" in a settings row; expected element, "
+         "value, format.\n"},
         {{"configure", "@/enablebit.json"},
          "@/enablebit.json:1:42: expected true or false for \"value\", got a string.\n"},
         {{"configure", "@/masks.json"},
@@ -105,7 +115,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "@/dp.json: expected an object of datapoint elements and values {\"NAME\": VALUE, ...}, "
          "got an array.\n"},
         {{"status", "X", "--datapoints", "@/dpname.json"},
-         "@/dpname.json:1:29: \"System1:Tarvo01:Ingress\" is not a datapoint element name such as "
+         "@/dpname.json:1:2: \"System1:Tarvo01:Ingress\" is not a datapoint element name such as "
          "\"System1:Tarvo01.Ingress.Status\".\n"},
         {{"call", "--datapoints", "@/dpvalue.json", "oxTarvoExt_init"},
          "@/dpvalue.json:1:28: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an "
@@ -135,6 +145,16 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "argument 1: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an object "
          "with "
          "2 keys.\n"},
+        {{"call", "oxTarvoExt_init", "{\"dpe\": \"a:b:c\\nd\"}"},
+         "argument 1, column 9: \"a:b:c\\nd\" is not a datapoint element name such as "
+         "\"System1:Tarvo01.Ingress.Status\".\n"},
+        {{"call", "oxTarvoExt_init", "{\"a\\nb\": 1}"},
+         "argument 1: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an object "
+         "with "
+         "the key \"a\\nb\".\n"},
+        {{"frobnicate\nx"},
+         "unknown verb \"frobnicate\\nx\"; expected one of call, start, stop, reset, configure, "
+         "status, decode, simulate, check.\n"},
         {{"call", "oxTarvoExt_init", "{\"dpe\": \"\"}"},
          "argument 1, column 9: \"\" is not a datapoint element name such as "
          "\"System1:Tarvo01.Ingress.Status\".\n"},
