@@ -364,6 +364,47 @@ TEST(HostSimulate, ExampleBoardGridShowsExactlyItsEnabledChannels) {
     EXPECT_EQ(shown, expected);
 }
 
+TEST(HostSimulate, SequenceFilesGiveTheSameBoardAsTheBoardFile) {
+    TempDir dir;
+    const std::string board = kExamples + "/board.json";
+    const Result whole = runTarvo({"simulate", board});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+
+    const Result reset = runTarvo({"reset", board, "--out", dir.path() + "/reset.bin"});
+    const Result configure = runTarvo({"configure", board, "--out", dir.path() + "/configure.bin"});
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    ASSERT_EQ(configure.status, 0) << configure.err;
+    // The start sequence from the egress control word (register 15) that the reset writes.
+    const std::string resetBytes = dir.read("reset.bin");
+    ASSERT_EQ(resetBytes.size(), 130u);
+    const unsigned reg15 = static_cast<unsigned char>(resetBytes[2 + 4 * 15 + 2]) |
+                           static_cast<unsigned char>(resetBytes[2 + 4 * 15 + 3]) << 8;
+    const Result start =
+        runTarvo({"start", std::to_string(reg15), "--out", dir.path() + "/start.bin"});
+    ASSERT_EQ(start.status, 0) << start.err;
+
+    const Result binary =
+        runTarvo({"simulate", "--binary", "--sequence", dir.path() + "/reset.bin", "--sequence",
+                  dir.path() + "/configure.bin", "--sequence", dir.path() + "/start.bin"});
+    EXPECT_EQ(binary.status, 0) << binary.err;
+    EXPECT_EQ(binary.out, whole.out);
+
+    const Result hex = runTarvo({"simulate", "--sequence", dir.write("reset.hex", reset.out),
+                                 "--sequence", dir.write("configure.hex", configure.out),
+                                 "--sequence", dir.write("start.hex", start.out)});
+    EXPECT_EQ(hex.status, 0) << hex.err;
+    EXPECT_EQ(hex.out, whole.out);
+
+    // A broken sequence is a finding of its own file; the others are applied.
+    const Result broken =
+        runTarvo({"simulate", "--sequence", dir.write("broken.hex", "02 00 0F 00 E3 01"),
+                  "--sequence", dir.path() + "/start.hex"});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("\nerror: " + dir.path() + "/broken.hex: offset 0: "),
+              std::string::npos)
+        << broken.out;
+}
+
 TEST(HostCheck, OneFindingPerProblemWithTheRowThatCausesIt) {
     TempDir dir;
     nlohmann::json manyMasks = nlohmann::json::array();
