@@ -145,6 +145,34 @@ TEST(HostCall, ConfigureWorkedExamplesThroughVerbAndCall) {
                 charsJson(kConfigureExpected) + "\n");
 }
 
+TEST(HostCall, CallSucceedsWhateverTheFunctionReturns) {
+    struct Row {
+        std::vector<std::string> args;
+        const char* out;
+        const char* messages;  // standard error but the load line
+    } rows[] = {
+        // no argument list: the builders answer an empty array
+        {{"call", "oxTarvoExt_makeStartSequence"}, "[]\n", ""},
+        {{"call", "oxTarvoExt_makeStopSequence", "1", "2"}, "[]\n", ""},
+        // a PROM of the wrong length: the library's line and no value
+        {{"call", "oxTarvoExt_makeResetSequence", "[[\"header\"]]", "[{\"char\":1}]"},
+         "null\n",
+         "oxTarvoExt_makeResetSequence(): Wrong PROM data length=1\n"},
+        // a no-value argument reaches the function as an empty anytype
+        {{"call", "oxTarvoExt_makeStartSequence", "null"},
+         "[{\"char\":1},{\"char\":0},"
+         "{\"char\":15},{\"char\":0},{\"char\":192},{\"char\":0}]\n",
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        const Result r = runTarvo(row.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(messages(r), row.messages);
+    }
+}
+
 TEST(HostCall, BatchCountsInitCallsInOneLibraryAndReportsBadLines) {
     const Result r = runTarvo({"call", "--batch"},
                               "[\"oxTarvoExt_init\"]\n"
