@@ -190,6 +190,111 @@ class Builder {
     std::string error_;
 };
 
+// Builds the tree alone, for the common case of a text without a fault: no positions and no
+// pointers, which cost more than the tree itself. It refuses what Builder refuses (text that
+// is not JSON, a key given twice, nesting deeper than kMaxJsonDepth), only without saying
+// why; the text is then read again with Builder, which names the fault and its place.
+class TreeBuilder {
+  public:
+    TreeBuilder(Json& root, std::set<std::string>& oversized)
+        : root_(root), oversized_(oversized) {}
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool v) { return add(Json(v)); }
+    bool number_integer(Json::number_integer_t v) { return add(Json(v)); }
+    bool number_unsigned(Json::number_unsigned_t v) { return add(Json(v)); }
+    bool number_float(Json::number_float_t v, const Json::string_t& lexeme) {
+        if (lexeme.find_first_of(".eE") == std::string::npos)
+            oversized_.insert(pointerOfNext());
+        return add(Json(v));
+    }
+    bool string(Json::string_t& v) { return add(Json(std::move(v))); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t& k) {
+        Frame& top = stack_.back();
+        if (top.node->size() < kKeysSearched) {
+            if (top.node->contains(k))
+                return false;
+        } else {
+            // A large object keeps its keys in a set, so that no text makes this quadratic.
+            if (top.seen.empty()) {
+                for (const auto& member : top.node->items())
+                    top.seen.insert(member.key());
+            }
+            if (!top.seen.insert(k).second)
+                return false;
+        }
+        top.key = std::move(k);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+  private:
+    // Objects with fewer members are searched for a repeated key one member after another.
+    static constexpr std::size_t kKeysSearched = 16;
+
+    struct Frame {
+        Json* node = nullptr;
+        std::string key;
+        std::set<std::string> seen;
+    };
+
+    // The pointer that the next value placed will have, as Builder names it.
+    std::string pointerOfNext() const {
+        std::string pointer;
+        for (std::size_t i = 0; i < stack_.size(); ++i) {
+            const Frame& f = stack_[i];
+            const bool innermost = i + 1 == stack_.size();
+            if (f.node->is_array()) {
+                pointer = childPointer(pointer, f.node->size() - (innermost ? 0 : 1));
+            } else {
+                pointer = childPointer(pointer, f.key);
+            }
+        }
+        return pointer;
+    }
+
+    Json* place(Json v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Frame& top = stack_.back();
+        if (top.node->is_array()) {
+            top.node->push_back(std::move(v));
+            return &top.node->back();
+        }
+        return &((*top.node)[top.key] = std::move(v));
+    }
+
+    bool add(Json v) {
+        place(std::move(v));
+        return true;
+    }
+
+    bool open(Json container) {
+        if (stack_.size() >= kMaxJsonDepth)
+            return false;
+        Frame frame;
+        frame.node = place(std::move(container));
+        stack_.push_back(std::move(frame));
+        return true;
+    }
+
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    std::set<std::string>& oversized_;
+    std::vector<Frame> stack_;
+};
+
 bool isBlankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
 }
@@ -202,11 +307,25 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
         throw InputError(source_.isFile ? source_.name + ": the file is empty; expected JSON text."
                                         : source_.name + " is empty; expected JSON text.");
     }
+    TreeBuilder tree(root_, oversized_);
+    const char* begin = text_.data();
+    if (Json::sax_parse(begin, begin + text_.size(), &tree))
+        return;
+    // The text has a fault: reading it with positions names the fault and its place.
+    root_ = Json();
+    oversized_.clear();
+    readWithPositions(&root_);
+}
+
+void JsonDocument::readWithPositions(Json* tree) const {
+    Json scratch;
+    std::set<std::string> oversized;
     const char* cursor = text_.data();
-    Builder builder(text_, &cursor, root_, offsets_, keyOffsets_, oversized_);
+    Builder builder(text_, &cursor, tree ? *tree : scratch, offsets_, keyOffsets_, oversized);
     const char* end = text_.data() + text_.size();
     Json::sax_parse(CountingIterator(text_.data(), &cursor), CountingIterator(end, &cursor),
                     &builder);
+    positioned_ = true;
     if (builder.failed()) {
         throw InputError(positionText(builder.errorOffset()) + ": " + builder.error() + ".");
     }
@@ -232,6 +351,8 @@ std::string JsonDocument::positionText(std::size_t offset) const {
 }
 
 std::string JsonDocument::where(const std::string& pointer) const {
+    if (!positioned_)
+        readWithPositions(nullptr);
     const auto it = offsets_.find(pointer);
     if (pointer.empty() || it == offsets_.end())
         return source_.name;
@@ -239,6 +360,8 @@ std::string JsonDocument::where(const std::string& pointer) const {
 }
 
 std::string JsonDocument::whereKey(const std::string& pointer) const {
+    if (!positioned_)
+        readWithPositions(nullptr);
     const auto it = keyOffsets_.find(pointer);
     return it == keyOffsets_.end() ? where(pointer) : positionText(it->second);
 }

@@ -52,12 +52,17 @@ class JsonDocument {
 
   private:
     std::string positionText(std::size_t offset) const;
+    // Reads the text again, noting where each value and key starts, and puts the tree into
+    // tree when one is given. Throws InputError naming the fault of a text that has one.
+    void readWithPositions(Json* tree) const;
 
     std::string text_;
     JsonSource source_;
     Json root_;
-    std::map<std::string, std::size_t> offsets_;     // value start, by JSON pointer
-    std::map<std::string, std::size_t> keyOffsets_;  // key start of object members
+    // The positions are needed for messages only, so they are found when one asks for them.
+    mutable bool positioned_ = false;
+    mutable std::map<std::string, std::size_t> offsets_;     // value start, by JSON pointer
+    mutable std::map<std::string, std::size_t> keyOffsets_;  // key start of object members
     std::set<std::string> oversized_;
 };
 

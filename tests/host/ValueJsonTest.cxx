@@ -171,4 +171,22 @@ TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
     }
 }
 
+// A large object keeps its keys in a set while it is read: a repeat is found there too, and
+// distinct keys are all read.
+TEST(JsonDocument, LargeObjectsAreCheckedForRepeatedKeys) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i)
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+    const JsonDocument distinct(text + "\"last\": 0}", JsonSource{"board.json", true});
+    EXPECT_EQ(distinct.root().size(), 41u);
+    EXPECT_EQ(distinct.root()["k39"], 39);
+    try {
+        JsonDocument(text + "\"k3\": 0}", JsonSource{"board.json", true});
+        ADD_FAILURE() << "accepted";
+    } catch (const host::InputError& e) {
+        EXPECT_EQ(std::string(e.what()), "board.json:1:" + std::to_string(text.size() + 1) +
+                                             ": the key \"k3\" is given twice.");
+    }
+}
+
 }  // namespace
