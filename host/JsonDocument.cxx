@@ -11,6 +11,21 @@
 namespace host {
 namespace {
 
+// The parser's message quotes everything it read of the last token, which may be megabytes;
+// a message names the place, so a few characters of that token are enough.
+std::string shortened(const std::string& detail) {
+    constexpr std::size_t kKeep = 40;
+    const std::string marker = "last read: '";
+    const std::size_t at = detail.find(marker);
+    if (at == std::string::npos)
+        return detail;
+    const std::size_t start = at + marker.size();
+    const std::size_t close = detail.rfind('\'');
+    if (close == std::string::npos || close < start || close - start <= kKeep)
+        return detail;
+    return detail.substr(0, start + kKeep) + "...'" + detail.substr(close + 1);
+}
+
 // A character iterator that publishes how far the parser has read, so that each value can be
 // given the offset where it starts.
 class CountingIterator {
@@ -94,7 +109,7 @@ class Builder {
         } else if (bracket != std::string::npos) {
             detail = detail.substr(bracket + 2);
         }
-        return fail(at, "not valid JSON (" + detail + ")");
+        return fail(at, "not valid JSON (" + shortened(detail) + ")");
     }
 
     bool failed() const { return !error_.empty(); }
@@ -307,6 +322,10 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
         throw InputError(source_.isFile ? source_.name + ": the file is empty; expected JSON text."
                                         : source_.name + " is empty; expected JSON text.");
     }
+    // The JSON reader takes a NUL for the end of the text; what follows it must not pass unseen.
+    const std::size_t nul = text_.find('\0');
+    if (nul != std::string::npos)
+        throw InputError(positionText(nul) + ": not valid JSON (a NUL byte).");
     TreeBuilder tree(root_, oversized_);
     const char* begin = text_.data();
     if (Json::sax_parse(begin, begin + text_.size(), &tree))
@@ -389,7 +408,14 @@ std::string childPointer(const std::string& pointer, std::size_t index) {
 }
 
 std::string inQuotes(std::string_view text) {
-    return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // A message names a text; its first characters are enough to recognise a huge one.
+    constexpr std::size_t kKeep = 60;
+    if (text.size() <= kKeep)
+        return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    std::string quoted = Json(std::string(text.substr(0, kKeep)))
+                             .dump(-1, ' ', false, Json::error_handler_t::replace);
+    quoted.insert(quoted.size() - 1, "...");
+    return quoted;
 }
 
 std::string describe(const Json& value) {
