@@ -12,7 +12,7 @@ const std::string& ElementText::of(const DpIdentifier& dpid) {
     copy_ = dpid;
     copy_.setSystem(SystemNumType());
     copy_.setDp(0);
-    text_ = copy_.toString();
+    copy_.toString(text_);
     return text_;
 }
 

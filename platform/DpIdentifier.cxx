@@ -1,12 +1,32 @@
 // Text form of a datapoint identifier.
 #include "DpIdentifier.hxx"
 
+#include <charconv>
+
+namespace {
+void appendNumber(std::string& out, std::uint32_t n) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, r.ptr);
+}
+}  // namespace
+
 std::string DpIdentifier::toString() const {
     std::string out;
-    if (system_ != 0)
-        out += "System" + std::to_string(system_) + ":";
-    if (dp_ != 0)
-        out += "Dp" + std::to_string(dp_);
-    out += element_;
+    toString(out);
     return out;
+}
+
+void DpIdentifier::toString(std::string& out) const {
+    out.clear();
+    if (system_ != 0) {
+        out += "System";
+        appendNumber(out, system_);
+        out += ':';
+    }
+    if (dp_ != 0) {
+        out += "Dp";
+        appendNumber(out, dp_);
+    }
+    out += element_;
 }

@@ -22,6 +22,9 @@ class PLATFORM_API DpIdentifier {
     // "System<n>:" when the system is set, "Dp<n>" when the datapoint is set, then the
     // element path; with both numbers 0 just the element path.
     std::string toString() const;
+    // The same text written into out, whose buffer is reused: no allocation once it is large
+    // enough.
+    void toString(std::string& out) const;
 
     bool operator==(const DpIdentifier& rhs) const {
         return system_ == rhs.system_ && dp_ == rhs.dp_ && element_ == rhs.element_;
