@@ -42,13 +42,14 @@ oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const Functi
 oxTarvoExt::~oxTarvoExt() = default;
 
 const Variable* oxTarvoExt::execute(ExecuteParamRec& param) {
-    if (param.thread)
-        param.thread->clearLastError();
+    // A row the table does not have is no call of ours: the caller's errors stay as they are.
     if (param.funcNum >= kFunctionCount) {
         std::fprintf(stderr, "oxTarvoExt::execute(): Unknown function number=%d\n",
                      static_cast<int>(param.funcNum));
         return nullptr;
     }
+    if (param.thread)
+        param.thread->clearLastError();
     return (this->*fns[param.funcNum])(param);
 }
 

@@ -16,7 +16,8 @@ class oxTarvoExt : public BaseExternHdl {
   public:
     oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[]);
 
-    // Clears the caller's last errors and runs the member of row param.funcNum.
+    // Clears the caller's last errors and runs the member of row param.funcNum. A row outside
+    // the table writes one line to stderr and gives no value, leaving the caller's errors.
     const Variable* execute(ExecuteParamRec& param) override;
     ~oxTarvoExt() override;
 

@@ -134,12 +134,16 @@ TEST_F(Sequences, ExecuteClearsTheCallersErrorsAndRefusesUnknownRows) {
     std::unique_ptr<const Variable> r(ext->execute(call.param));
     EXPECT_TRUE(call.thread.getLastErrors().empty());
 
+    // A row the table does not have is refused with one line and touches nothing else,
+    // not even the caller's errors.
     Call bad(6);
+    bad.thread.appendLastError("earlier statement failed");
     testing::internal::CaptureStderr();
     std::unique_ptr<const Variable> none(ext->execute(bad.param));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "oxTarvoExt::execute(): Unknown function number=6\n");
     EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(bad.thread.getLastErrors(), std::vector<std::string>{"earlier statement failed"});
 }
 
 TEST_F(Sequences, RecordsAndRegisterBlockDump) {
