@@ -1,35 +1,33 @@
 // Loads the built extension as the platform does and checks what loading and the entry
 // points do.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <BaseExternHdl.hxx>
 #include <Resources.hxx>
 
-#include <cstring>
 #include <regex>
+#include <string>
+
+#include "tests/LoadedExtension.hxx"
 
 namespace {
 
 TEST(LibraryLoad, LoadRegistersVersionLineAndEntryPointsServeTheTable) {
     testing::internal::CaptureStdout();
-    void* lib = dlopen(TARVO_EXTENSION_PATH, RTLD_NOW | RTLD_LOCAL);
+    test::LoadedExtension ext(TARVO_EXTENSION_PATH);
     const std::string atLoad = testing::internal::GetCapturedStdout();
-    ASSERT_NE(lib, nullptr) << dlerror();
+    ASSERT_TRUE(ext.loaded()) << ext.error();
     EXPECT_EQ(atLoad, "");
     EXPECT_TRUE(std::regex_match(
         Resources::getAddVersionInfo(),
         std::regex(R"(3\.8  SP1 linked at [A-Z][a-z]{2} [ 0-9]\d \d{4} \d{2}:\d{2}:\d{2})")))
         << Resources::getAddVersionInfo();
 
-    auto version = reinterpret_cast<const char* (*)()>(dlsym(lib, "getVersionString"));
-    auto create = reinterpret_cast<BaseExternHdl* (*)(BaseExternHdl*)>(dlsym(lib, "newExternHdl"));
-    ASSERT_NE(version, nullptr);
-    ASSERT_NE(create, nullptr);
-    EXPECT_STREQ(version(), "308000.320");
+    ASSERT_NE(ext.versionString(), nullptr);
+    ASSERT_NE(ext.newExternHdl(), nullptr);
+    EXPECT_STREQ(ext.versionString()(), "308000.320");
 
-    testing::internal::CaptureStdout();
-    BaseExternHdl* hdl = create(nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "oxTarvoExt ctrl extensions loaded\n");
+    BaseExternHdl* hdl = ext.createHandler();
+    EXPECT_EQ(ext.createdOutput(), "oxTarvoExt ctrl extensions loaded\n");
     ASSERT_NE(hdl, nullptr);
 
     struct Row {
@@ -56,8 +54,6 @@ TEST(LibraryLoad, LoadRegistersVersionLineAndEntryPointsServeTheTable) {
         EXPECT_FALSE(rec->threadCallPossible);
         EXPECT_EQ(hdl->getFuncNum(rows[i].name), static_cast<int>(i));
     }
-    delete hdl;
-    dlclose(lib);
 }
 
 }  // namespace

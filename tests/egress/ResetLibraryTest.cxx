@@ -1,25 +1,22 @@
 // One reset call through the built extension, loaded as the platform loads it.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <BaseExternHdl.hxx>
 
 #include <memory>
 
+#include "tests/LoadedExtension.hxx"
 #include "tests/egress/EgressTestData.hxx"
 
 namespace {
 
 TEST(ResetLibrary, WorkedExampleThroughTheLoadedExtension) {
-    void* lib = dlopen(TARVO_EXTENSION_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto create = reinterpret_cast<BaseExternHdl* (*)(BaseExternHdl*)>(dlsym(lib, "newExternHdl"));
-    ASSERT_NE(create, nullptr);
+    test::LoadedExtension ext(TARVO_EXTENSION_PATH);
+    ASSERT_TRUE(ext.loaded()) << ext.error();
+    ASSERT_NE(ext.newExternHdl(), nullptr);
 
-    testing::internal::CaptureStdout();
-    std::unique_ptr<BaseExternHdl> hdl(create(nullptr));
-    testing::internal::GetCapturedStdout();
+    BaseExternHdl* hdl = ext.createHandler();
     ASSERT_NE(hdl, nullptr);
-    const int row = hdl->getFuncNum("oxTarvoExt_makeResetSequence");
+    const int row = ext.row("oxTarvoExt_makeResetSequence");
     ASSERT_GE(row, 0);
 
     test::Call call(static_cast<PVSSulong>(row),
@@ -29,10 +26,6 @@ TEST(ResetLibrary, WorkedExampleThroughTheLoadedExtension) {
     std::unique_ptr<const Variable> r(hdl->execute(call.param));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(test::hexOf(r.get()), egress_test::kWorkedResult);
-
-    r.reset();
-    hdl.reset();
-    dlclose(lib);
 }
 
 }  // namespace

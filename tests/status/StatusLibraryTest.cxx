@@ -1,6 +1,5 @@
 // One status request through the built extension, loaded as the platform loads it, answered
 // by the stand-in's event manager.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <BaseExternHdl.hxx>
 #include <DpStore.hxx>
@@ -9,6 +8,7 @@
 
 #include <memory>
 
+#include "tests/LoadedExtension.hxx"
 #include "tests/TestSupport.hxx"
 
 namespace {
@@ -17,16 +17,13 @@ TEST(StatusLibrary, RequestThroughTheLoadedExtensionIsAnsweredAtDispatch) {
     DpStore::instance().clear();
     ASSERT_TRUE(DpStore::instance().setValue("System1:Tarvo01.Ingress.Status", new FloatVar(2.5)));
 
-    void* lib = dlopen(TARVO_EXTENSION_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(lib, nullptr) << dlerror();
-    auto create = reinterpret_cast<BaseExternHdl* (*)(BaseExternHdl*)>(dlsym(lib, "newExternHdl"));
-    ASSERT_NE(create, nullptr);
+    test::LoadedExtension ext(TARVO_EXTENSION_PATH);
+    ASSERT_TRUE(ext.loaded()) << ext.error();
+    ASSERT_NE(ext.newExternHdl(), nullptr);
 
-    testing::internal::CaptureStdout();
-    std::unique_ptr<BaseExternHdl> hdl(create(nullptr));
-    testing::internal::GetCapturedStdout();
+    BaseExternHdl* hdl = ext.createHandler();
     ASSERT_NE(hdl, nullptr);
-    const int row = hdl->getFuncNum("oxTarvoExt_unpackIngressStatus");
+    const int row = ext.row("oxTarvoExt_unpackIngressStatus");
     ASSERT_GE(row, 0);
 
     test::Call call(static_cast<PVSSulong>(row), {new TextVar("System1:Tarvo01.Ingress.Status")});
@@ -44,8 +41,6 @@ TEST(StatusLibrary, RequestThroughTheLoadedExtensionIsAnsweredAtDispatch) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "OXTarvo_WaitForAnswer::callback() entered\nGot 2.500000\n");
 
-    hdl.reset();
-    dlclose(lib);
     DpStore::instance().clear();
 }
 
