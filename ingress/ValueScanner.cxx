@@ -311,6 +311,152 @@ bool scanInteger(Input& in, const Conversion& conv, std::uint64_t& out) {
     return true;
 }
 
+bool isFloatSpecifier(char specifier) {
+    return specifier == 'a' || specifier == 'A' || specifier == 'e' || specifier == 'E' ||
+           specifier == 'f' || specifier == 'F' || specifier == 'g' || specifier == 'G';
+}
+
+char lowerAscii(int c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+}
+
+// Reads and drops a floating-point number the way glibc does for a suppressed e, f, g or a,
+// width counting every character taken. Like glibc it reads one character ahead and puts back
+// only that one, so "1e+" is taken whole and "infin" fails. Returns false when glibc reports
+// a matching failure (a lone sign or point, "0x" alone, a cut "nan" or "infinity").
+bool skipFloat(Input& in, std::size_t width) {
+    constexpr int kEnd = -1;
+    // c is the character read last, already taken from the text and counted in the width.
+    int c = kEnd;
+    const auto read = [&]() {
+        c = in.atEnd() ? kEnd : static_cast<unsigned char>(*in.pos++);
+        return c;
+    };
+    const auto count = [&] {
+        if (width != kNoWidth && width > 0) {
+            --width;
+        }
+    };
+    const auto unread = [&] {
+        if (c != kEnd) {
+            --in.pos;
+        }
+    };
+    // Takes the characters of word after the first, each one counted; false at the first miss.
+    const auto takeRest = [&](const char* word) {
+        for (const char* w = word; *w != '\0'; ++w) {
+            if (width == 0 || read() == kEnd || lowerAscii(c) != *w) {
+                return false;
+            }
+            count();
+        }
+        return true;
+    };
+
+    if (read() == kEnd) {
+        return false;
+    }
+    count();
+    std::size_t size = 0;  // the characters of the number, sign included
+    bool gotSign = false;
+    if (c == '-' || c == '+') {
+        gotSign = true;
+        ++size;
+        if (width == 0 || read() == kEnd) {
+            return false;
+        }
+        count();
+    }
+    if (lowerAscii(c) == 'n') {
+        return takeRest("an");
+    }
+    if (lowerAscii(c) == 'i') {
+        if (!takeRest("nf")) {
+            return false;
+        }
+        if (width == 0 || read() == kEnd) {
+            return true;
+        }
+        if (lowerAscii(c) != 'i') {
+            unread();
+            return true;
+        }
+        count();
+        return takeRest("nity");
+    }
+
+    char expChar = 'e';
+    bool hex = false;
+    bool gotDigit = false;
+    bool gotDot = false;
+    bool gotE = false;
+    char last = '\0';
+    if (width != 0 && c == '0') {
+        ++size;
+        last = '0';
+        read();
+        count();
+        if (width != 0 && lowerAscii(c) == 'x') {
+            ++size;
+            last = 'x';
+            hex = true;
+            expChar = 'p';
+            read();
+            count();
+        } else {
+            gotDigit = true;
+        }
+    }
+    while (c != kEnd) {
+        const int base = hex && !gotE ? 16 : 10;
+        const bool digit = digitValue(static_cast<char>(c), base) >= 0;
+        const bool expSign = gotE && last == expChar && (c == '-' || c == '+');
+        const bool exponent = gotDigit && !gotE && lowerAscii(c) == expChar;
+        const bool point = !gotDot && c == '.';
+        if (!digit && !expSign && !exponent && !point) {
+            unread();
+            break;
+        }
+        gotDigit = gotDigit || digit;
+        // The exponent ends the mantissa: no point may follow it.
+        gotE = gotE || exponent;
+        gotDot = gotDot || point || exponent;
+        ++size;
+        last = exponent ? expChar : static_cast<char>(c);
+        if (width == 0 || read() == kEnd) {
+            break;
+        }
+        count();
+    }
+    const std::size_t prefix = hex ? 2 : 0;
+    // A sign, "0x" or a point alone is no number.
+    if (size == prefix + (gotSign ? 1 : 0)) {
+        return false;
+    }
+    return !(size == 1 + (gotSign ? 1 : 0) && last == '.');
+}
+
+// n, p and the floats have no destination kind here; suppressed, they need none and are carried
+// out as glibc does: %*n does nothing (and skips no white space), %*p reads a hex number as
+// %*lx does, a float is read and dropped.
+bool isSuppressedOnly(char specifier) {
+    return specifier == 'n' || specifier == 'p' || isFloatSpecifier(specifier);
+}
+
+bool skipSuppressed(Input& in, const Conversion& conv) {
+    if (conv.specifier == 'n') {
+        return true;
+    }
+    in.skipSpace();
+    if (conv.specifier == 'p') {
+        Conversion hex = conv;
+        hex.specifier = 'x';
+        std::uint64_t dropped = 0;
+        return scanInteger(in, hex, dropped);
+    }
+    return skipFloat(in, conv.width);
+}
+
 bool fitsText(const ScanTarget& t) {
     return t.kind == ScanTarget::Kind::Text && t.text != nullptr;
 }
@@ -379,6 +525,12 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
                 return assigned;
             }
             ++in.pos;
+            continue;
+        }
+        if (conv.suppress && isSuppressedOnly(conv.specifier)) {
+            if (!skipSuppressed(in, conv)) {
+                return assigned;
+            }
             continue;
         }
         if (!text && !isIntSpecifier(conv.specifier)) {

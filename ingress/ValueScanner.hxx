@@ -35,15 +35,18 @@ struct ScanTarget {
 //   U16 with h: low 16 bits; with hh: low 8 bits; otherwise the value (signed for d, i) must lie
 //   in 0..65535. I32 with hh or h: low 8 or 16 bits; otherwise low 32 bits. Narrowed values are
 //   stored zero-extended.
+// - n, p and the floats a A e E f F g G have no target kind, so only their suppressed forms run,
+//   as in glibc: %*n does nothing, %*p reads a hex number, %*f and its kin read a float.
 //
 // Returns the number of targets assigned: the scan stops at the first failure, keeping what was
 // assigned before it (0 when the first conversion fails, also at end of input; never EOF).
 // The scan stops at: a literal or conversion that does not match (or meets the end of the text),
 // a conversion whose kind does not fit the next target (or whose target pointer is null), an
 // assigning conversion with no target left, a U16 value out of range, an incomplete directive at
-// the end of the format (%, %5, %[abc). It also stops, suppressed or not, at conversions it does
-// not carry out: n, p, floats (a A e E f F g G), C, S, wide text (c, s, [ with l ll q L j z t),
-// the m modifier, positional %N$, the ' and I flags, and any unknown specifier.
+// the end of the format (%, %5, %[abc), and n, p or a float conversion that is not suppressed.
+// It also stops, suppressed or not, at conversions it does not carry out: C, S, wide text (c, s,
+// [ with l ll q L j z t), the m modifier, positional %N$, the ' and I flags, and any unknown
+// specifier.
 // Nothing is ever written outside a target's own destination.
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
               const ScanTarget* targets, std::size_t count);

@@ -250,6 +250,29 @@ TEST(ValueScanner, Suppression) {
     });
 }
 
+// n, p and the floats have no destination of ours; suppressed, they need none and run as in C.
+TEST(ValueScanner, SuppressedConversionsWithoutADestinationKind) {
+    runRows({
+        {"%*n does nothing", "5 6", "%hu%*n%hu", "uu", 2, {"5", "6"}},
+        {"%*n skips no white space", "5 x", "%hu%*n%c", "ut", 2, {"5", " "}},
+        {"%*p reads a hex number", "0x1f 6", "%*p%hu", "u", 1, {"6"}},
+        {"%*f reads a float and drops it", "1.5 2", "%*f%d", "i", 1, {"2"}},
+        {"%*e with an exponent", "-1.5e+3x", "%*e%s", "t", 1, {"x"}},
+        {"%*a takes a hex float", "0x1.8p-2x", "%*a%s", "t", 1, {"x"}},
+        {"%*G in upper case", "2E5 x", "%*G%s", "t", 1, {"x"}},
+        {"%*f takes inf and infinity", "inf INFINITY x", "%*f%*f%s", "t", 1, {"x"}},
+        {"%*f takes nan without its parentheses", "nan(1)", "%*f%s", "t", 1, {"(1)"}},
+        {"%*f ends at a second point", "1..2", "%*f%s", "t", 1, {".2"}},
+        {"%*f keeps an exponent sign it cannot use", "1e+x", "%*f%s", "t", 1, {"x"}},
+        {"%*f with a width", "12345", "%*3f%s", "t", 1, {"45"}},
+        {"%*f that matches nothing ends the scan", "x 5", "%*f%hu", "u", 0, {}},
+        {"%*f of a lone point ends the scan", ". 5", "%*f%hu", "u", 0, {}},
+        {"%*a of a bare 0x ends the scan", "0x 5", "%*a%hu", "u", 0, {}},
+        {"%*f of a cut infinity ends the scan", "infin 5", "%*f%hu", "u", 0, {}},
+        {"%*f at the end of the text", "5", "%hu%*f", "u", 1, {"5"}},
+    });
+}
+
 TEST(ValueScanner, FailuresEndTheScan) {
     runRows({
         {"text conversion into U16", "abc", "%s", "u", 0, {}},
@@ -259,10 +282,8 @@ TEST(ValueScanner, FailuresEndTheScan) {
         {"no target left", "5 6", "%hu%hu", "u", 1, {"5"}},
         {"no target at all", "5", "%hu", "", 0, {}},
         {"%n", "5 6", "%hu%n%hu", "uiu", 1, {"5"}},
-        {"%*n", "5 6", "%hu%*n%hu", "uu", 1, {"5"}},
         {"%p", "0x10", "%p", "i", 0, {}},
         {"%f", "1.5", "%f", "i", 0, {}},
-        {"%*f", "1.5 2", "%*f%d", "i", 0, {}},
         {"%e", "1.5", "%e", "i", 0, {}},
         {"%g", "1.5", "%g", "i", 0, {}},
         {"%a", "abc", "%as", "t", 0, {}},
@@ -759,6 +780,30 @@ TEST(ValueScannerVsSscanf, AllShortScanSets) {
         const std::string format = "%7[" + body + "]%7s";
         for (const char* text : kTexts) {
             compareWithSscanf({text, format, format, "tt", {Theirs::Text, Theirs::Text}});
+        }
+    }
+}
+
+// Suppressed floats and pointers over texts that probe where each reading stops: signs, points,
+// exponents, hex floats, inf and nan, cut short by the text or by a width.
+TEST(ValueScannerVsSscanf, SuppressedFloatsAndPointers) {
+    static const char* const kSigns[] = {"", "-", "+"};
+    static const char* const kBodies[] = {
+        "",         "1",         "1.5", ".5",     ".",   "1e", "1e+", "1e-5",  "1E5",     "1e5e6",
+        "1e5.3",    "1..2",      "0",   "00",     "0e",  "0x", "0x1", "0X1P3", "0x1.8p-", "0x.p1",
+        "0xe+1",    "0xep1",     "0xg", "0x0x",   "1p5", "e5", "inf", "INF",   "infin",   "infinit",
+        "iNfInItY", "infinityx", "nan", "NaN(1)", "na",  "n",  "i",   "0.e1",  "9,5",     " 7"};
+    static const char* const kWidths[] = {"", "1", "2", "3", "4", "5", "8"};
+    static const char kSpecifiers[] = {'f', 'e', 'g', 'a', 'E', 'F', 'G', 'A', 'p'};
+    for (const char* sign : kSigns) {
+        for (const char* body : kBodies) {
+            const std::string text = std::string(sign) + body + "z";
+            for (const char* width : kWidths) {
+                for (const char specifier : kSpecifiers) {
+                    const std::string format = std::string("%*") + width + specifier + "%7s";
+                    compareWithSscanf({text, format, format, "t", {Theirs::Text}});
+                }
+            }
         }
     }
 }
