@@ -12,6 +12,8 @@
 #include <string>
 
 #include "ext/oxTarvoExt.hxx"
+#include "fuzz/FuzzExtension.hxx"
+#include "fuzz/FuzzRequire.hxx"
 #include "host/BoardFile.hxx"
 #include "host/BoardTables.hxx"
 #include "host/Check.hxx"
@@ -19,19 +21,10 @@
 
 namespace {
 
+using fuzzing::extension;
+using fuzzing::require;
+
 constexpr PVSSulong kConfigure = 2, kReset = 3;
-
-void require(bool ok, const char* rule) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", rule);
-    std::abort();
-}
-
-oxTarvoExt& extension() {
-    static const std::unique_ptr<oxTarvoExt> ext(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
-    return *ext;
-}
 
 // The file that each input is written to; the loader reads boards from files only.
 const std::string& boardPath() {

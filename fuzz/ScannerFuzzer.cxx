@@ -7,9 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz/FuzzRequire.hxx"
 #include "ingress/ValueScanner.hxx"
 
 namespace {
+
+using fuzzing::require;
 
 using tarvo::ScanTarget;
 
@@ -19,13 +22,6 @@ constexpr std::size_t kMaxTargets = 8;
 constexpr std::size_t kGuard = 8;                              // guard bytes on each side
 constexpr std::size_t kSlot = kGuard + 8 + kGuard;             // one destination with its guards
 constexpr unsigned char kGuardByte = 0xA5, kUnwritten = 0x5A;  // numbers start as this pattern
-
-void require(bool ok, const char* rule) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", rule);
-    std::abort();
-}
 
 // A copy in a heap block of exactly its size, so that a read past the end is caught.
 std::unique_ptr<char[]> exactCopy(const std::uint8_t* begin, const std::uint8_t* end) {

@@ -6,18 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/FuzzRequire.hxx"
 #include "host/BoardSim.hxx"
 #include "host/Decode.hxx"
 #include "host/Hex.hxx"
 
 namespace {
 
-void require(bool ok, const char* rule) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", rule);
-    std::abort();
-}
+using fuzzing::require;
 
 bool startsWith(const std::string& s, std::string_view prefix) {
     return s.compare(0, prefix.size(), prefix) == 0;

@@ -17,9 +17,14 @@
 #include <vector>
 
 #include "ext/oxTarvoExt.hxx"
+#include "fuzz/FuzzExtension.hxx"
+#include "fuzz/FuzzRequire.hxx"
 #include "fuzz/FuzzValues.hxx"
 
 namespace {
+
+using fuzzing::extension;
+using fuzzing::require;
 
 constexpr PVSSulong kFunctions = 6;
 constexpr PVSSulong kInit = 0, kStatus = 1, kConfigure = 2, kReset = 3, kStart = 4, kStop = 5;
@@ -30,19 +35,6 @@ constexpr std::uint16_t kBroadcastCommand = 0xF000, kEndWord = 0x8000, kAliceOn 
 constexpr std::uint16_t kChannelWordReserved = 0xFE40;  // bit 6 and bits 9 to 15
 constexpr std::uint16_t kIngressCtlReserved = 0xFC00;   // bits 10 to 15
 constexpr std::uint16_t kAliceModeBits = 0x22;
-
-// A broken rule ends the run; libFuzzer keeps the input that broke it.
-void require(bool ok, const char* rule) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", rule);
-    std::abort();
-}
-
-oxTarvoExt& extension() {
-    static const std::unique_ptr<oxTarvoExt> ext(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
-    return *ext;
-}
 
 struct Record {
     std::uint8_t reg;

@@ -7,20 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzRequire.hxx"
 #include "host/InputError.hxx"
 #include "host/JsonDocument.hxx"
 #include "host/ValueJson.hxx"
 
 namespace {
 
-constexpr std::string_view kSource = "argument 1";
+using fuzzing::require;
 
-void require(bool ok, const char* rule) {
-    if (ok)
-        return;
-    std::fprintf(stderr, "invariant broken: %s\n", rule);
-    std::abort();
-}
+constexpr std::string_view kSource = "argument 1";
 
 // Reads text as value JSON from a command-line argument; an InputError gives false and its
 // sentence. Every other exception escapes and ends the run as a crash.
