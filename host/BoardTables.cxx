@@ -100,4 +100,20 @@ std::unique_ptr<TextVar> modeText(const BoardFile& board) {
     return std::make_unique<TextVar>(board.mode);
 }
 
+Call resetCall(const BoardFile& board) {
+    Call c{"oxTarvoExt_makeResetSequence", {}};
+    c.args.push_back(egressTable(board));
+    c.args.push_back(promArray(board));
+    return c;
+}
+
+Call configureCall(const BoardFile& board) {
+    Call c{"oxTarvoExt_makeConfigureSequence", {}};
+    c.args.push_back(channelTable(board));
+    c.args.push_back(enableTable(board));
+    c.args.push_back(maskTable(board));
+    c.args.push_back(modeText(board));
+    return c;
+}
+
 }  // namespace host

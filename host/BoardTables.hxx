@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "host/BoardFile.hxx"
+#include "host/Call.hxx"
 
 namespace host {
 
@@ -26,5 +27,12 @@ std::unique_ptr<DynVar> promArray(const BoardFile& board);
 
 // The mode text.
 std::unique_ptr<TextVar> modeText(const BoardFile& board);
+
+// The board's reset call: oxTarvoExt_makeResetSequence(egress table, PROM array).
+Call resetCall(const BoardFile& board);
+
+// The board's configure call: oxTarvoExt_makeConfigureSequence(channel table, enable table,
+// mask table, mode text).
+Call configureCall(const BoardFile& board);
 
 }  // namespace host

@@ -97,8 +97,7 @@ PVSSulong Library::functionRow(const std::string& name) {
         fmt::format("unknown function {}; expected one of {}.", inQuotes(name), functionNames()));
 }
 
-std::unique_ptr<const Variable> Library::call(PVSSulong row,
-                                              std::vector<std::unique_ptr<Variable>> args) {
+std::unique_ptr<const Variable> Library::call(PVSSulong row, Args args) {
     ExprList list;
     const bool withArgs = !args.empty();
     for (auto& arg : args)

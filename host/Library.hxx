@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Call.hxx"
 #include "host/Output.hxx"
 
 namespace host {
@@ -43,13 +44,11 @@ class Library {
     // Calls the function of row with args (each becomes one constant argument expression,
     // evaluated on the host's own CTRL thread; no args means no argument list), then lets the
     // event manager deliver its queued answers. The result belongs to the caller; null: no value.
-    std::unique_ptr<const Variable> call(PVSSulong row,
-                                         std::vector<std::unique_ptr<Variable>> args);
+    std::unique_ptr<const Variable> call(PVSSulong row, Args args);
 
-    // The same by function name.
-    std::unique_ptr<const Variable> call(const std::string& name,
-                                         std::vector<std::unique_ptr<Variable>> args) {
-        return call(functionRow(name), std::move(args));
+    // The same by function name; throws InputError as functionRow does.
+    std::unique_ptr<const Variable> call(Call c) {
+        return call(functionRow(c.function), std::move(c.args));
     }
 
   private:

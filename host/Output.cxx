@@ -40,6 +40,15 @@ void printResult(const std::string& line) {
         std::fflush(out);
 }
 
+void printReport(const std::string& view, const std::vector<std::string>& errors) {
+    std::string text = view;
+    for (const std::string& e : errors)
+        text += "error: " + e + "\n";
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    printResult(text);
+}
+
 LibraryOutputToStderr::LibraryOutputToStderr() {
     std::fflush(stdout);
     savedStdout_ = dup(STDOUT_FILENO);

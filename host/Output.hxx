@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -12,6 +13,10 @@ std::FILE* results();
 
 // Writes one result line and flushes it, so results and messages keep their order.
 void printResult(const std::string& line);
+
+// Writes a view of several lines (each ending in a line break) followed by one "error: ..." line
+// per error, as one result.
+void printReport(const std::string& view, const std::vector<std::string>& errors);
 
 // While alive, whatever is written to file descriptor 1 (the library's load line and any other
 // output of it) goes to standard error, and results() writes to the original standard output.

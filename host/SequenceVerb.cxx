@@ -1,22 +1,112 @@
-// What the verbs that produce a register-write sequence share: its output and the REGIN text.
+// The verbs that print a register-write sequence: start and stop from a register value, reset
+// and configure from a board file. They differ only in their help and in the call they make.
 #include "host/SequenceVerb.hxx"
 
 #include <fmt/format.h>
 #include <CharVar.hxx>
 #include <DynVar.hxx>
+#include <IntegerVar.hxx>
+
+#include <memory>
 
 #include "host/Decode.hxx"
 #include "host/Files.hxx"
 #include "host/Hex.hxx"
 #include "host/InputError.hxx"
 #include "host/JsonDocument.hxx"
+#include "host/Library.hxx"
 #include "host/Output.hxx"
 
 namespace host {
+namespace {
 
-void addSequenceOptions(CLI::App& command, SequenceOptions& options) {
-    command.add_flag("--decode", options.decode, "Also print the decoded records");
-    command.add_option("--out", options.out, "Also write the raw bytes to FILE")->type_name("FILE");
+struct SequenceOptions {
+    bool decode = false;  // print the decoded view after the hex bytes
+    std::string out;      // write the raw bytes to this file as well
+};
+
+struct RegisterOptions {
+    std::string regin;
+    SequenceOptions output;
+};
+
+struct BoardOptions {
+    std::string board;
+    SequenceOptions output;
+};
+
+// The verb's subcommand with --decode and --out, and its help.
+CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptions& output) {
+    CLI::App* cmd = app.add_subcommand(help.name, help.summary);
+    cmd->add_flag("--decode", output.decode, "Also print the decoded records");
+    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE")->type_name("FILE");
+    setHelp(*cmd,
+            help.about +
+                "\nHex bytes on standard output; --decode adds the decoded records, --out FILE "
+                "writes the\nraw bytes." +
+                (help.details.empty() ? "" : "\n\n" + help.details),
+            help.examples);
+    return cmd;
+}
+
+// Writes the --out file, then prints the hex line and, with --decode, the decoded view.
+void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions& options) {
+    if (!options.out.empty())
+        writeFile(options.out, bytes);
+    printResult(toHex(bytes));
+    if (!options.decode)
+        return;
+    const Decoded decoded = decodeSequence(bytes);
+    printReport(decoded.text, decoded.errors);
+}
+
+// Loads the library, makes the call and emits the sequence it returns; `what` names the call in
+// messages.
+int emitCall(const GlobalOptions& global, Call call, const std::string& what,
+             const SequenceOptions& output) {
+    Library lib(libraryPath(global));
+    const auto result = lib.call(std::move(call));
+    emitSequence(sequenceBytes(result.get(), what), output);
+    return kExitOk;
+}
+
+int runRegister(const RegisterOptions& options, const GlobalOptions& global,
+                const std::string& name, const std::string& function) {
+    const std::int32_t regin = parseRegisterValue(options.regin, "REGIN");
+    return emitCall(global, registerCall(function, regin), "the " + name + " call", options.output);
+}
+
+// The board file is read before the library is loaded, so that a broken file costs no load.
+int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
+             Call (*makeCall)(const BoardFile&)) {
+    const BoardFile board = loadBoardFile(options.board);
+    return emitCall(global, makeCall(board), "the " + name + " call for " + options.board,
+                    options.output);
+}
+
+}  // namespace
+
+Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
+                       const std::string& function) {
+    auto options = std::make_shared<RegisterOptions>();
+    CLI::App* cmd = addSequenceVerb(app, help, options->output);
+    cmd->add_option("REGIN", options->regin, "The register value to start from: decimal or 0x hex")
+        ->required();
+    return Verb{cmd, [options, &global, name = help.name, function] {
+                    return runRegister(*options, global, name, function);
+                }};
+}
+
+Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
+                    Call (*makeCall)(const BoardFile&)) {
+    auto options = std::make_shared<BoardOptions>();
+    CLI::App* cmd = addSequenceVerb(app, help, options->output);
+    cmd->add_option("BOARD", options->board, "The board file (examples/README.md describes it)")
+        ->required()
+        ->type_name("BOARD.json");
+    return Verb{cmd, [options, &global, name = help.name, makeCall] {
+                    return runBoard(*options, global, name, makeCall);
+                }};
 }
 
 std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::string& what) {
@@ -35,21 +125,6 @@ std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::strin
         bytes.push_back(static_cast<const CharVar*>(e)->getValue());
     }
     return bytes;
-}
-
-void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions& options) {
-    if (!options.out.empty())
-        writeFile(options.out, bytes);
-    printResult(toHex(bytes));
-    if (!options.decode)
-        return;
-    const Decoded decoded = decodeSequence(bytes);
-    std::string view = decoded.text;
-    for (const std::string& e : decoded.errors)
-        view += "error: " + e + "\n";
-    if (!view.empty() && view.back() == '\n')
-        view.pop_back();
-    printResult(view);
 }
 
 std::int32_t parseRegisterValue(const std::string& text, const std::string& name) {
@@ -90,6 +165,12 @@ std::int32_t parseRegisterValue(const std::string& text, const std::string& name
         throw bad();
     const auto bits = static_cast<std::uint32_t>(negative ? (~value + 1) : value);
     return static_cast<std::int32_t>(bits);
+}
+
+Call registerCall(const std::string& function, std::int32_t regin) {
+    Call c{function, {}};
+    c.args.push_back(std::make_unique<IntegerVar>(regin));
+    return c;
 }
 
 }  // namespace host

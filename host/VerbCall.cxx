@@ -23,8 +23,6 @@ struct CallOptions {
     std::string datapoints;
 };
 
-using Args = std::vector<std::unique_ptr<Variable>>;
-
 Args readArgs(const std::vector<std::string>& texts) {
     Args args;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -112,21 +110,19 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
     cmd->allow_extras();
     cmd->add_flag("--batch", options->batch,
                   "Read calls from standard input, one JSON array a line");
-    cmd->add_option("--datapoints", options->datapoints,
-                    "Load the datapoint store from FILE: {\"NAME\": VALUE, ...}")
-        ->type_name("FILE");
-    cmd->footer(
+    addDatapointsOption(*cmd, options->datapoints);
+    setHelp(
+        *cmd,
         "Usage: tarvo call [OPTIONS] FUNCTION [ARG ...]\n"
         "Each ARG, and each result line, is one value JSON text: 5 (integer), 2.5 (float),\n"
         "\"TRUE\" (text), true (bit), [...] (dynamic array), {\"char\": 1}, {\"any\": V},\n"
-        "{\"dpe\": \"System1:Tarvo01.Ingress.Status\"}, null (no value). With --batch, each line "
-        "of\n"
+        "{\"dpe\": \"System1:Tarvo01.Ingress.Status\"}, null (no value). With --batch, each "
+        "line of\n"
         "standard input is one call [\"FUNCTION\", ARG, ...] run in the one loaded library and\n"
         "gets one result line; a bad line gets {\"error\": \"...\"} instead and makes the exit\n"
-        "status 2. A datapoints file is a JSON object {\"NAME\": VALUE, ...}.\n\n"
-        "Examples:\n"
-        "  tarvo call oxTarvoExt_makeStartSequence 291\n"
-        "  printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch");
+        "status 2. A datapoints file is a JSON object {\"NAME\": VALUE, ...}.",
+        {"tarvo call oxTarvoExt_makeStartSequence 291",
+         "printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch"});
     return Verb{cmd, [options, cmd, &global] {
                     options->args = cmd->remaining();
                     return runCall(*options, global);

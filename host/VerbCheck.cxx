@@ -31,15 +31,15 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
     CLI::App* cmd = app.add_subcommand(
         "check", "Report what the library would silently read otherwise in a board file");
     cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
-    cmd->footer(
+    setHelp(
+        *cmd,
         "One line per finding, naming the row that causes it: a key that matches nothing (a\n"
         "typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\" (\"false\"\n"
         "counts as true), a value the format cannot read, a later row overriding an earlier one,\n"
         "an enable or mask outside the 4 x 9 matrix, an address or pattern cut to its field, a\n"
         "port above 3, a configure sequence over 255 records, a PROM that is not 36 bytes. Exit\n"
-        "status 1 when something was found, 0 when the file is clean.\n\n"
-        "Example:\n"
-        "  tarvo check examples/board.json");
+        "status 1 when something was found, 0 when the file is clean.",
+        {"tarvo check examples/board.json"});
     return Verb{cmd, [options] { return runCheck(*options); }};
 }
 

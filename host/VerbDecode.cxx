@@ -45,12 +45,7 @@ std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
 
 int runDecode(const DecodeOptions& options) {
     const Decoded decoded = decodeSequence(inputBytes(options));
-    std::string view = decoded.text;
-    for (const std::string& e : decoded.errors)
-        view += "error: " + e + "\n";
-    if (!view.empty() && view.back() == '\n')
-        view.pop_back();
-    printResult(view);
+    printReport(decoded.text, decoded.errors);
     return decoded.errors.empty() ? kExitOk : kExitFinding;
 }
 
@@ -62,16 +57,16 @@ Verb setupDecode(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("HEX", options->hex,
                     "Bytes as hex text: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00");
     cmd->add_flag("--binary", options->binary, "Read raw bytes from standard input");
-    cmd->footer(
+    setHelp(
+        *cmd,
         "One row per record: record number, offset, register number and name, value and its\n"
         "fields by name (addresses as such, ports, flags). Mailbox words (register 31) are read\n"
         "as the commands they form. The bytes come from the HEX arguments or from standard input\n"
         "(hex text, or raw bytes with --binary). A broken sequence (a count that disagrees with\n"
         "the length, a truncated record, a non-zero padding byte) is reported with its byte\n"
-        "offset and makes the exit status 1.\n\n"
-        "Examples:\n"
-        "  tarvo decode 01 00 0F 00 E3 01\n"
-        "  tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin");
+        "offset and makes the exit status 1.",
+        {"tarvo decode 01 00 0F 00 E3 01",
+         "tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin"});
     return Verb{cmd, [options] { return runDecode(*options); }};
 }
 

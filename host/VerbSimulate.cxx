@@ -1,6 +1,5 @@
 // tarvo simulate: the sequences of a board file applied to a model of the board.
 #include <fmt/format.h>
-#include <IntegerVar.hxx>
 
 #include <memory>
 
@@ -22,8 +21,6 @@ struct SimulateOptions {
     bool binary = false;
 };
 
-using Args = std::vector<std::unique_ptr<Variable>>;
-
 // Applies one sequence; its error lines are kept with the sequence's name in front.
 void applyNamed(BoardSim& sim, const std::vector<std::uint8_t>& bytes, const std::string& name,
                 std::vector<std::string>& errors) {
@@ -36,27 +33,20 @@ void applyNamed(BoardSim& sim, const std::vector<std::uint8_t>& bytes, const std
 void applyBoard(BoardSim& sim, const SimulateOptions& options, const GlobalOptions& global,
                 std::vector<std::string>& errors) {
     const BoardFile board = loadBoardFile(options.board);
-    Args reset;
-    reset.push_back(egressTable(board));
-    reset.push_back(promArray(board));
-    Args configure;
-    configure.push_back(channelTable(board));
-    configure.push_back(enableTable(board));
-    configure.push_back(maskTable(board));
-    configure.push_back(modeText(board));
+    Call reset = resetCall(board);
+    Call configure = configureCall(board);
 
     Library lib(libraryPath(global));
-    const auto resetSeq = lib.call("oxTarvoExt_makeResetSequence", std::move(reset));
+    const auto resetSeq = lib.call(std::move(reset));
     const auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + options.board);
-    const auto configureSeq = lib.call("oxTarvoExt_makeConfigureSequence", std::move(configure));
+    const auto configureSeq = lib.call(std::move(configure));
     const auto configureBytes =
         sequenceBytes(configureSeq.get(), "the configure call for " + options.board);
     applyNamed(sim, resetBytes, "reset", errors);
     applyNamed(sim, configureBytes, "configure", errors);
 
-    Args start;
-    start.push_back(std::make_unique<IntegerVar>(sim.reg(kRegEgressCtl)));
-    const auto startSeq = lib.call("oxTarvoExt_makeStartSequence", std::move(start));
+    const auto startSeq =
+        lib.call(registerCall("oxTarvoExt_makeStartSequence", sim.reg(kRegEgressCtl)));
     applyNamed(sim, sequenceBytes(startSeq.get(), "the start call"), "start", errors);
 }
 
@@ -94,12 +84,7 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     } else {
         applyFiles(sim, options, errors);
     }
-    std::string view = sim.render();
-    for (const std::string& e : errors)
-        view += "error: " + e + "\n";
-    if (!view.empty() && view.back() == '\n')
-        view.pop_back();
-    printResult(view);
+    printReport(sim.render(), errors);
     return errors.empty() ? kExitOk : kExitFinding;
 }
 
@@ -113,16 +98,15 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("--sequence", options->sequences, "A sequence file to apply (repeatable)")
         ->type_name("FILE");
     cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
-    cmd->footer(
-        "Prints the board state: the egress settings by name, the 4 x 9 grid of channels\n"
-        "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
-        "applies the board's reset sequence, its configure sequence, then the start sequence\n"
-        "from the egress control value that the reset wrote. With --sequence it applies the\n"
-        "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
-        "that the model cannot apply is reported and makes the exit status 1.\n\n"
-        "Examples:\n"
-        "  tarvo simulate examples/board.json\n"
-        "  tarvo simulate --binary --sequence reset.bin --sequence configure.bin");
+    setHelp(*cmd,
+            "Prints the board state: the egress settings by name, the 4 x 9 grid of channels\n"
+            "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
+            "applies the board's reset sequence, its configure sequence, then the start sequence\n"
+            "from the egress control value that the reset wrote. With --sequence it applies the\n"
+            "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
+            "that the model cannot apply is reported and makes the exit status 1.",
+            {"tarvo simulate examples/board.json",
+             "tarvo simulate --binary --sequence reset.bin --sequence configure.bin"});
     return Verb{cmd, [options, &global] { return runSimulate(*options, global); }};
 }
 

@@ -19,9 +19,9 @@ int runStatus(const StatusOptions& options, const GlobalOptions& global) {
     if (!options.datapoints.empty())
         loadDatapoints(options.datapoints);
     Library lib(libraryPath(global));
-    std::vector<std::unique_ptr<Variable>> args;
-    args.push_back(std::make_unique<TextVar>(options.dpe));
-    lib.call("oxTarvoExt_unpackIngressStatus", std::move(args));
+    Call call{"oxTarvoExt_unpackIngressStatus", {}};
+    call.args.push_back(std::make_unique<TextVar>(options.dpe));
+    lib.call(std::move(call));
     return kExitOk;
 }
 
@@ -34,16 +34,14 @@ Verb setupStatus(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("DPE", options->dpe,
                     "The datapoint element, such as System1:Tarvo01.Ingress.Status")
         ->required();
-    cmd->add_option("--datapoints", options->datapoints,
-                    "Load the datapoint store from FILE: {\"NAME\": VALUE, ...}")
-        ->type_name("FILE");
-    cmd->footer(
+    addDatapointsOption(*cmd, options->datapoints);
+    setHelp(
+        *cmd,
         "Calls oxTarvoExt_unpackIngressStatus(DPE). The library logs the request and, when the\n"
         "event manager answers from the datapoint store, the value on standard error; the call\n"
         "gives no value, so nothing is printed on standard output. A datapoints file is a JSON\n"
-        "object of element names and value JSON: {\"System1:Tarvo01.Ingress.Status\": 2.5}.\n\n"
-        "Example:\n"
-        "  tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json");
+        "object of element names and value JSON: {\"System1:Tarvo01.Ingress.Status\": 2.5}.",
+        {"tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json"});
     return Verb{cmd, [options, &global] { return runStatus(*options, global); }};
 }
 

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/InputError.hxx"
 
@@ -22,6 +23,13 @@ struct Verb {
 
 // The library that the verbs load: --library, or the one beside the program.
 std::string libraryPath(const GlobalOptions& global);
+
+// Sets the help text shown after a verb's options: what it does, then its examples, one command
+// line each, as they run from the top of the source tree.
+void setHelp(CLI::App& command, const std::string& about, const std::vector<std::string>& examples);
+
+// Adds --datapoints FILE, the datapoints file that loads the store before the call.
+void addDatapointsOption(CLI::App& command, std::string& path);
 
 Verb setupCall(CLI::App& app, const GlobalOptions& global);
 Verb setupStart(CLI::App& app, const GlobalOptions& global);
