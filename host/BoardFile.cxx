@@ -123,100 +123,88 @@ class BoardReader {
         return e;
     }
 
-    const Json& rows(const Json& value, const std::string& pointer, const std::string& key,
-                     const char* rowShape) const {
+    // An array of rows of one kind: each an object of the given keys with an "element". read
+    // fills the rest of each row from it and its pointer.
+    template <class Row, class Read>
+    std::vector<Row> rows(const Json& value, const std::string& pointer, const std::string& key,
+                          const char* rowShape, std::initializer_list<const char*> keys,
+                          const char* what, Read read) const {
         if (!value.is_array()) {
             fail(pointer, fmt::format("expected an array of rows {} for \"{}\", got {}", rowShape,
                                       key, doc_.describe(value, pointer)));
         }
+        std::vector<Row> out;
         for (std::size_t i = 0; i < value.size(); ++i) {
-            if (!value[i].is_object()) {
-                fail(childPointer(pointer, i),
-                     fmt::format("expected a row {}, got {}", rowShape,
-                                 doc_.describe(value[i], childPointer(pointer, i))));
+            const Json& row = value[i];
+            const std::string at = childPointer(pointer, i);
+            if (!row.is_object()) {
+                fail(at,
+                     fmt::format("expected a row {}, got {}", rowShape, doc_.describe(row, at)));
             }
+            knownKeys(row, at, keys, what);
+            Row r;
+            r.index = i + 1;
+            r.element = element(row, at, what);
+            read(r, row, at);
+            out.push_back(std::move(r));
         }
-        return value;
+        return out;
     }
 
     std::vector<SettingsRow> settingsRows(const Json& value, const std::string& pointer,
                                           const std::string& key) const {
-        std::vector<SettingsRow> out;
-        const char* shape = "{\"element\": ..., \"value\": ..., \"format\": ...}";
-        const Json& list = rows(value, pointer, key, shape);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& row = list[i];
-            const std::string at = childPointer(pointer, i);
-            knownKeys(row, at, {"element", "value", "format"}, "settings row");
-            SettingsRow r;
-            r.index = i + 1;
-            r.element = element(row, at, "settings row");
-            const Json& v = member(row, at, "value", "settings row");
-            const std::string vAt = childPointer(at, "value");
-            if (v.is_string()) {
-                r.value = v.get<std::string>();
-                r.format = "%s";
-            } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
-                r.value = v.dump();
-                r.format = "%hu";
-            } else {
-                fail(vAt,
-                     "expected a string or an integer for \"value\", got " + doc_.describe(v, vAt));
-            }
-            if (row.contains("format")) {
-                r.format = text(row["format"], childPointer(at, "format"), "format");
-                r.formatGiven = true;
-            }
-            out.push_back(std::move(r));
-        }
-        return out;
+        const char* what = "settings row";
+        return rows<SettingsRow>(
+            value, pointer, key, "{\"element\": ..., \"value\": ..., \"format\": ...}",
+            {"element", "value", "format"}, what,
+            [&](SettingsRow& r, const Json& row, const std::string& at) {
+                const Json& v = member(row, at, "value", what);
+                const std::string vAt = childPointer(at, "value");
+                if (v.is_string()) {
+                    r.value = v.get<std::string>();
+                    r.format = "%s";
+                } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
+                    r.value = v.dump();
+                    r.format = "%hu";
+                } else {
+                    fail(vAt, "expected a string or an integer for \"value\", got " +
+                                  doc_.describe(v, vAt));
+                }
+                if (row.contains("format")) {
+                    r.format = text(row["format"], childPointer(at, "format"), "format");
+                    r.formatGiven = true;
+                }
+            });
     }
 
     std::vector<EnableRow> enableRows(const Json& value, const std::string& pointer) const {
-        std::vector<EnableRow> out;
-        const Json& list =
-            rows(value, pointer, "enable", "{\"element\": \".I_C\", \"value\": true}");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& row = list[i];
-            const std::string at = childPointer(pointer, i);
-            knownKeys(row, at, {"element", "value"}, "enable row");
-            EnableRow r;
-            r.index = i + 1;
-            r.element = element(row, at, "enable row");
-            const Json& v = member(row, at, "value", "enable row");
-            if (!v.is_boolean()) {
-                fail(childPointer(at, "value"), "expected true or false for \"value\", got " +
-                                                    doc_.describe(v, childPointer(at, "value")));
-            }
-            r.value = v.get<bool>();
-            out.push_back(std::move(r));
-        }
-        return out;
+        const char* what = "enable row";
+        return rows<EnableRow>(
+            value, pointer, "enable", "{\"element\": \".I_C\", \"value\": true}",
+            {"element", "value"}, what, [&](EnableRow& r, const Json& row, const std::string& at) {
+                const Json& v = member(row, at, "value", what);
+                const std::string vAt = childPointer(at, "value");
+                if (!v.is_boolean()) {
+                    fail(vAt, "expected true or false for \"value\", got " + doc_.describe(v, vAt));
+                }
+                r.value = v.get<bool>();
+            });
     }
 
     std::vector<MaskRow> maskRows(const Json& value, const std::string& pointer) const {
-        std::vector<MaskRow> out;
-        const Json& list = rows(value, pointer, "mask",
-                                "{\"element\": ..., \"masks\": [\"ING CH ADDR MASK\", ...]}");
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& row = list[i];
-            const std::string at = childPointer(pointer, i);
-            knownKeys(row, at, {"element", "masks"}, "mask row");
-            MaskRow r;
-            r.index = i + 1;
-            r.element = element(row, at, "mask row");
-            const Json& masks = member(row, at, "masks", "mask row");
-            const std::string mAt = childPointer(at, "masks");
-            if (!masks.is_array()) {
-                fail(mAt, "expected an array of mask texts for \"masks\", got " +
-                              doc_.describe(masks, mAt));
-            }
-            for (std::size_t k = 0; k < masks.size(); ++k) {
-                r.masks.push_back(text(masks[k], childPointer(mAt, k), "masks"));
-            }
-            out.push_back(std::move(r));
-        }
-        return out;
+        const char* what = "mask row";
+        return rows<MaskRow>(
+            value, pointer, "mask", "{\"element\": ..., \"masks\": [\"ING CH ADDR MASK\", ...]}",
+            {"element", "masks"}, what, [&](MaskRow& r, const Json& row, const std::string& at) {
+                const Json& masks = member(row, at, "masks", what);
+                const std::string mAt = childPointer(at, "masks");
+                if (!masks.is_array()) {
+                    fail(mAt, "expected an array of mask texts for \"masks\", got " +
+                                  doc_.describe(masks, mAt));
+                }
+                for (std::size_t k = 0; k < masks.size(); ++k)
+                    r.masks.push_back(text(masks[k], childPointer(mAt, k), "masks"));
+            });
     }
 
     std::vector<int> prom(const Json& value, const std::string& pointer) const {

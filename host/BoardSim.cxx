@@ -13,6 +13,16 @@ std::string where(const Record& r) {
     return fmt::format("record {} (offset {})", r.number, r.offset);
 }
 
+// Calls f with each channel of a unit that a mailbox command for channel ch addresses: that
+// channel, or all nine for kChannelAll. The caller has checked that ch is one of these.
+template <class Channels, class F>
+void forAddressed(Channels& channels, unsigned ch, F f) {
+    for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+        if (ch == kChannelAll || c == ch)
+            f(channels[c]);
+    }
+}
+
 // One letter per set bit of a channel control word, in bit order, for the channel grid.
 struct Letter {
     char letter;
@@ -172,12 +182,10 @@ void BoardSim::deliver(unsigned unit, const Record& r, std::vector<std::string>&
                                 who, ch));
                 continue;
             }
-            for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
-                if (!all && c != ch)
-                    continue;
-                channels[c].configured = true;
-                channels[c].ctl = ctl;
-            }
+            forAddressed(channels, ch, [ctl](BoardSim::Channel& c) {
+                c.configured = true;
+                c.ctl = ctl;
+            });
             continue;
         }
         if (type == kCmdPixelMask) {
@@ -193,12 +201,10 @@ void BoardSim::deliver(unsigned unit, const Record& r, std::vector<std::string>&
                 terminated = bits_t::terminator::get(bits) != 0;
                 if (terminated || !exists)
                     continue;
-                for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
-                    if (!all && c != ch)
-                        continue;
-                    channels[c].masks[static_cast<std::uint16_t>(bits_t::address::get(bits))] =
-                        static_cast<std::uint8_t>(bits_t::pattern::get(bits));
-                }
+                const auto address = static_cast<std::uint16_t>(bits_t::address::get(bits));
+                const auto pattern = static_cast<std::uint8_t>(bits_t::pattern::get(bits));
+                forAddressed(channels, ch,
+                             [&](BoardSim::Channel& c) { c.masks[address] = pattern; });
             }
             if (!terminated) {
                 errors.push_back(
