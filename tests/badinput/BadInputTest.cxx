@@ -12,6 +12,8 @@
 
 namespace {
 
+using hosttest::at;
+using hosttest::commandLine;
 using hosttest::messages;
 using hosttest::Result;
 using hosttest::runTarvo;
@@ -22,14 +24,6 @@ constexpr int kFinding = 1;
 // A sentence may name a file of the test directory; beyond that it stays this short, so that
 // no message echoes a large part of its input.
 constexpr std::size_t kSentenceLength = 300;
-
-// Replaces every '@' of text with dir.
-std::string at(const std::string& text, const std::string& dir) {
-    std::string out;
-    for (char c : text)
-        out += c == '@' ? dir : std::string(1, c);
-    return out;
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -206,14 +200,8 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
          "@: cannot be written"},
     };
     for (const Row& row : rows) {
-        std::vector<std::string> args;
-        std::string shown;
-        for (const std::string& a : row.args) {
-            args.push_back(at(a, dir.path()));
-            shown += " " + a;
-        }
-        SCOPED_TRACE(std::string(row.kind) + ": tarvo" + shown);
-        const Result r = runTarvo(args, row.input);
+        SCOPED_TRACE(std::string(row.kind) + ": " + commandLine(row.args));
+        const Result r = runTarvo(at(row.args, dir.path()), row.input);
         EXPECT_EQ(r.status, kBadInput);
         EXPECT_EQ(r.out, "");
         const std::vector<std::string> said = linesOf(messages(r));
@@ -302,11 +290,8 @@ TEST(BadInput, BrokenSequencesAreFindingsThatNameTheirOffset) {
          "offset 2: "},
     };
     for (const Row& row : rows) {
-        std::vector<std::string> args;
-        for (const std::string& a : row.args)
-            args.push_back(at(a, dir.path()));
         SCOPED_TRACE(row.kind);
-        const Result r = runTarvo(args, row.input);
+        const Result r = runTarvo(at(row.args, dir.path()), row.input);
         EXPECT_EQ(r.status, kFinding);
         EXPECT_NE(r.out.find(row.error), std::string::npos) << r.out;
         EXPECT_EQ(messages(r), "");

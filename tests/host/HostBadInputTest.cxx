@@ -6,18 +6,12 @@
 
 namespace {
 
+using hosttest::at;
+using hosttest::commandLine;
 using hosttest::messages;
 using hosttest::Result;
 using hosttest::runTarvo;
 using hosttest::TempDir;
-
-// Replaces every '@' of text with the test directory.
-std::string at(const std::string& text, const std::string& dir) {
-    std::string out;
-    for (char c : text)
-        out += c == '@' ? dir : std::string(1, c);
-    return out;
-}
 
 TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
     TempDir dir;
@@ -212,14 +206,8 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "\"308000.320\".\n"},
     };
     for (const Row& row : rows) {
-        std::vector<std::string> args;
-        std::string shown;
-        for (const std::string& a : row.args) {
-            args.push_back(at(a, dir.path()));
-            shown += " " + a;
-        }
-        SCOPED_TRACE("tarvo" + shown);
-        const Result r = runTarvo(args);
+        SCOPED_TRACE(commandLine(row.args));
+        const Result r = runTarvo(at(row.args, dir.path()));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         const std::string expected = at(row.message, dir.path());

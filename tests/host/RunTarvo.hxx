@@ -139,6 +139,30 @@ inline std::string charsJson(const std::string& hex) {
     return out.empty() ? "[]" : out + "]";
 }
 
+// Replaces every '@' of text with dir: a table row names the files of its test directory so.
+inline std::string at(const std::string& text, const std::string& dir) {
+    std::string out;
+    for (char c : text)
+        out += c == '@' ? dir : std::string(1, c);
+    return out;
+}
+
+// Each argument with every '@' replaced by dir.
+inline std::vector<std::string> at(const std::vector<std::string>& args, const std::string& dir) {
+    std::vector<std::string> out;
+    for (const std::string& a : args)
+        out.push_back(at(a, dir));
+    return out;
+}
+
+// "tarvo ARG ...", the command line of a row as its trace shows it.
+inline std::string commandLine(const std::vector<std::string>& args) {
+    std::string line = "tarvo";
+    for (const std::string& a : args)
+        line += " " + a;
+    return line;
+}
+
 // "01 00 0F" for raw bytes.
 inline std::string hexOf(const std::string& bytes) {
     std::string out;
