@@ -192,6 +192,17 @@ TEST_F(Sequences, HeaderCountsWholeRecordsAndRefusesMoreThan255) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "oxTarvoExt_makeConfigureSequence(): Too many records=256\n");
     EXPECT_EQ(done->getArrayLength(), 0u);
+
+    // The register-block dump has its own header and the same limit.
+    const std::vector<std::uint16_t> image(256, 0x0102);
+    done.reset(ext->getDCCcpc(image.data(), 255));
+    EXPECT_EQ(done->getArrayLength(), 2u + 4u * 255u);
+    EXPECT_EQ(hexOf(done.get()).substr(0, 5), "FF 00");
+    testing::internal::CaptureStderr();
+    done.reset(ext->getDCCcpc(image.data(), 256));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "oxTarvoExt::getDCCcpc(): Too many records=256\n");
+    EXPECT_EQ(done->getArrayLength(), 0u);
 }
 
 }  // namespace
