@@ -1,4 +1,6 @@
 // The reset sequence: all 32 egress registers from the egress settings and the PROM contents.
+#include "ext/oxTarvoExt.hxx"
+
 #include <CharVar.hxx>
 #include <IntegerVar.hxx>
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include <optional>
 
 #include "ext/CallArgs.hxx"
-#include "ext/oxTarvoExt.hxx"
 
 namespace {
 

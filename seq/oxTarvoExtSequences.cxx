@@ -1,10 +1,11 @@
 // Register-write sequences: records, the header step, the register-block dump, start and stop.
+#include "ext/oxTarvoExt.hxx"
+
 #include <CharVar.hxx>
 #include <IntegerVar.hxx>
 #include <cstdio>
 
 #include "ext/CallArgs.hxx"
-#include "ext/oxTarvoExt.hxx"
 
 namespace {
 std::uint8_t lowByte(unsigned v) {

@@ -1,5 +1,7 @@
 // The ingress status request: resolve an element name, ask the event manager for its value,
 // and log the answer when it comes.
+#include "ext/oxTarvoExt.hxx"
+
 #include <AnswerGroup.hxx>
 #include <BitVar.hxx>
 #include <CharVar.hxx>
@@ -12,7 +14,6 @@
 #include <cstdio>
 
 #include "ext/CallArgs.hxx"
-#include "ext/oxTarvoExt.hxx"
 
 namespace {
 // The value as a number: floats as they are, integers, chars and bits by value. Anything
