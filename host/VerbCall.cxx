@@ -121,7 +121,11 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
         "standard input is one call [\"FUNCTION\", ARG, ...] run in the one loaded library and\n"
         "gets one result line; a bad line gets {\"error\": \"...\"} instead and makes the exit\n"
         "status 2. A datapoints file is a JSON object {\"NAME\": VALUE, ...}.",
-        {"tarvo call oxTarvoExt_makeStartSequence 291",
+        {"tarvo call oxTarvoExt_init    # prints 0", "tarvo call oxTarvoExt_makeStartSequence 291",
+         "tarvo call oxTarvoExt_makeResetSequence '[[\"header\"]]' '[{\"char\": 2}]'    # prints "
+         "null",
+         "tarvo call --datapoints examples/datapoints.json oxTarvoExt_unpackIngressStatus "
+         "'\"System1:Tarvo01.Ingress.Status\"'",
          "printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch"});
     return Verb{cmd, [options, cmd, &global] {
                     options->args = cmd->remaining();

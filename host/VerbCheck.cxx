@@ -39,7 +39,7 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
         "an enable or mask outside the 4 x 9 matrix, an address or pattern cut to its field, a\n"
         "port above 3, a configure sequence over 255 records, a PROM that is not 36 bytes. Exit\n"
         "status 1 when something was found, 0 when the file is clean.",
-        {"tarvo check examples/board.json"});
+        {"tarvo check examples/board.json    # prints examples/board.json: no findings"});
     return Verb{cmd, [options] { return runCheck(*options); }};
 }
 

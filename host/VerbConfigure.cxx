@@ -12,7 +12,8 @@ Verb setupConfigure(CLI::App& app, const GlobalOptions& global) {
          "Print the ingress configure sequence of a board file",
          "The sequence of oxTarvoExt_makeConfigureSequence: the four ingress units set up from\n"
          "the board file's \"channel\" settings rows, \"enable\" rows, \"mask\" rows and \"mode\".",
-         {"tarvo configure examples/board.json --decode"},
+         {"tarvo configure examples/board.json --decode",
+          "tarvo configure examples/board.json --out configure.bin"},
          "Board file, one board (examples/board.json is a complete one; every key is optional):\n"
          "  {\"system\": \"System1\", \"board\": \"Tarvo01\", \"mode\": \"ALICE\",\n"
          "   \"channel\": [{\"element\": \".Ingress.Settings.Enable\", \"value\": \"TRUE\"}, "

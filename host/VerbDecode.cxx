@@ -65,7 +65,8 @@ Verb setupDecode(CLI::App& app, const GlobalOptions&) {
         "(hex text, or raw bytes with --binary). A broken sequence (a count that disagrees with\n"
         "the length, a truncated record, a non-zero padding byte) is reported with its byte\n"
         "offset and makes the exit status 1.",
-        {"tarvo decode 01 00 0F 00 E3 01",
+        {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
+         "tarvo configure examples/board.json | tarvo decode",
          "tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin"});
     return Verb{cmd, [options] { return runDecode(*options); }};
 }

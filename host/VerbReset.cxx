@@ -13,7 +13,8 @@ Verb setupReset(CLI::App& app, const GlobalOptions& global) {
          "The sequence of oxTarvoExt_makeResetSequence: all 32 egress registers, from the board\n"
          "file's \"egress\" settings rows and its 36 \"prom\" bytes (see tarvo configure --help\n"
          "for the board file).",
-         {"tarvo reset examples/board.json --decode"}},
+         {"tarvo reset examples/board.json --decode",
+          "tarvo reset examples/board.json --out reset.bin"}},
         resetCall);
 }
 

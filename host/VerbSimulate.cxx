@@ -106,7 +106,9 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
             "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
             "that the model cannot apply is reported and makes the exit status 1.",
             {"tarvo simulate examples/board.json",
-             "tarvo simulate --binary --sequence reset.bin --sequence configure.bin"});
+             "tarvo reset examples/board.json > reset.hex && tarvo simulate --sequence reset.hex",
+             "tarvo configure examples/board.json --out configure.bin && tarvo simulate --binary "
+             "--sequence configure.bin"});
     return Verb{cmd, [options, &global] { return runSimulate(*options, global); }};
 }
 

@@ -41,7 +41,8 @@ Verb setupStatus(CLI::App& app, const GlobalOptions& global) {
         "event manager answers from the datapoint store, the value on standard error; the call\n"
         "gives no value, so nothing is printed on standard output. A datapoints file is a JSON\n"
         "object of element names and value JSON: {\"System1:Tarvo01.Ingress.Status\": 2.5}.",
-        {"tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json"});
+        {"tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
+         "tarvo status Tarvo01.Ingress.Temperature --datapoints examples/datapoints.json"});
     return Verb{cmd, [options, &global] { return runStatus(*options, global); }};
 }
 

@@ -52,7 +52,13 @@ int run(int argc, char** argv) {
         "error. Exit status: 0 success, 1 a finding (check, decode), 2 bad input or usage.",
         "tarvo"};
     app.require_subcommand(1);
-    app.footer("Example: tarvo start 0x0123 --decode\nSee tarvo VERB --help for each verb.");
+    setHelp(app, "See tarvo VERB --help for each verb, with more examples.",
+            {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
+             "tarvo reset examples/board.json --out reset.bin",
+             "tarvo configure examples/board.json --decode",
+             "tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
+             "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
+             "tarvo check examples/board.json"});
     GlobalOptions global;
     app.add_option("--library", global.library,
                    "The extension library to load (default: oxTarvoExt.so beside tarvo)")

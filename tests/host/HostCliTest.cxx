@@ -2,6 +2,8 @@
 // status, decode, simulate, help and version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -504,6 +506,91 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
         EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find("Example"), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(std::string("tarvo ") + verb), std::string::npos) << r.out;
+    }
+}
+
+const char* const kVerbs[] = {"call",   "start",  "stop",     "reset", "configure",
+                              "status", "decode", "simulate", "check"};
+
+// The command lines of a help text's examples: the indented lines after "Example:" or
+// "Examples:", without their two leading blanks.
+std::vector<std::string> examplesOf(const std::string& help) {
+    std::vector<std::string> lines;
+    std::istringstream in(help);
+    bool inExamples = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "Example:" || line == "Examples:") {
+            inExamples = true;
+            continue;
+        }
+        inExamples = inExamples && line.rfind("  ", 0) == 0;
+        if (inExamples)
+            lines.push_back(line.substr(2));
+    }
+    return lines;
+}
+
+bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        const std::size_t at = line.find(part);
+        return atStart ? at == 0 : at != std::string::npos;
+    });
+}
+
+TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
+    struct Row {
+        const char* verb;
+        std::vector<const char*> forms;  // each stands in one of the verb's own examples
+    } rows[] = {
+        // one call, a datapoints file, a batch on standard input
+        {"call", {"tarvo call oxTarvoExt_init", "--datapoints", "| tarvo call --batch"}},
+        // REGIN in hex and in decimal, and both ways of output
+        {"start", {"tarvo start 0x", "tarvo start 291", "--decode", "--out"}},
+        {"stop", {"tarvo stop 0x", "tarvo stop 291", "--decode", "--out"}},
+        {"reset", {"--decode", "--out"}},
+        {"configure", {"--decode", "--out"}},
+        // an element with and without its system part
+        {"status", {"status System1:", "status Tarvo01."}},
+        // hex arguments, hex text and raw bytes on standard input
+        {"decode", {"tarvo decode 01", "| tarvo decode", "tarvo decode --binary <"}},
+        // a board file, hex and raw sequence files
+        {"simulate", {"tarvo simulate examples/board.json", "simulate --sequence", "--binary"}},
+        {"check", {"tarvo check examples/board.json"}},
+    };
+    const std::vector<std::string> top = examplesOf(runTarvo({"--help"}).out);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.verb);
+        EXPECT_TRUE(anyHas(top, std::string("tarvo ") + row.verb + " ", true))
+            << "no example of it in tarvo --help";
+        const std::vector<std::string> own = examplesOf(runTarvo({row.verb, "--help"}).out);
+        for (const char* form : row.forms)
+            EXPECT_TRUE(anyHas(own, form, false)) << "no example with " << form;
+    }
+}
+
+// Every example runs, from a directory that holds the examples as the source tree does, with
+// tarvo on the PATH; one that says what it prints prints exactly that.
+TEST(HostHelp, EveryExampleRunsAsShown) {
+    TempDir dir;
+    ASSERT_EQ(symlink(kExamples.c_str(), (dir.path() + "/examples").c_str()), 0);
+    const std::string bin = std::filesystem::path(TARVO_BINARY).parent_path();
+    std::vector<std::string> examples = examplesOf(runTarvo({"--help"}).out);
+    for (const char* verb : kVerbs) {
+        const std::vector<std::string> own = examplesOf(runTarvo({verb, "--help"}).out);
+        examples.insert(examples.end(), own.begin(), own.end());
+    }
+    ASSERT_GE(examples.size(), std::size(kVerbs) * 2);
+    const std::string prints = "# prints ";
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        const Result r = hosttest::runProgram(
+            "/bin/sh",
+            {"-c", "cd '" + dir.path() + "' && export PATH='" + bin + "':\"$PATH\" && " + example});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::size_t mark = example.find(prints);
+        if (mark != std::string::npos) {
+            EXPECT_EQ(r.out, example.substr(mark + prints.size()) + "\n");
+        }
     }
 }
 
