@@ -16,7 +16,7 @@ namespace tarvo {
 
 // What a reader gets of one data row; everything in it belongs to the table.
 struct TableRow {
-    const DpIdentifier* dpid = nullptr;  // element 1, the row's datapoint element (not in masks)
+    const DpIdentifier* dpid = nullptr;  // element 1, the row's datapoint element
     const Variable* value = nullptr;     // element 2, looked through (see rowElement)
     const TextVar* text = nullptr;       // settings tables: element 2 as a text
     const TextVar* format = nullptr;     // settings tables: the first entry of element 3
@@ -58,12 +58,12 @@ const Variable* rowElement(const DynVar& row, PVSSulong index);
 enum class TableKind {
     Settings,  // rows of identifier, value text and format list
     Enable,    // rows of identifier and bit; the element text is judged before element 2
-    Mask,      // rows of identifier and a list of mask texts; element 1 only has to be there
+    Mask,      // rows of identifier and a list of mask texts; the identifier is not used
 };
 
 // Walks rows 2 to n of tab in order (row 1 is never read). A missing or empty row, a row
 // without element 2 and a settings row without element 3 end the walk. A row that is not
-// a list, whose element 1 is not an identifier (settings and enable tables), that `accept`
+// a list, whose element 1 is not an identifier (in every kind of table), that `accept`
 // refuses (called with the element text before element 2 is taken), or whose elements are
 // not of the table kind's types (a settings row needs a text value and a list that begins
 // with a text) is passed over. Every other row goes to `step`. The table is only read, row by
@@ -85,13 +85,11 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
 
         TableRow r;
         const Variable* id = rowElement(row, 1);
-        if (kind != TableKind::Mask) {
-            if (!id || id->isA() != DPIDENTIFIER_VAR)
-                continue;
-            r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
-            if (kind == TableKind::Enable && !accept(text.of(*r.dpid)))
-                continue;
-        }
+        if (!id || id->isA() != DPIDENTIFIER_VAR)
+            continue;
+        r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
+        if (kind == TableKind::Enable && !accept(text.of(*r.dpid)))
+            continue;
 
         if (row.getArrayLength() < 2)
             return;
