@@ -4,11 +4,28 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "host/InputError.hxx"
 
 namespace host {
 namespace {
 std::FILE* resultStream = nullptr;  // the saved standard output while the library is loaded
+std::string writeFault;             // why results could not be written, once a write failed
+
+// Keeps the reason of the first failed write to out; call it right after the write.
+void noteFault(std::FILE* out) {
+    if (!writeFault.empty() || !std::ferror(out))
+        return;
+    writeFault = errno ? std::strerror(errno) : "write error";
+}
+
+// Results that did not arrive are no success, whatever the verb found.
+void throwOnFault() {
+    if (!writeFault.empty())
+        throw InputError("standard output cannot be written (" + writeFault + ").");
+}
 
 // Results are flushed line by line wherever someone may see them interleaved with the
 // library's messages or wait for each one: a terminal, a pipe or socket, or a file that
@@ -38,6 +55,14 @@ void printResult(const std::string& line) {
     static const bool eachLine = flushEachLine(out);
     if (eachLine)
         std::fflush(out);
+    noteFault(out);
+    throwOnFault();
+}
+
+void finishResults() {
+    std::fflush(stdout);
+    noteFault(stdout);
+    throwOnFault();
 }
 
 void printReport(const std::string& view, const std::vector<std::string>& errors) {
@@ -67,6 +92,7 @@ LibraryOutputToStderr::LibraryOutputToStderr() {
 LibraryOutputToStderr::~LibraryOutputToStderr() {
     std::fflush(stdout);
     std::fflush(resultStream);
+    noteFault(resultStream);
     dup2(savedStdout_, STDOUT_FILENO);
     std::fclose(resultStream);
     resultStream = nullptr;

@@ -11,8 +11,13 @@ namespace host {
 // library is loaded and file descriptor 1 points at standard error.
 std::FILE* results();
 
-// Writes one result line and flushes it, so results and messages keep their order.
+// Writes one result line and flushes it, so results and messages keep their order. Throws
+// InputError when it, or an earlier result, could not be written.
 void printResult(const std::string& line);
+
+// Flushes standard output. Throws InputError when a result, here or earlier, could not be
+// written there (a full disk, a closed pipe end that does not raise SIGPIPE).
+void finishResults();
 
 // Writes a view of several lines (each ending in a line break) followed by one "error: ..." line
 // per error, as one result.

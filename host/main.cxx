@@ -9,6 +9,7 @@
 #include "host/InputError.hxx"
 #include "host/JsonDocument.hxx"
 #include "host/Library.hxx"
+#include "host/Output.hxx"
 #include "host/Verbs.hxx"
 
 namespace host {
@@ -96,7 +97,9 @@ int main(int argc, char** argv) {
     // Unbuffered, so that the library's lines reach standard error in the order they are written.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     try {
-        return host::run(argc, argv);
+        const int status = host::run(argc, argv);
+        host::finishResults();
+        return status;
     } catch (const host::InputError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return host::kExitBadInput;

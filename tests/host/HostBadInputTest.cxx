@@ -221,4 +221,39 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
     }
 }
 
+// Results that do not reach standard output are no success: one sentence, exit status 2.
+TEST(HostBadInput, ResultsThatCannotBeWrittenGiveExitTwo) {
+    TempDir dir;
+    const std::string full = "standard output cannot be written (No space left on device).\n";
+    const std::string tooLarge = "standard output cannot be written (File too large).\n";
+    const std::string init = "[\"oxTarvoExt_init\"]\n";
+    // A file size limit of 0 makes every write to a file fail, once its block is flushed.
+    const std::string noFileSpace = "trap '' XFSZ; ulimit -f 0; exec ";
+    struct Row {
+        const char* what;
+        std::string shell;    // "tarvo" stands for the program
+        std::string input;    // standard input
+        std::string message;  // the whole of standard error but the load line
+    } rows[] = {
+        {"a sequence verb, results written line by line", "tarvo start 0 > /dev/full", "", full},
+        {"a verb that loads no library", "tarvo decode 01 00 0F 00 E3 01 > /dev/full", "", full},
+        {"the help text", "tarvo --help > /dev/full", "", full},
+        {"a batch stops at the first result that is lost", "tarvo call --batch > /dev/full",
+         init + init, "oxTarvoExt_init() entered. Count = 1\n" + full},
+        {"results gathered in blocks for a file fail when the block is written",
+         noFileSpace + "tarvo call --batch > @/out.txt", init + init,
+         "oxTarvoExt_init() entered. Count = 1\noxTarvoExt_init() entered. Count = 2\n" + tooLarge},
+        {"a finding whose report is lost", noFileSpace + "tarvo decode 01 > @/out.txt", "",
+         tooLarge},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string shell = at(row.shell, dir.path());
+        shell.replace(shell.find("tarvo"), 5, TARVO_BINARY);
+        const Result r = hosttest::runProgram("/bin/sh", {"-c", shell}, row.input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(messages(r), row.message);
+    }
+}
+
 }  // namespace
