@@ -50,10 +50,13 @@ int run(int argc, char** argv) {
         "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform does,\n"
         "calls its functions and shows, checks and simulates the register-write sequences.\n"
         "Results go to standard output; the library's own lines and all messages to standard\n"
-        "error. Exit status: 0 success, 1 a finding (check, decode), 2 bad input or usage.",
+        "error. Exit status: 0 success, 1 a finding (check, decode, simulate), 2 bad input or\n"
+        "usage, or results that could not be written.",
         "tarvo"};
     app.require_subcommand(1);
-    setHelp(app, "See tarvo VERB --help for each verb, with more examples.",
+    setHelp(app,
+            "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
+            "top of the source tree.",
             {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
              "tarvo reset examples/board.json --out reset.bin",
              "tarvo configure examples/board.json --decode",
