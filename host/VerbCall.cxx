@@ -56,27 +56,37 @@ std::string runLine(Library& lib, const std::string& line, std::size_t number) {
     return printValue(lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
 }
 
+// The buffer that getline grows from line to line, freed however the batch ends.
+struct LineBuffer {
+    char* data = nullptr;
+    std::size_t capacity = 0;
+    LineBuffer() = default;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    ~LineBuffer() { std::free(data); }
+};
+
 int runBatch(Library& lib) {
     bool bad = false;
-    char* buf = nullptr;
-    std::size_t cap = 0;
+    LineBuffer buf;
     std::size_t number = 0;
-    for (ssize_t n; (n = getline(&buf, &cap, stdin)) >= 0;) {
+    for (ssize_t n; (n = getline(&buf.data, &buf.capacity, stdin)) >= 0;) {
         ++number;
-        std::string line(buf, static_cast<std::size_t>(n));
+        std::string line(buf.data, static_cast<std::size_t>(n));
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
+        std::string result;
         try {
-            printResult(runLine(lib, line, number));
+            result = runLine(lib, line, number);
         } catch (const InputError& e) {
             bad = true;
-            printResult(
-                Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace));
+            result = Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
+        // Outside the handler: a result that cannot be written ends the batch.
+        printResult(result);
     }
-    std::free(buf);
     return bad ? kExitBadInput : kExitOk;
 }
 
