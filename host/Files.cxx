@@ -23,6 +23,12 @@ std::string readStream(std::FILE* in, const std::string& name) {
         text.append(buf, n);
         if (n < sizeof buf)
             break;
+        // Board, datapoints and sequence files are a few kilobytes; a device or a runaway
+        // file must not take all memory.
+        if (text.size() > kMaxInputBytes) {
+            throw InputError(name + ": is larger than " + std::to_string(kMaxInputBytes >> 20) +
+                             " MiB; expected a board, datapoints or sequence file.");
+        }
     }
     if (std::ferror(in))
         throw InputError(name + ": cannot be read (" + std::strerror(errno) + ").");

@@ -8,6 +8,9 @@
 
 namespace host {
 
+// The most that readStream and readFile take in before they refuse an input.
+constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+
 // The whole content of the file at path; throws InputError naming the file when it cannot be
 // opened or read.
 std::string readFile(const std::string& path);

@@ -2,7 +2,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "host/Datapoints.hxx"
@@ -56,23 +56,67 @@ std::string runLine(Library& lib, const std::string& line, std::size_t number) {
     return printValue(lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
 }
 
-// The buffer that getline grows from line to line, freed however the batch ends.
-struct LineBuffer {
-    char* data = nullptr;
-    std::size_t capacity = 0;
-    LineBuffer() = default;
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-    ~LineBuffer() { std::free(data); }
+// The longest batch line taken; a call with the largest tables is a few kilobytes.
+constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+// Reads a stream line by line through a buffer of its own, so that a line without end (a
+// device, a runaway file) is refused at kMaxLineBytes instead of taking all memory.
+class LineReader {
+  public:
+    explicit LineReader(std::FILE* in) : in_(in) {}
+
+    enum class Result { Line, End, TooLong };
+
+    // The next line into line, without its '\n'.
+    Result next(std::string& line) {
+        line.clear();
+        bool seen = false;  // some byte of this line, its '\n' included, was read
+        for (;;) {
+            if (pos_ == len_ && !fill())
+                return seen ? Result::Line : Result::End;
+            seen = true;
+            const char* begin = buf_ + pos_;
+            const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', len_ - pos_));
+            const std::size_t n = nl ? static_cast<std::size_t>(nl - begin) : len_ - pos_;
+            if (line.size() + n > kMaxLineBytes)
+                return Result::TooLong;
+            line.append(begin, n);
+            pos_ += n;
+            if (nl) {
+                ++pos_;
+                return Result::Line;
+            }
+        }
+    }
+
+  private:
+    bool fill() {
+        len_ = std::fread(buf_, 1, sizeof buf_, in_);
+        pos_ = 0;
+        return len_ > 0;
+    }
+
+    std::FILE* in_;
+    char buf_[65536];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
 };
 
 int runBatch(Library& lib) {
     bool bad = false;
-    LineBuffer buf;
+    auto reader = std::make_unique<LineReader>(stdin);
+    std::string line;
     std::size_t number = 0;
-    for (ssize_t n; (n = getline(&buf.data, &buf.capacity, stdin)) >= 0;) {
+    for (LineReader::Result r; (r = reader->next(line)) != LineReader::Result::End;) {
         ++number;
-        std::string line(buf.data, static_cast<std::size_t>(n));
+        if (r == LineReader::Result::TooLong) {
+            // A line this long is no call; where the next one starts cannot be known.
+            printResult(Json{{"error", "line " + std::to_string(number) + ": longer than " +
+                                           std::to_string(kMaxLineBytes >> 20) +
+                                           " MiB; the batch stops here."}}
+                            .dump());
+            return kExitBadInput;
+        }
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos)

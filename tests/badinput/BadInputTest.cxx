@@ -186,6 +186,10 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
          {"start", "0", "--out"},
          "",
          "--out: 1 required FILE missing"},
+        {"a device that never ends, which must not take all memory",
+         {"check", "/dev/zero"},
+         "",
+         "/dev/zero: is larger than 64 MiB"},
         {"a library that is a JSON file",
          {"--library", "@/mode-number.json", "start", "0"},
          "",
@@ -296,6 +300,20 @@ TEST(BadInput, BrokenSequencesAreFindingsThatNameTheirOffset) {
         EXPECT_NE(r.out.find(row.error), std::string::npos) << r.out;
         EXPECT_EQ(messages(r), "");
     }
+}
+
+TEST(BadInput, BatchLineWithoutEndStopsTheBatchWithOneErrorLine) {
+    // Longer than any call can be: where the next call starts cannot be known, so the batch
+    // ends there instead of reading on without bound.
+    const std::string endless(std::size_t{17} << 20, ' ');
+    const Result r = runTarvo({"call", "--batch"},
+                              "[\"oxTarvoExt_init\"]\n" + endless + "\n[\"oxTarvoExt_init\"]\n");
+    EXPECT_EQ(r.status, kBadInput);
+    const std::vector<std::string> out = linesOf(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out.substr(0, 400);
+    EXPECT_EQ(out[0], "0");
+    EXPECT_EQ(out[1], "{\"error\":\"line 2: longer than 16 MiB; the batch stops here.\"}");
+    EXPECT_EQ(messages(r), "oxTarvoExt_init() entered. Count = 1\n");
 }
 
 }  // namespace
