@@ -26,6 +26,28 @@ constexpr unsigned kRecordsPerEnable = 2;
 constexpr unsigned kRecordsPerMask = 3;
 
 constexpr unsigned kMaxPort = egress_ctl_t::gbe_port::max;
+
+// The format with every h or hh length of a conversion made l, so that the conversion reads
+// the whole number instead of narrowing it.
+std::string widened(std::string_view format) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        out += format[i];
+        if (format[i] != '%')
+            continue;
+        std::size_t j = i + 1;
+        while (j < format.size() && (format[j] == '*' || (format[j] >= '0' && format[j] <= '9')))
+            ++j;
+        out.append(format.substr(i + 1, j - i - 1));
+        std::size_t k = j;
+        while (k < format.size() && format[k] == 'h')
+            ++k;
+        if (k > j)
+            out += 'l';
+        i = k - 1;
+    }
+    return out;
+}
 constexpr unsigned kMaxAddress = bits_t::address::max;
 constexpr unsigned kMaxPattern = bits_t::pattern::max;
 constexpr int kMaxByte = 255;
@@ -277,8 +299,11 @@ class Checker {
                 modeName(where, row, text[0].data());
                 return;
             case Reads::Number:
+                cutNumber(where, key, row, number);
                 return;
             case Reads::Port:
+                if (cutNumber(where, key, row, number))
+                    return;
                 if (number <= kMaxPort)
                     return;
                 add(where, fmt::format("port {} is above {}; the board takes its two low bits, "
@@ -286,6 +311,22 @@ class Checker {
                                        number, kMaxPort, number & kMaxPort));
                 return;
         }
+    }
+
+    // A number that the row's format narrows to 16 bits (%hu of 70000 gives 4464): the same
+    // conversion read into 32 bits tells. True when it found one.
+    bool cutNumber(const std::string& where, const Key& key, const SettingsRow& row,
+                   std::uint16_t number) {
+        std::uint32_t wide = 0;
+        const ScanTarget target{ScanTarget::Kind::I32, nullptr, nullptr, &wide};
+        const std::string format = widened(row.format);
+        if (tarvo::scanValue(row.value, format, &target, 1) < 1 || wide == number)
+            return false;
+        add(where,
+            fmt::format("\"{}\" reads {} from \"{}\", which the format \"{}\" cuts to "
+                        "16 bits: the board gets {}",
+                        key.name, static_cast<std::int32_t>(wide), row.value, row.format, number));
+        return true;
     }
 
     void truth(const std::string& where, const Key& key, const SettingsRow& row,

@@ -193,6 +193,20 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
         {mask("3 1 a b c"), "", "", "text after the fourth field is ignored, as the library does"},
         {[](BoardFile& b) { b.egress[2].value = "5"; }, "board.json: egress row 3",
          "port 5 is above 3; the board takes its two low bits, port 1", "port out of range"},
+        {[](BoardFile& b) { b.egress[0].value = "70000"; }, "board.json: egress row 1",
+         "\".MepEventCount\" reads 70000 from \"70000\", which the format \"%hu\" cuts to 16 "
+         "bits: the board gets 4464",
+         "an event count that %hu narrows to 16 bits"},
+        {[](BoardFile& b) { b.egress[0].value = "65535"; }, "", "",
+         "the largest 16-bit event count is sound"},
+        {[](BoardFile& b) { b.egress[2].value = "65539"; }, "board.json: egress row 3",
+         "\".GbeStaticPortNumber\" reads 65539 from \"65539\", which the format \"%hu\" cuts "
+         "to 16 bits: the board gets 3",
+         "a port that %hu narrows to 3 is no sound port 3"},
+        {[](BoardFile& b) { b.egress[0].value = "-1"; }, "board.json: egress row 1",
+         "\".MepEventCount\" reads -1 from \"-1\", which the format \"%hu\" cuts to 16 bits: "
+         "the board gets 65535",
+         "a negative count that %hu turns into 65535"},
         {[&](BoardFile& b) { addMasks(b, manyMasks); }, "", "",
          "exactly 255 records is still sound"},
         {[&](BoardFile& b) {
