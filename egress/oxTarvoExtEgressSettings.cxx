@@ -13,9 +13,8 @@ using tarvo::TableRow;
 
 // The truth value of the row's one text conversion; none when the scan assigned nothing.
 std::optional<unsigned> readTruth(const TableRow& row) {
-    char cval[tarvo::kScanTextSize] = {};
-    const ScanTarget target{ScanTarget::Kind::Text, cval};
-    if (tarvo::scanRow(row, &target, 1) < 1)
+    char cval[tarvo::kScanTextSize];
+    if (!tarvo::readText(row, cval))
         return std::nullopt;
     return tarvo::isTrueText(cval) ? 1u : 0u;
 }
@@ -67,13 +66,8 @@ void applyPort(const TableRow& row, l1map_t& l1) {
     }
 }
 
-struct EgressKey {
-    std::string_view key;
-    void (*apply)(const TableRow&, l1map_t&);
-};
-
 // The keys in the order in which a row's suffix is tested against them.
-constexpr EgressKey kEgressKeys[] = {
+constexpr tarvo::SettingsKey<l1map_t> kEgressKeys[] = {
     {".MepEventCount", &applyEventCount},
     {".MepStaticDestination", &applyCtlBit<egress_ctl_t::mep_static_destination>},
     {".MepAutogenerateTFC", &applyCtlBit<egress_ctl_t::mep_no_tfc>},
@@ -89,12 +83,5 @@ constexpr EgressKey kEgressKeys[] = {
 }  // namespace
 
 void oxTarvoExt::defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1) {
-    tarvo::walkSettings(tab, [&l1](const TableRow& row, std::string_view dpel) {
-        for (const EgressKey& k : kEgressKeys) {
-            if (dpel != k.key)
-                continue;
-            k.apply(row, l1);
-            return;
-        }
-    });
+    tarvo::applySettings(tab, kEgressKeys, l1);
 }

@@ -123,4 +123,34 @@ void walkSettings(const DynVar& tab, Step step) {
         [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
 }
 
+// One key of a keyed reader: the suffix it matches and what a matching row does to the
+// reader's target.
+template <class Target>
+struct SettingsKey {
+    std::string_view key;
+    void (*apply)(const TableRow&, Target&);
+};
+
+// A keyed reader: each well-formed row, in table order, goes to the first key that equals its
+// whole suffix; a suffix that matches no key changes nothing.
+template <class Target, std::size_t N>
+void applySettings(const DynVar& tab, const SettingsKey<Target> (&keys)[N], Target& target) {
+    walkSettings(tab, [&](const TableRow& row, std::string_view dpel) {
+        for (const SettingsKey<Target>& k : keys) {
+            if (dpel != k.key)
+                continue;
+            k.apply(row, target);
+            return;
+        }
+    });
+}
+
+// Reads the row's value with its format into one text buffer, which starts zeroed; false when
+// the scan assigned nothing, so that the key changes nothing.
+inline bool readText(const TableRow& row, char (&cval)[kScanTextSize]) {
+    std::memset(cval, 0, kScanTextSize);
+    const ScanTarget target{ScanTarget::Kind::Text, cval};
+    return scanRow(row, &target, 1) >= 1;
+}
+
 }  // namespace tarvo

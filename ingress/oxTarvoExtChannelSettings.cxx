@@ -8,40 +8,27 @@
 
 namespace {
 
-using tarvo::ScanTarget;
 using tarvo::TableRow;
-
-// Scans the row's value into cval; false when the scan assigned nothing, so that the key's
-// bit keeps the value it had.
-bool readText(const TableRow& row, char (&cval)[tarvo::kScanTextSize]) {
-    const ScanTarget target{ScanTarget::Kind::Text, cval};
-    return tarvo::scanRow(row, &target, 1) >= 1;
-}
 
 // A truth key. The enable keys drive inhibit bits, so for them a false value sets the bit.
 template <class F, bool Inverted>
 void applyTruth(const TableRow& row, channel_ctl_t& ctl) {
-    char cval[tarvo::kScanTextSize] = {};
-    if (!readText(row, cval))
+    char cval[tarvo::kScanTextSize];
+    if (!tarvo::readText(row, cval))
         return;
     ctl.set<F>(tarvo::isTrueText(cval) != Inverted);
 }
 
 // The mask mode is a mode name: "NAND" clears the bit, any other name sets it.
 void applyMaskMode(const TableRow& row, channel_ctl_t& ctl) {
-    char cval[tarvo::kScanTextSize] = {};
-    if (!readText(row, cval))
+    char cval[tarvo::kScanTextSize];
+    if (!tarvo::readText(row, cval))
         return;
     ctl.set<channel_ctl_t::mask_mode>(std::strcmp(cval, "NAND") != 0);
 }
 
-struct ChannelKey {
-    std::string_view key;
-    void (*apply)(const TableRow&, channel_ctl_t&);
-};
-
 // The keys in the order in which a row's suffix is tested against them.
-constexpr ChannelKey kChannelKeys[] = {
+constexpr tarvo::SettingsKey<channel_ctl_t> kChannelKeys[] = {
     {".Enable", &applyTruth<channel_ctl_t::inhb, true>},
     {".Alice", &applyTruth<channel_ctl_t::mode, false>},
     {".ZeroSuppress", &applyTruth<channel_ctl_t::zs, false>},
@@ -56,14 +43,7 @@ constexpr ChannelKey kChannelKeys[] = {
 
 void oxTarvoExt::defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl,
                                              bool aliceMode) {
-    tarvo::walkSettings(tab, [&ctl](const TableRow& row, std::string_view dpel) {
-        for (const ChannelKey& k : kChannelKeys) {
-            if (dpel != k.key)
-                continue;
-            k.apply(row, ctl);
-            return;
-        }
-    });
+    tarvo::applySettings(tab, kChannelKeys, ctl);
     // ALICE mode runs channel and emulator in ALICE mode whatever the table says.
     if (!aliceMode)
         return;
