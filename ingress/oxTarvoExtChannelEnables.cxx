@@ -6,8 +6,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "ingress/IngressUnits.hxx"
 #include "ingress/SettingsTable.hxx"
+#include "seq/Geometry.hxx"
 
 namespace {
 

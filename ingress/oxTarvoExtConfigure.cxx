@@ -4,7 +4,7 @@
 #include <TextVar.hxx>
 
 #include "ext/CallArgs.hxx"
-#include "ingress/IngressUnits.hxx"
+#include "seq/Geometry.hxx"
 
 namespace {
 

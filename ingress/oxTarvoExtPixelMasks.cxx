@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "ingress/IngressUnits.hxx"
 #include "ingress/SettingsTable.hxx"
+#include "seq/Geometry.hxx"
 
 namespace {
 

@@ -3,6 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+
+#include "seq/Geometry.hxx"
+#include "seq/RegisterList.hxx"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "register images are sent as they lie in memory and must be little-endian");
@@ -16,6 +20,8 @@ struct BitField {
     static constexpr std::uint16_t max = static_cast<std::uint16_t>((1u << Width) - 1u);
     static constexpr std::uint16_t mask = static_cast<std::uint16_t>(max << Lo);
 
+    // Whether v can be set without losing bits.
+    static constexpr bool fits(unsigned v) { return v <= max; }
     // The field's value in word w.
     static constexpr unsigned get(std::uint16_t w) { return (w & mask) >> Lo; }
     // Word w with the field set to the low Width bits of v; other bits unchanged.
@@ -30,93 +36,49 @@ struct Word16 {
     std::uint16_t us;
 
     template <class F>
-    unsigned get() const {
+    constexpr unsigned get() const {
         return F::get(us);
     }
     template <class F>
-    void set(unsigned v) {
+    constexpr void set(unsigned v) {
         us = F::set(us, v);
     }
 };
 
-// egress_ctl_t: egress control word, register 15. Bits 11-15 reserved.
-struct egress_ctl_t : Word16 {
-    using mep_static_destination = BitField<0, 1>;
-    using mep_no_tfc = BitField<1, 1>;
-    using tfc_throttle_0 = BitField<2, 1>;
-    using tfc_throttle_1 = BitField<3, 1>;
-    using tfc_throttle_0_polarity = BitField<4, 1>;
-    using tfc_throttle_1_polarity = BitField<5, 1>;
-    using tfc_decoder_reset_b = BitField<6, 1>;
-    using gbe_poll_enable = BitField<7, 1>;
-    using gbe_port = BitField<8, 2>;
-    using gbe_static_port = BitField<10, 1>;
+namespace tarvo {
+
+// Every field of every word, in list order, named WORD_field (egress_ctl_t_gbe_poll_enable).
+enum class FieldId : unsigned {
+#define TARVO_FIELD_ID(W, name, lo, width, meaning) W##_##name,
+#define TARVO_WORD_FIELD_IDS(type, fields, place, meaning) fields(TARVO_FIELD_ID, type)
+    TARVO_WORDS(TARVO_WORD_FIELD_IDS)
+#undef TARVO_WORD_FIELD_IDS
+#undef TARVO_FIELD_ID
 };
 
-// egress_ctl2_t: second egress control word, register 19. Bits 1-3 and 5-15 reserved.
-struct egress_ctl2_t : Word16 {
-    using fast_fe_enable = BitField<0, 1>;
-    using kesh_alice = BitField<4, 1>;  // 1 selects ALICE mode
+// Every word, in list order; `none` is no word.
+enum class WordId : unsigned {
+#define TARVO_WORD_ID(type, fields, place, meaning) type,
+    TARVO_WORDS(TARVO_WORD_ID)
+#undef TARVO_WORD_ID
+        none
 };
 
-// egress_cmd_t: egress command word, register 20. Bits 2-7 and 10-15 reserved.
-struct egress_cmd_t : Word16 {
-    using fast_fe_enable_off = BitField<0, 1>;
-    using fast_fe_enable_on = BitField<1, 1>;
-    using alice_off = BitField<8, 1>;
-    using alice_on = BitField<9, 1>;
-};
+}  // namespace tarvo
 
-// resets_t: reset word, register 21. Bits 4-15 reserved.
-struct resets_t : Word16 {
-    using ingress_status_rd = BitField<0, 1>;
-    using ingress_status_wr = BitField<1, 1>;
-    using l1 = BitField<2, 1>;
-    using dcms = BitField<3, 1>;
-};
-
-// ingress_ctl_t: ingress control word, register 24. Bits 10-15 reserved.
-struct ingress_ctl_t : Word16 {
-    using inhibit = BitField<0, 4>;  // bit i inhibits ingress unit i
-    using cfg_mbx_wrrst = BitField<4, 1>;
-    using cfg_mbx_rdrst = BitField<5, 1>;
-    using cfg_xfer = BitField<6, 1>;
-    using cfg_broadcast = BitField<7, 1>;
-    using cfg_target = BitField<8, 2>;  // the ingress unit the mailbox addresses
-};
-
-// channel_ctl_t: control word of one ingress channel, sent through the mailbox (register 31).
-// Bit 6 and bits 9-15 reserved.
-struct channel_ctl_t : Word16 {
-    using inhb = BitField<0, 1>;
-    using mode = BitField<1, 1>;
-    using zs = BitField<2, 1>;
-    using suppress_empty = BitField<3, 1>;
-    using emulator_inhb = BitField<4, 1>;
-    using emulator_mode = BitField<5, 1>;
-    using emulator_enable = BitField<7, 1>;
-    using mask_mode = BitField<8, 1>;
-};
-
-// cmd_t: mailbox command word (register 31), followed by the command's data words.
-// Bits 10-11 reserved.
-struct cmd_t : Word16 {
-    using type = BitField<0, 10>;
-    using channel = BitField<12, 4>;  // 15 addresses all nine channels of the unit
-};
-
-// bits_t: mailbox data word of the pixel-mask commands (register 31).
-struct bits_t : Word16 {
-    using pattern = BitField<0, 4>;
-    using address = BitField<4, 11>;
-    using terminator = BitField<15, 1>;
-};
-
-static_assert(sizeof(egress_ctl_t) == 2 && sizeof(egress_ctl2_t) == 2 &&
-                  sizeof(egress_cmd_t) == 2 && sizeof(resets_t) == 2 &&
-                  sizeof(ingress_ctl_t) == 2 && sizeof(channel_ctl_t) == 2 && sizeof(cmd_t) == 2 &&
-                  sizeof(bits_t) == 2,
-              "control words are 16 bits");
+// The word types, one field type each: word::field is a BitField that also knows its FieldId.
+#define TARVO_FIELD_TYPE(W, name, lo, width, meaning)                    \
+    struct name : BitField<lo, width> {                                  \
+        static constexpr tarvo::FieldId id = tarvo::FieldId::W##_##name; \
+    };
+#define TARVO_WORD_TYPE(type, fields, place, meaning)                                           \
+    struct type : Word16 {                                                                      \
+        fields(TARVO_FIELD_TYPE, type) static constexpr tarvo::WordId id = tarvo::WordId::type; \
+    };                                                                                          \
+    static_assert(sizeof(type) == 2, #type " is 16 bits");
+TARVO_WORDS(TARVO_WORD_TYPE)
+#undef TARVO_WORD_TYPE
+#undef TARVO_FIELD_TYPE
 
 // Mailbox command types.
 static constexpr unsigned kCmdChannelControl = 0;
@@ -164,38 +126,30 @@ struct l1map_t {
     std::uint16_t ingress_mbx;       // register 31
 };
 
-static constexpr unsigned kEgressRegisters = 32;
-static_assert(sizeof(l1map_t) == 2 * kEgressRegisters, "l1map_t is 64 bytes");
+static_assert(sizeof(l1map_t) == 2 * tarvo::kEgressRegisters, "l1map_t is 64 bytes");
 
 // The register number of a field of l1map_t: its byte offset divided by two.
 #define L1_REG(field) (offsetof(l1map_t, field) / 2)
 
-static_assert(L1_REG(macdst) == 0 && L1_REG(macsrc) == 3 && L1_REG(ipdst) == 6 &&
-                  L1_REG(ipsrc) == 8,
-              "address registers");
-static_assert(L1_REG(ip_protocol) == 10 && L1_REG(unused3) == 11 && L1_REG(ip_ttl) == 12 &&
-                  L1_REG(unused4) == 13 && L1_REG(unused5) == 14,
-              "IP registers");
-static_assert(L1_REG(egress_ctl) == 15 && L1_REG(partition) == 16 &&
-                  L1_REG(mep_event_count) == 18 && L1_REG(egress_ctl2) == 19 && L1_REG(cmd) == 20 &&
-                  L1_REG(resets) == 21,
-              "control registers");
-static_assert(L1_REG(tfc_latency) == 22 && L1_REG(l1_id) == 23 && L1_REG(ingress_ctl) == 24 &&
-                  L1_REG(unused2) == 25 && L1_REG(mep_max_fragment) == 29 &&
-                  L1_REG(mep_hwm) == 30 && L1_REG(ingress_mbx) == 31,
-              "ingress and MEP registers");
+namespace tarvo::detail {
+// The type that a register field of the list holds: the word it names, any type for `none`.
+struct none {};
+#define TARVO_WORD_ALIAS(type, fields, place, meaning) using type = ::type;
+TARVO_WORDS(TARVO_WORD_ALIAS)
+#undef TARVO_WORD_ALIAS
+template <class Member, class Word>
+constexpr bool holdsWord = std::is_same_v<Member, Word>;
+template <class Member>
+constexpr bool holdsWord<Member, none> = true;
+}  // namespace tarvo::detail
 
-// Registers that the sequence builders write through single records.
-static constexpr std::uint16_t kRegEgressCtl = L1_REG(egress_ctl);    // 15
-static constexpr std::uint16_t kRegCmd = L1_REG(cmd);                 // 20
-static constexpr std::uint16_t kRegIngressCtl = L1_REG(ingress_ctl);  // 24
-static constexpr std::uint16_t kRegIngressMbx = L1_REG(ingress_mbx);  // 31
-
-// Word at PROM offset 2: revision and system id.
-struct prom_id_t : Word16 {
-    using revision = BitField<0, 4>;
-    using systemId = BitField<4, 12>;
-};
+// Each field of l1map_t lies at the registers that the list gives it and holds its word.
+#define TARVO_CHECK_REGISTER(name, first, count, kind, word, meaning)                         \
+    static_assert(L1_REG(name) == (first) && sizeof(l1map_t::name) == 2 * (count) &&          \
+                      tarvo::detail::holdsWord<decltype(l1map_t::name), tarvo::detail::word>, \
+                  #name " lies at its registers");
+TARVO_REGISTERS(TARVO_CHECK_REGISTER)
+#undef TARVO_CHECK_REGISTER
 
 // Byte 35 of the PROM: the throttle polarities. Bits 2-7 reserved.
 struct prom_throttle_t {
@@ -223,25 +177,27 @@ struct l1prom_map_t {
     prom_throttle_t throttle;        // 35
 };
 
-static constexpr unsigned kPromBytes = 36;
-static_assert(sizeof(l1prom_map_t) == kPromBytes, "l1prom_map_t is 36 bytes");
-static_assert(offsetof(l1prom_map_t, id) == 2 && offsetof(l1prom_map_t, rich) == 4 &&
-                  offsetof(l1prom_map_t, logicalId) == 5 && offsetof(l1prom_map_t, macdst) == 8 &&
-                  offsetof(l1prom_map_t, macsrc) == 14 && offsetof(l1prom_map_t, ipdst) == 20 &&
-                  offsetof(l1prom_map_t, ipsrc) == 24 &&
-                  offsetof(l1prom_map_t, mep_max_fragment) == 28 &&
-                  offsetof(l1prom_map_t, ip_ttl) == 30 &&
-                  offsetof(l1prom_map_t, ip_protocol) == 31 &&
-                  offsetof(l1prom_map_t, mep_hwm) == 32 &&
-                  offsetof(l1prom_map_t, tfc_latency) == 34 &&
-                  offsetof(l1prom_map_t, throttle) == 35,
-              "PROM layout");
+static_assert(sizeof(l1prom_map_t) == tarvo::kPromBytes, "l1prom_map_t is 36 bytes");
+
+// Each field of l1prom_map_t lies at the bytes that the list gives it.
+#define TARVO_CHECK_PROM(name, offset, bytes, copiedTo, meaning)                           \
+    static_assert(                                                                         \
+        offsetof(l1prom_map_t, name) == (offset) && sizeof(l1prom_map_t::name) == (bytes), \
+        #name " lies at its PROM bytes");
+TARVO_PROM(TARVO_CHECK_PROM)
+#undef TARVO_CHECK_PROM
 
 // The PROM image, filled byte by byte from the PROM dump.
 union prom_u {
     l1prom_map_t prom;
-    std::uint8_t uc[kPromBytes];
+    std::uint8_t uc[tarvo::kPromBytes];
 };
 
-// Largest number of records that the one-byte record count of a sequence can express.
-static constexpr unsigned kMaxRecords = 255;
+// The board constants under the names that the builders use.
+using tarvo::kEgressRegisters;
+using tarvo::kMaxRecords;
+using tarvo::kPromBytes;
+using tarvo::kRegCmd;
+using tarvo::kRegEgressCtl;
+using tarvo::kRegIngressCtl;
+using tarvo::kRegIngressMbx;

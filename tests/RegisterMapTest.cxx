@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <string>
+#include <string_view>
 
+#include "seq/BoardDescription.hxx"
 #include "seq/tarvo.hxx"
 
 namespace {
@@ -77,12 +81,30 @@ TEST(RegisterMap, EachFieldAloneGivesItsBits) {
         {"bits.pattern", setAlone<bits_t, bits_t::pattern>, 0x000F},
         {"bits.address", setAlone<bits_t, bits_t::address>, 0x7FF0},
         {"bits.terminator", setAlone<bits_t, bits_t::terminator>, 0x8000},
-        {"prom id.revision", setAlone<prom_id_t, prom_id_t::revision>, 0x000F},
-        {"prom id.systemId", setAlone<prom_id_t, prom_id_t::systemId>, 0xFFF0},
+        {"prom_id.revision", setAlone<prom_id_t, prom_id_t::revision>, 0x000F},
+        {"prom_id.systemId", setAlone<prom_id_t, prom_id_t::systemId>, 0xFFF0},
     };
+    std::set<const tarvo::FieldDesc*> covered;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.setMax(), r.expected);
+        // The descriptor found by the word's and the field's name gives the same bits.
+        const std::string_view name = r.name;
+        const std::size_t dot = name.find('.');
+        const tarvo::WordDesc* word = tarvo::findWord(std::string(name.substr(0, dot)) + "_t");
+        ASSERT_NE(word, nullptr);
+        const tarvo::FieldDesc* field = tarvo::findField(*word, name.substr(dot + 1));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->set(0, field->max()), r.expected);
+        EXPECT_EQ(field->mask(), r.expected);
+        EXPECT_EQ(field->get(0xFFFF), field->max());
+        EXPECT_TRUE(field->fits(field->max()));
+        EXPECT_FALSE(field->fits(field->max() + 1));
+        covered.insert(field);
+    }
+    // A field added to the board's list needs its row here.
+    for (const tarvo::FieldDesc& f : tarvo::kFields) {
+        EXPECT_EQ(covered.count(&f), 1u) << tarvo::wordOf(f.word).name << "." << f.name;
     }
 }
 
