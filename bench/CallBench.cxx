@@ -24,7 +24,7 @@
 #include "bench/BenchInputs.hxx"
 #include "bench/RawFloors.hxx"
 #include "ext/oxTarvoExt.hxx"
-#include "ingress/ValueScanner.hxx"
+#include "tables/ValueScanner.hxx"
 
 namespace {
 

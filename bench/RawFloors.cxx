@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "ingress/ValueScanner.hxx"
+#include "tables/ValueScanner.hxx"
 
 namespace bench {
 namespace {

@@ -26,3 +26,16 @@ function(tarvo_add_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
+
+# tarvo_add_library_layer(NAME SOURCES src... [LINKS lib...]): one folder of the extension as a
+# static library. Its code ends up inside the extension, so it keeps the extension's hidden
+# visibility; LINKS are the layers below it.
+function(tarvo_add_library_layer name)
+    cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
+    add_library(tarvo_${name} STATIC ${L_SOURCES})
+    add_library(Tarvo::${name} ALIAS tarvo_${name})
+    target_include_directories(tarvo_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+    target_link_libraries(tarvo_${name} PUBLIC ${L_LINKS} PRIVATE Tarvo::warnings)
+    set_target_properties(tarvo_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                                                   VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

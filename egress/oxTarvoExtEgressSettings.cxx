@@ -1,10 +1,10 @@
 // Egress settings table to the egress registers 15, 18 and 19 of a register image.
-#include "ext/oxTarvoExt.hxx"
+#include "egress/Egress.hxx"
 
 #include <optional>
 #include <string_view>
 
-#include "ingress/SettingsTable.hxx"
+#include "tables/SettingsTable.hxx"
 
 namespace {
 
@@ -82,6 +82,10 @@ constexpr tarvo::SettingsKey<l1map_t> kEgressKeys[] = {
 
 }  // namespace
 
-void oxTarvoExt::defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1) {
+namespace tarvo {
+
+void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1) {
     tarvo::applySettings(tab, kEgressKeys, l1);
 }
+
+}  // namespace tarvo

@@ -1,5 +1,5 @@
 // The reset sequence: all 32 egress registers from the egress settings and the PROM contents.
-#include "ext/oxTarvoExt.hxx"
+#include "egress/Egress.hxx"
 
 #include <CharVar.hxx>
 #include <IntegerVar.hxx>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <optional>
 
-#include "ext/CallArgs.hxx"
+#include "seq/Sequences.hxx"
 
 namespace {
 
@@ -51,16 +51,9 @@ void copyProm(const l1prom_map_t& prom, l1map_t& l1) {
 
 }  // namespace
 
-Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
-    if (!hasArgCount(param, 2))
-        return new DynVar(NOTYPE_VAR);
-    // The settings table and the PROM bytes are read in place, not copied.
-    DynVar tabLocal;
-    DynVar promLocal;
-    CallArgs args(param);
-    const DynVar& tab = args.nextDyn(tabLocal);
-    const DynVar& promData = args.nextDyn(promLocal);
+namespace tarvo {
 
+Variable* makeResetSequence(const DynVar& tab, const DynVar& promData) {
     l1map_t l1;
     std::memset(&l1, 0, sizeof l1);
     defaultEgressSettingsToReg(tab, l1);
@@ -90,3 +83,5 @@ Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
 
     return getDCCcpc(&l1, kEgressRegisters);
 }
+
+}  // namespace tarvo

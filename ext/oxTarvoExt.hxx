@@ -1,12 +1,14 @@
-// The Tarvo board CTRL extension: one handler class serving six CTRL functions.
+// The Tarvo board CTRL extension: one handler class serving six CTRL functions. Its members
+// check and evaluate a call's arguments and hand them to the builders of the subsystems.
 #pragma once
 
 #include <BaseExternHdl.hxx>
 #include <DynVar.hxx>
-#include <WaitForAnswer.hxx>
 #include <cstdint>
 
+#include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
+#include "status/Status.hxx"
 
 #define TARVO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -43,18 +45,16 @@ class oxTarvoExt : public BaseExternHdl {
     // Channel settings table to channel control word (ALICE mode forces the mode bits).
     void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
     // Enable table to the 4 x 9 enable matrix; clears the inhibit bit of each unit in use.
-    void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[4][9], ingress_ctl_t& ingctl);
+    void setChannelEnableArray(const DynVar& enbtab,
+                               bool (&chenb)[tarvo::kIngressUnits][tarvo::kChannelsPerUnit],
+                               ingress_ctl_t& ingctl);
     // Mask table to four per-ingress lists of pixel-mask records, appended to maskddv.
     void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv);
     // Egress settings table to registers 15, 18 and 19 of the image l1.
     void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1);
 
     // Receives the answer of a status request and logs its first value.
-    class OxTarvo_WaitForAnswer : public WaitForAnswer {
-      public:
-        ~OxTarvo_WaitForAnswer() override;
-        void callBack(DpMsgAnswer& answer) override;
-    };
+    using OxTarvo_WaitForAnswer = tarvo::OxTarvo_WaitForAnswer;
 
   private:
     // Builds the one-record sequence of start or stop from the call's argument.

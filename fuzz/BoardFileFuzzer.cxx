@@ -14,10 +14,10 @@
 #include "ext/oxTarvoExt.hxx"
 #include "fuzz/FuzzExtension.hxx"
 #include "fuzz/FuzzRequire.hxx"
-#include "host/BoardFile.hxx"
-#include "host/BoardTables.hxx"
-#include "host/Check.hxx"
-#include "host/InputError.hxx"
+#include "host/input/BoardFile.hxx"
+#include "host/input/BoardTables.hxx"
+#include "host/input/InputError.hxx"
+#include "host/model/Check.hxx"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/FuzzRequire.hxx"
-#include "ingress/ValueScanner.hxx"
+#include "tables/ValueScanner.hxx"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "fuzz/FuzzRequire.hxx"
-#include "host/BoardSim.hxx"
-#include "host/Decode.hxx"
-#include "host/Hex.hxx"
+#include "host/input/Hex.hxx"
+#include "host/model/BoardSim.hxx"
+#include "host/model/Decode.hxx"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "fuzz/FuzzRequire.hxx"
-#include "host/InputError.hxx"
-#include "host/JsonDocument.hxx"
-#include "host/ValueJson.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Enable table to the 4 x 9 enable matrix and the inhibit bits of the ingress control word.
-#include "ext/oxTarvoExt.hxx"
+#include "ingress/Ingress.hxx"
 
 #include <BitVar.hxx>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-#include "ingress/SettingsTable.hxx"
 #include "seq/Geometry.hxx"
+#include "tables/SettingsTable.hxx"
 
 namespace {
 
@@ -18,8 +18,10 @@ constexpr std::string_view kChannelName = ".%d_%d";
 
 }  // namespace
 
-void oxTarvoExt::setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[4][9],
-                                       ingress_ctl_t& ingctl) {
+namespace tarvo {
+
+void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
+                           ingress_ctl_t& ingctl) {
     using Matrix = std::remove_reference_t<decltype(chenb)>;
     static_assert(std::extent_v<Matrix, 0> == tarvo::kIngressUnits &&
                       std::extent_v<Matrix, 1> == tarvo::kChannelsPerUnit,
@@ -47,3 +49,5 @@ void oxTarvoExt::setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[4][9]
             ingctl.set<ingress_ctl_t::inhibit>(ingctl.get<ingress_ctl_t::inhibit>() & ~(1u << ing));
         });
 }
+
+}  // namespace tarvo

@@ -1,10 +1,10 @@
 // Channel settings table to the channel control word sent to every ingress channel.
-#include "ext/oxTarvoExt.hxx"
+#include "ingress/Ingress.hxx"
 
 #include <cstring>
 #include <string_view>
 
-#include "ingress/SettingsTable.hxx"
+#include "tables/SettingsTable.hxx"
 
 namespace {
 
@@ -41,8 +41,9 @@ constexpr tarvo::SettingsKey<channel_ctl_t> kChannelKeys[] = {
 
 }  // namespace
 
-void oxTarvoExt::defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl,
-                                             bool aliceMode) {
+namespace tarvo {
+
+void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool aliceMode) {
     tarvo::applySettings(tab, kChannelKeys, ctl);
     // ALICE mode runs channel and emulator in ALICE mode whatever the table says.
     if (!aliceMode)
@@ -50,3 +51,5 @@ void oxTarvoExt::defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& c
     ctl.set<channel_ctl_t::mode>(1);
     ctl.set<channel_ctl_t::emulator_mode>(1);
 }
+
+}  // namespace tarvo

@@ -1,10 +1,10 @@
 // The configure sequence: channel words, enables and pixel masks of the four ingress units.
-#include "ext/oxTarvoExt.hxx"
+#include "ingress/Ingress.hxx"
 
 #include <TextVar.hxx>
 
-#include "ext/CallArgs.hxx"
 #include "seq/Geometry.hxx"
+#include "seq/Sequences.hxx"
 
 namespace {
 
@@ -15,19 +15,10 @@ constexpr unsigned kRecordBytes = 4;
 
 }  // namespace
 
-Variable* oxTarvoExt::oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param) {
-    if (!hasArgCount(param, 4))
-        return new DynVar(NOTYPE_VAR);
-    // The tables are read in place, not copied.
-    DynVar tabLocal;
-    DynVar enbLocal;
-    DynVar maskLocal;
-    TextVar mode;
-    CallArgs args(param);
-    const DynVar& tab = args.nextDyn(tabLocal);
-    const DynVar& enbtab = args.nextDyn(enbLocal);
-    const DynVar& masktab = args.nextDyn(maskLocal);
-    args.nextInto(mode);
+namespace tarvo {
+
+DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
+                              const TextVar& mode) {
     const bool aliceMode = mode.getString() == "ALICE";
 
     channel_ctl_t ctl{};
@@ -97,3 +88,5 @@ Variable* oxTarvoExt::oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param) {
     mailboxAppend(dv, kRegCmd, egressCmd.us);
     return finishSequence(dv, "oxTarvoExt_makeConfigureSequence()");
 }
+
+}  // namespace tarvo

@@ -1,12 +1,13 @@
 // Mask table to the pixel-mask mailbox records of each ingress unit.
-#include "ext/oxTarvoExt.hxx"
+#include "ingress/Ingress.hxx"
 
 #include <TextVar.hxx>
 #include <string>
 #include <string_view>
 
-#include "ingress/SettingsTable.hxx"
 #include "seq/Geometry.hxx"
+#include "seq/Sequences.hxx"
+#include "tables/SettingsTable.hxx"
 
 namespace {
 
@@ -17,8 +18,7 @@ constexpr std::string_view kMaskTuple = "%d %d %hx %hx";
 
 // Appends the three mailbox records of one mask text to the list of its ingress; a text
 // with fewer than four fields or naming no channel of the board adds nothing.
-void appendMask(oxTarvoExt& ext, std::string_view maskTuple,
-                DynVar* (&lists)[tarvo::kIngressUnits]) {
+void appendMask(std::string_view maskTuple, DynVar* (&lists)[tarvo::kIngressUnits]) {
     std::uint32_t ing = 0;
     std::uint32_t ch = 0;
     std::uint16_t addr = 0;
@@ -43,14 +43,16 @@ void appendMask(oxTarvoExt& ext, std::string_view maskTuple,
     bits_t end{};
     end.set<bits_t::terminator>(1);
 
-    ext.mailboxAppend(lists[ing], kRegIngressMbx, cmd.us);
-    ext.mailboxAppend(lists[ing], kRegIngressMbx, data.us);
-    ext.mailboxAppend(lists[ing], kRegIngressMbx, end.us);
+    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, cmd.us);
+    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, data.us);
+    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, end.us);
 }
 
 }  // namespace
 
-void oxTarvoExt::buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv) {
+namespace tarvo {
+
+void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv) {
     DynVar* lists[tarvo::kIngressUnits];
     for (DynVar*& list : lists) {
         list = new DynVar(CHAR_VAR);
@@ -68,7 +70,9 @@ void oxTarvoExt::buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv)
                 item = item ? item->unwrapped() : nullptr;
                 if (!item || item->isA() != TEXT_VAR)
                     continue;
-                appendMask(*this, static_cast<const TextVar*>(item)->getString(), lists);
+                appendMask(static_cast<const TextVar*>(item)->getString(), lists);
             }
         });
 }
+
+}  // namespace tarvo

@@ -1,11 +1,8 @@
 // Register-write sequences: records, the header step, the register-block dump, start and stop.
-#include "ext/oxTarvoExt.hxx"
+#include "seq/Sequences.hxx"
 
 #include <CharVar.hxx>
-#include <IntegerVar.hxx>
 #include <cstdio>
-
-#include "ext/CallArgs.hxx"
 
 namespace {
 std::uint8_t lowByte(unsigned v) {
@@ -16,14 +13,16 @@ std::uint8_t highByte(unsigned v) {
 }
 }  // namespace
 
-void oxTarvoExt::mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
+namespace tarvo {
+
+void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
     dv->append(new CharVar(lowByte(addr)));
     dv->append(new CharVar(0));
     dv->append(new CharVar(lowByte(data)));
     dv->append(new CharVar(highByte(data)));
 }
 
-DynVar* oxTarvoExt::finishSequence(DynVar* dv, const char* caller) {
+DynVar* finishSequence(DynVar* dv, const char* caller) {
     const std::uint32_t nreg = dv->getArrayLength() / 4;
     if (nreg > kMaxRecords) {
         std::fprintf(stderr, "%s: Too many records=%u\n", caller, static_cast<unsigned>(nreg));
@@ -35,7 +34,7 @@ DynVar* oxTarvoExt::finishSequence(DynVar* dv, const char* caller) {
     return dv;
 }
 
-DynVar* oxTarvoExt::getDCCcpc(const void* addr, std::uint32_t nreg) {
+DynVar* getDCCcpc(const void* addr, std::uint32_t nreg) {
     if (nreg > kMaxRecords) {
         std::fprintf(stderr, "oxTarvoExt::getDCCcpc(): Too many records=%u\n",
                      static_cast<unsigned>(nreg));
@@ -55,14 +54,9 @@ DynVar* oxTarvoExt::getDCCcpc(const void* addr, std::uint32_t nreg) {
     return dv;
 }
 
-Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
-    if (!hasArgCount(param, 1))
-        return new DynVar(NOTYPE_VAR);
-    IntegerVar regin;
-    CallArgs(param).nextInto(regin);
-
+DynVar* makeRunSequence(std::int32_t regin, bool run) {
     egress_ctl_t ctl{};
-    ctl.us = static_cast<std::uint16_t>(static_cast<std::uint32_t>(regin.getValue()) & 0xFFFFu);
+    ctl.us = static_cast<std::uint16_t>(static_cast<std::uint32_t>(regin) & 0xFFFFu);
     ctl.set<egress_ctl_t::tfc_decoder_reset_b>(run ? 1 : 0);
     ctl.set<egress_ctl_t::gbe_poll_enable>(run ? 1 : 0);
 
@@ -72,10 +66,4 @@ Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
                           run ? "oxTarvoExt_makeStartSequence()" : "oxTarvoExt_makeStopSequence()");
 }
 
-Variable* oxTarvoExt::oxTarvoExt_makeStartSequence(ExecuteParamRec& param) {
-    return makeRunSequence(param, true);
-}
-
-Variable* oxTarvoExt::oxTarvoExt_makeStopSequence(ExecuteParamRec& param) {
-    return makeRunSequence(param, false);
-}
+}  // namespace tarvo

@@ -1,6 +1,6 @@
 // The ingress status request: resolve an element name, ask the event manager for its value,
 // and log the answer when it comes.
-#include "ext/oxTarvoExt.hxx"
+#include "status/Status.hxx"
 
 #include <AnswerGroup.hxx>
 #include <BitVar.hxx>
@@ -12,8 +12,6 @@
 #include <Manager.hxx>
 #include <TextVar.hxx>
 #include <cstdio>
-
-#include "ext/CallArgs.hxx"
 
 namespace {
 // The value as a number: floats as they are, integers, chars and bits by value. Anything
@@ -41,28 +39,25 @@ bool numberOf(const Variable& var, double& out) {
 }
 }  // namespace
 
-Variable* oxTarvoExt::oxTarvoExt_unpackIngressStatus(ExecuteParamRec& param) {
-    if (!hasArgCount(param, 1))
-        return nullptr;
-    TextVar dpe;
-    CallArgs(param).nextInto(dpe);
+namespace tarvo {
+
+void requestIngressStatus(const TextVar& dpe) {
     std::fprintf(stderr, "oxTarvoExt_unpackIngressStatus(): Unpack %s\n", dpe.getValue());
 
     DpIdentifier dpid;
     const bool rc = Manager::getId(dpe.getValue(), dpid);
     if (!rc) {
         std::fprintf(stderr, "Unable to get dp ID from name\n");
-        return nullptr;
+        return;
     }
     // With del 1 the answer object belongs to the platform from here on.
     Manager::dpGet(dpid, Manager::eventId, new OxTarvo_WaitForAnswer, 1);
     std::fprintf(stderr, "dpGet() called\n");
-    return nullptr;
 }
 
-oxTarvoExt::OxTarvo_WaitForAnswer::~OxTarvo_WaitForAnswer() = default;
+OxTarvo_WaitForAnswer::~OxTarvo_WaitForAnswer() = default;
 
-void oxTarvoExt::OxTarvo_WaitForAnswer::callBack(DpMsgAnswer& answer) {
+void OxTarvo_WaitForAnswer::callBack(DpMsgAnswer& answer) {
     std::fprintf(stderr, "OXTarvo_WaitForAnswer::callback() entered\n");
     AnswerGroup* ag = answer.getFirstGroup();
     if (!ag)
@@ -80,3 +75,5 @@ void oxTarvoExt::OxTarvo_WaitForAnswer::callBack(DpMsgAnswer& answer) {
     }
     std::fprintf(stderr, "Got %f\n", value);
 }
+
+}  // namespace tarvo

@@ -1,5 +1,5 @@
 // Tests of the value scanner: hand-picked cases and comparisons with this machine's sscanf.
-#include "ingress/ValueScanner.hxx"
+#include "tables/ValueScanner.hxx"
 
 #include <gtest/gtest.h>
 

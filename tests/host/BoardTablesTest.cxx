@@ -4,10 +4,10 @@
 #include <DpIdentifierVar.hxx>
 #include <DpStore.hxx>
 
-#include "host/BoardFile.hxx"
-#include "host/BoardTables.hxx"
-#include "host/InputError.hxx"
-#include "host/ValueJson.hxx"
+#include "host/input/BoardFile.hxx"
+#include "host/input/BoardTables.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/ValueJson.hxx"
 #include "tests/host/TempDir.hxx"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include <cmath>
 
-#include "host/InputError.hxx"
-#include "host/JsonDocument.hxx"
-#include "host/ValueJson.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
 
 namespace {
 

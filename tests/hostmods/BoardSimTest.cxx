@@ -1,11 +1,11 @@
 // The board model: sequences applied in order, the mailbox protocol, the rendered state.
-#include "host/BoardSim.hxx"
+#include "host/model/BoardSim.hxx"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "host/Hex.hxx"
+#include "host/input/Hex.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {

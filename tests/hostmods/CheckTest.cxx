@@ -1,5 +1,5 @@
 // Checks of board files: one finding per problem, with the row that causes it; none when clean.
-#include "host/Check.hxx"
+#include "host/model/Check.hxx"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Decoding register-write sequences: records, register fields, the mailbox protocol, faults.
-#include "host/Decode.hxx"
+#include "host/model/Decode.hxx"
 
 #include <gtest/gtest.h>
 
-#include "host/Hex.hxx"
+#include "host/input/Hex.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading and writing hex text of byte sequences.
-#include "host/Hex.hxx"
+#include "host/input/Hex.hxx"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,18 @@
+// Egress reset: the egress settings reader and the reset sequence built from it and the PROM.
+#pragma once
+
+#include <DynVar.hxx>
+#include <Variable.hxx>
+
+#include "seq/tarvo.hxx"
+
+namespace tarvo {
+
+// Egress settings table to registers 15, 18 and 19 of the image l1.
+void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1);
+
+// The reset sequence of the egress settings table and the PROM bytes; a new array that belongs
+// to the caller, or null (and a line on stderr) when the PROM data is not 36 bytes.
+Variable* makeResetSequence(const DynVar& tab, const DynVar& promData);
+
+}  // namespace tarvo

@@ -1,0 +1,176 @@
+// The verbs that print a register-write sequence: start and stop from a register value, reset
+// and configure from a board file. They differ only in their help and in the call they make.
+#include "host/cli/SequenceVerb.hxx"
+
+#include <fmt/format.h>
+#include <CharVar.hxx>
+#include <DynVar.hxx>
+#include <IntegerVar.hxx>
+
+#include <memory>
+
+#include "host/input/Files.hxx"
+#include "host/input/Hex.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/model/Decode.hxx"
+#include "host/runtime/Library.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct SequenceOptions {
+    bool decode = false;  // print the decoded view after the hex bytes
+    std::string out;      // write the raw bytes to this file as well
+};
+
+struct RegisterOptions {
+    std::string regin;
+    SequenceOptions output;
+};
+
+struct BoardOptions {
+    std::string board;
+    SequenceOptions output;
+};
+
+// The verb's subcommand with --decode and --out, and its help.
+CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptions& output) {
+    CLI::App* cmd = app.add_subcommand(help.name, help.summary);
+    cmd->add_flag("--decode", output.decode, "Also print the decoded records");
+    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE")->type_name("FILE");
+    setHelp(*cmd,
+            help.about +
+                "\nHex bytes on standard output; --decode adds the decoded records, --out FILE "
+                "writes the\nraw bytes." +
+                (help.details.empty() ? "" : "\n\n" + help.details),
+            help.examples);
+    return cmd;
+}
+
+// Writes the --out file, then prints the hex line and, with --decode, the decoded view.
+void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions& options) {
+    if (!options.out.empty())
+        writeFile(options.out, bytes);
+    printResult(toHex(bytes));
+    if (!options.decode)
+        return;
+    const Decoded decoded = decodeSequence(bytes);
+    printReport(decoded.text, decoded.errors);
+}
+
+// Loads the library, makes the call and emits the sequence it returns; `what` names the call in
+// messages.
+int emitCall(const GlobalOptions& global, Call call, const std::string& what,
+             const SequenceOptions& output) {
+    Library lib(libraryPath(global));
+    const auto result = lib.call(std::move(call));
+    emitSequence(sequenceBytes(result.get(), what), output);
+    return kExitOk;
+}
+
+int runRegister(const RegisterOptions& options, const GlobalOptions& global,
+                const std::string& name, const std::string& function) {
+    const std::int32_t regin = parseRegisterValue(options.regin, "REGIN");
+    return emitCall(global, registerCall(function, regin), "the " + name + " call", options.output);
+}
+
+// The board file is read before the library is loaded, so that a broken file costs no load.
+int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
+             Call (*makeCall)(const BoardFile&)) {
+    const BoardFile board = loadBoardFile(options.board);
+    return emitCall(global, makeCall(board), "the " + name + " call for " + options.board,
+                    options.output);
+}
+
+}  // namespace
+
+Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
+                       const std::string& function) {
+    auto options = std::make_shared<RegisterOptions>();
+    CLI::App* cmd = addSequenceVerb(app, help, options->output);
+    cmd->add_option("REGIN", options->regin, "The register value to start from: decimal or 0x hex")
+        ->required();
+    return Verb{cmd, [options, &global, name = help.name, function] {
+                    return runRegister(*options, global, name, function);
+                }};
+}
+
+Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
+                    Call (*makeCall)(const BoardFile&)) {
+    auto options = std::make_shared<BoardOptions>();
+    CLI::App* cmd = addSequenceVerb(app, help, options->output);
+    cmd->add_option("BOARD", options->board, "The board file (examples/README.md describes it)")
+        ->required()
+        ->type_name("BOARD.json");
+    return Verb{cmd, [options, &global, name = help.name, makeCall] {
+                    return runBoard(*options, global, name, makeCall);
+                }};
+}
+
+std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::string& what) {
+    if (!result)
+        throw InputError(what + " gave no value; the library's message above says why.");
+    if (!isDynType(result->isA()))
+        throw InputError(what + " gave no array.");
+    const auto* dv = static_cast<const DynVar*>(result);
+    if (dv->getArrayLength() == 0)
+        throw InputError(what + " gave an empty sequence.");
+    std::vector<std::uint8_t> bytes;
+    for (PVSSulong i = 1; i <= dv->getArrayLength(); ++i) {
+        const Variable* e = (*dv)[i];
+        if (e->isA() != CHAR_VAR)
+            throw InputError(fmt::format("{} gave a non-char element {}.", what, i));
+        bytes.push_back(static_cast<const CharVar*>(e)->getValue());
+    }
+    return bytes;
+}
+
+std::int32_t parseRegisterValue(const std::string& text, const std::string& name) {
+    const auto bad = [&] {
+        return InputError(fmt::format("{} {}: expected a decimal or 0x hex integer within 32 bits.",
+                                      name, inQuotes(text)));
+    };
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    const bool hex =
+        text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+    if (hex)
+        i += 2;
+    if (i == text.size())
+        throw bad();
+    const std::uint64_t base = hex ? 16 : 10;
+    const std::uint64_t limit = hex ? 0xFFFFFFFFull : 0x7FFFFFFFull + (negative ? 1 : 0);
+    std::uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            throw bad();
+        }
+        value = value * base + digit;
+        if (value > limit)
+            throw bad();
+    }
+    if (negative && value > 0x80000000ull)
+        throw bad();
+    const auto bits = static_cast<std::uint32_t>(negative ? (~value + 1) : value);
+    return static_cast<std::int32_t>(bits);
+}
+
+Call registerCall(const std::string& function, std::int32_t regin) {
+    Call c{function, {}};
+    c.args.push_back(std::make_unique<IntegerVar>(regin));
+    return c;
+}
+
+}  // namespace host

@@ -1,0 +1,190 @@
+// tarvo call: one CTRL call with value JSON arguments, or a batch of calls from standard input.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "host/cli/Verbs.hxx"
+#include "host/input/Datapoints.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
+#include "host/runtime/Library.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct CallOptions {
+    std::string function;
+    std::vector<std::string> args;
+    bool batch = false;
+    std::string datapoints;
+};
+
+Args readArgs(const std::vector<std::string>& texts) {
+    Args args;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const JsonDocument doc(texts[i], JsonSource{fmt::format("argument {}", i + 1), false});
+        args.push_back(readValue(doc));
+    }
+    return args;
+}
+
+// One batch line: ["FUNCTION", ARG, ...]. Throws InputError naming the line.
+std::string runLine(Library& lib, const std::string& line, std::size_t number) {
+    const JsonDocument doc(line, JsonSource{fmt::format("line {}", number), false});
+    const Json& call = doc.root();
+    if (!call.is_array() || call.empty() || !call[0].is_string()) {
+        throw InputError(fmt::format("line {}: expected a call [\"FUNCTION\", ARG, ...], got {}.",
+                                     number,
+                                     !call.is_array() ? describe(call)
+                                     : call.empty()   ? "an empty array"
+                                                    : "an array that does not begin with a name"));
+    }
+    Args args;
+    for (std::size_t i = 1; i < call.size(); ++i) {
+        args.push_back(readValue(doc, call[i], childPointer("", i)));
+    }
+    const std::string name = call[0].get<std::string>();
+    const int row = lib.findFunction(name);
+    if (row < 0) {
+        throw InputError(fmt::format("line {}: unknown function {}; expected one of {}.", number,
+                                     inQuotes(name), lib.functionNames()));
+    }
+    return printValue(lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
+}
+
+// The longest batch line taken; a call with the largest tables is a few kilobytes.
+constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+// Reads a stream line by line through a buffer of its own, so that a line without end (a
+// device, a runaway file) is refused at kMaxLineBytes instead of taking all memory.
+class LineReader {
+  public:
+    explicit LineReader(std::FILE* in) : in_(in) {}
+
+    enum class Result { Line, End, TooLong };
+
+    // The next line into line, without its '\n'.
+    Result next(std::string& line) {
+        line.clear();
+        bool seen = false;  // some byte of this line, its '\n' included, was read
+        for (;;) {
+            if (pos_ == len_ && !fill())
+                return seen ? Result::Line : Result::End;
+            seen = true;
+            const char* begin = buf_ + pos_;
+            const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', len_ - pos_));
+            const std::size_t n = nl ? static_cast<std::size_t>(nl - begin) : len_ - pos_;
+            if (line.size() + n > kMaxLineBytes)
+                return Result::TooLong;
+            line.append(begin, n);
+            pos_ += n;
+            if (nl) {
+                ++pos_;
+                return Result::Line;
+            }
+        }
+    }
+
+  private:
+    bool fill() {
+        len_ = std::fread(buf_, 1, sizeof buf_, in_);
+        pos_ = 0;
+        return len_ > 0;
+    }
+
+    std::FILE* in_;
+    char buf_[65536];
+    std::size_t pos_ = 0;
+    std::size_t len_ = 0;
+};
+
+int runBatch(Library& lib) {
+    bool bad = false;
+    auto reader = std::make_unique<LineReader>(stdin);
+    std::string line;
+    std::size_t number = 0;
+    for (LineReader::Result r; (r = reader->next(line)) != LineReader::Result::End;) {
+        ++number;
+        if (r == LineReader::Result::TooLong) {
+            // A line this long is no call; where the next one starts cannot be known.
+            printResult(Json{{"error", "line " + std::to_string(number) + ": longer than " +
+                                           std::to_string(kMaxLineBytes >> 20) +
+                                           " MiB; the batch stops here."}}
+                            .dump());
+            return kExitBadInput;
+        }
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos)
+            continue;
+        std::string result;
+        try {
+            result = runLine(lib, line, number);
+        } catch (const InputError& e) {
+            bad = true;
+            result = Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+        }
+        // Outside the handler: a result that cannot be written ends the batch.
+        printResult(result);
+    }
+    return bad ? kExitBadInput : kExitOk;
+}
+
+int runCall(const CallOptions& options, const GlobalOptions& global) {
+    if (options.batch && !options.function.empty()) {
+        throw InputError("call --batch reads its calls from standard input; give no FUNCTION.");
+    }
+    if (!options.batch && options.function.empty()) {
+        throw InputError("call needs a FUNCTION (or --batch to read calls from standard input).");
+    }
+    if (!options.datapoints.empty())
+        loadDatapoints(options.datapoints);
+    Args args = readArgs(options.args);
+    Library lib(libraryPath(global));
+    if (options.batch)
+        return runBatch(lib);
+    const PVSSulong row = lib.functionRow(options.function);
+    printResult(printValue(lib.call(row, std::move(args)).get()));
+    return kExitOk;
+}
+
+}  // namespace
+
+Verb setupCall(CLI::App& app, const GlobalOptions& global) {
+    auto options = std::make_shared<CallOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "call", "Call one CTRL function of the library (or a batch) and print the result");
+    cmd->add_option("FUNCTION", options->function, "The CTRL function, such as oxTarvoExt_init");
+    // The ARGs are the words after FUNCTION that are no option of the verb, taken as they are:
+    // as an option's values CLI11 would split a JSON array "[1,2]" and refuse "-1".
+    cmd->allow_extras();
+    cmd->add_flag("--batch", options->batch,
+                  "Read calls from standard input, one JSON array a line");
+    addDatapointsOption(*cmd, options->datapoints);
+    setHelp(
+        *cmd,
+        "Usage: tarvo call [OPTIONS] FUNCTION [ARG ...]\n"
+        "Each ARG, and each result line, is one value JSON text: 5 (integer), 2.5 (float),\n"
+        "\"TRUE\" (text), true (bit), [...] (dynamic array), {\"char\": 1}, {\"any\": V},\n"
+        "{\"dpe\": \"System1:Tarvo01.Ingress.Status\"}, null (no value). With --batch, each "
+        "line of\n"
+        "standard input is one call [\"FUNCTION\", ARG, ...] run in the one loaded library and\n"
+        "gets one result line; a bad line gets {\"error\": \"...\"} instead and makes the exit\n"
+        "status 2. A datapoints file is a JSON object {\"NAME\": VALUE, ...}.",
+        {"tarvo call oxTarvoExt_init    # prints 0", "tarvo call oxTarvoExt_makeStartSequence 291",
+         "tarvo call oxTarvoExt_makeResetSequence '[[\"header\"]]' '[{\"char\": 2}]'    # prints "
+         "null",
+         "tarvo call --datapoints examples/datapoints.json oxTarvoExt_unpackIngressStatus "
+         "'\"System1:Tarvo01.Ingress.Status\"'",
+         "printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch"});
+    return Verb{cmd, [options, cmd, &global] {
+                    options->args = cmd->remaining();
+                    return runCall(*options, global);
+                }};
+}
+
+}  // namespace host

@@ -1,0 +1,46 @@
+// tarvo check: what the library would do otherwise than a board file seems to mean.
+#include <memory>
+
+#include "host/cli/Verbs.hxx"
+#include "host/input/BoardFile.hxx"
+#include "host/model/Check.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct CheckOptions {
+    std::string board;
+};
+
+int runCheck(const CheckOptions& options) {
+    const std::vector<Finding> findings = checkBoard(loadBoardFile(options.board));
+    if (findings.empty()) {
+        printResult(options.board + ": no findings");
+        return kExitOk;
+    }
+    for (const Finding& f : findings)
+        printResult(f.where + ": " + f.message);
+    return kExitFinding;
+}
+
+}  // namespace
+
+Verb setupCheck(CLI::App& app, const GlobalOptions&) {
+    auto options = std::make_shared<CheckOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "check", "Report what the library would silently read otherwise in a board file");
+    cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
+    setHelp(
+        *cmd,
+        "One line per finding, naming the row that causes it: a key that matches nothing (a\n"
+        "typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\" (\"false\"\n"
+        "counts as true), a value the format cannot read, a later row overriding an earlier one,\n"
+        "an enable or mask outside the 4 x 9 matrix, an address or pattern cut to its field, a\n"
+        "port above 3, a configure sequence over 255 records, a PROM that is not 36 bytes. Exit\n"
+        "status 1 when something was found, 0 when the file is clean.",
+        {"tarvo check examples/board.json    # prints examples/board.json: no findings"});
+    return Verb{cmd, [options] { return runCheck(*options); }};
+}
+
+}  // namespace host

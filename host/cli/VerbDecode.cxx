@@ -1,0 +1,74 @@
+// tarvo decode: a register-write sequence shown record by record, with its faults.
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "host/cli/Verbs.hxx"
+#include "host/input/Files.hxx"
+#include "host/input/Hex.hxx"
+#include "host/model/Decode.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct DecodeOptions {
+    std::vector<std::string> hex;
+    bool binary = false;
+};
+
+std::vector<std::uint8_t> hexBytes(const std::string& text, const std::string& where) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!parseHex(text, bytes, error))
+        throw InputError(fmt::format("{} ({}).", error, where));
+    return bytes;
+}
+
+std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
+    if (!options.hex.empty() && options.binary) {
+        throw InputError("decode --binary reads standard input; give no HEX arguments.");
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < options.hex.size(); ++i) {
+        const auto part = hexBytes(options.hex[i], fmt::format("argument {}", i + 1));
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    }
+    if (!options.hex.empty())
+        return bytes;
+    const std::string text = readStream(stdin, "standard input");
+    if (options.binary)
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    return hexBytes(text, "standard input");
+}
+
+int runDecode(const DecodeOptions& options) {
+    const Decoded decoded = decodeSequence(inputBytes(options));
+    printReport(decoded.text, decoded.errors);
+    return decoded.errors.empty() ? kExitOk : kExitFinding;
+}
+
+}  // namespace
+
+Verb setupDecode(CLI::App& app, const GlobalOptions&) {
+    auto options = std::make_shared<DecodeOptions>();
+    CLI::App* cmd = app.add_subcommand("decode", "Show a register-write sequence record by record");
+    cmd->add_option("HEX", options->hex,
+                    "Bytes as hex text: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00");
+    cmd->add_flag("--binary", options->binary, "Read raw bytes from standard input");
+    setHelp(
+        *cmd,
+        "One row per record: record number, offset, register number and name, value and its\n"
+        "fields by name (addresses as such, ports, flags). Mailbox words (register 31) are read\n"
+        "as the commands they form. The bytes come from the HEX arguments or from standard input\n"
+        "(hex text, or raw bytes with --binary). A broken sequence (a count that disagrees with\n"
+        "the length, a truncated record, a non-zero padding byte) is reported with its byte\n"
+        "offset and makes the exit status 1.",
+        {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
+         "tarvo configure examples/board.json | tarvo decode",
+         "tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin"});
+    return Verb{cmd, [options] { return runDecode(*options); }};
+}
+
+}  // namespace host

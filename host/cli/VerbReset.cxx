@@ -1,0 +1,21 @@
+// tarvo reset: the egress reset sequence of a board file.
+#include "host/cli/SequenceVerb.hxx"
+#include "host/cli/Verbs.hxx"
+#include "host/input/BoardTables.hxx"
+
+namespace host {
+
+Verb setupReset(CLI::App& app, const GlobalOptions& global) {
+    return setupBoardVerb(
+        app, global,
+        {"reset",
+         "Print the egress reset sequence of a board file",
+         "The sequence of oxTarvoExt_makeResetSequence: all 32 egress registers, from the board\n"
+         "file's \"egress\" settings rows and its 36 \"prom\" bytes (see tarvo configure --help\n"
+         "for the board file).",
+         {"tarvo reset examples/board.json --decode",
+          "tarvo reset examples/board.json --out reset.bin"}},
+        resetCall);
+}
+
+}  // namespace host

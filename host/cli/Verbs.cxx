@@ -1,0 +1,27 @@
+// What all verbs share: the library they load, their help text and the datapoints option.
+#include "host/cli/Verbs.hxx"
+
+#include "host/runtime/Library.hxx"
+
+namespace host {
+
+std::string libraryPath(const GlobalOptions& global) {
+    return global.library.empty() ? defaultLibraryPath() : global.library;
+}
+
+void setHelp(CLI::App& command, const std::string& about,
+             const std::vector<std::string>& examples) {
+    std::string text = about + (examples.size() == 1 ? "\n\nExample:" : "\n\nExamples:");
+    for (const std::string& e : examples)
+        text += "\n  " + e;
+    command.footer(text);
+}
+
+void addDatapointsOption(CLI::App& command, std::string& path) {
+    command
+        .add_option("--datapoints", path,
+                    "Load the datapoint store from FILE: {\"NAME\": VALUE, ...}")
+        ->type_name("FILE");
+}
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// The verbs of the tarvo command: each file sets one up on the command line and runs it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/input/InputError.hxx"
+
+namespace host {
+
+// Options that every verb sees.
+struct GlobalOptions {
+    std::string library;  // the extension library; empty: the one beside the tarvo program
+};
+
+// A verb as main uses it: its subcommand, and what runs it once its options are parsed.
+struct Verb {
+    CLI::App* command;
+    std::function<int()> run;  // the exit status; throws InputError for bad input
+};
+
+// The library that the verbs load: --library, or the one beside the program.
+std::string libraryPath(const GlobalOptions& global);
+
+// Sets the help text shown after a verb's options: what it does, then its examples, one command
+// line each, as they run from the top of the source tree.
+void setHelp(CLI::App& command, const std::string& about, const std::vector<std::string>& examples);
+
+// Adds --datapoints FILE, the datapoints file that loads the store before the call.
+void addDatapointsOption(CLI::App& command, std::string& path);
+
+Verb setupCall(CLI::App& app, const GlobalOptions& global);
+Verb setupStart(CLI::App& app, const GlobalOptions& global);
+Verb setupStop(CLI::App& app, const GlobalOptions& global);
+Verb setupReset(CLI::App& app, const GlobalOptions& global);
+Verb setupConfigure(CLI::App& app, const GlobalOptions& global);
+Verb setupStatus(CLI::App& app, const GlobalOptions& global);
+Verb setupDecode(CLI::App& app, const GlobalOptions& global);
+Verb setupSimulate(CLI::App& app, const GlobalOptions& global);
+Verb setupCheck(CLI::App& app, const GlobalOptions& global);
+
+}  // namespace host

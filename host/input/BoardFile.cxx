@@ -1,0 +1,242 @@
+// Reading a board file: one board's settings, enables, masks, mode and PROM from JSON.
+//
+// Shape (every key optional; rows keep their order and may repeat an element):
+//   {"system": "System1", "board": "Tarvo01", "mode": "ALICE",
+//    "channel": [{"element": ".Ingress.Settings.Enable", "value": "TRUE"}, ...],
+//    "enable":  [{"element": ".0_3", "value": true}, ...],
+//    "mask":    [{"element": ".Ingress.Masks", "masks": ["0 3 1a 5", ...]}, ...],
+//    "egress":  [{"element": ".Egress.Settings.GbeStaticPortNumber", "value": 2}, ...],
+//    "prom":    [2, 1, 0, ...]}
+// A settings value is a string (default format "%s") or an integer, kept as its decimal text
+// (default format "%hu"); "format" gives the format text itself.
+#include "host/input/BoardFile.hxx"
+
+#include <fmt/format.h>
+
+#include <initializer_list>
+
+#include "host/input/Files.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+
+namespace host {
+namespace {
+
+class BoardReader {
+  public:
+    explicit BoardReader(const JsonDocument& doc) : doc_(doc) {}
+
+    BoardFile read(const std::string& path) {
+        BoardFile board;
+        board.path = path;
+        const Json& root = doc_.root();
+        if (!root.is_object())
+            fail("", "expected a board object {\"system\": ..., \"channel\": [...], ...}, got " +
+                         describe(root));
+        knownKeys(root, "",
+                  {"system", "board", "mode", "channel", "enable", "mask", "egress", "prom"},
+                  "board");
+        for (const auto& [key, value] : root.items()) {
+            const std::string at = childPointer("", key);
+            if (key == "system")
+                board.system = name(value, at, key);
+            if (key == "board")
+                board.board = name(value, at, key);
+            if (key == "mode")
+                board.mode = text(value, at, key);
+            if (key == "channel")
+                board.channel = settingsRows(value, at, key);
+            if (key == "egress")
+                board.egress = settingsRows(value, at, key);
+            if (key == "enable")
+                board.enables = enableRows(value, at);
+            if (key == "mask")
+                board.masks = maskRows(value, at);
+            if (key == "prom") {
+                board.prom = prom(value, at);
+                board.hasProm = true;
+            }
+        }
+        return board;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& pointer, const std::string& what) const {
+        throw InputError(doc_.where(pointer) + ": " + what + ".");
+    }
+
+    [[noreturn]] void failAtKey(const std::string& pointer, const std::string& what) const {
+        throw InputError(doc_.whereKey(pointer) + ": " + what + ".");
+    }
+
+    void knownKeys(const Json& object, const std::string& pointer,
+                   std::initializer_list<const char*> keys, const char* what) const {
+        for (const auto& item : object.items()) {
+            bool known = false;
+            std::string list;
+            for (const char* k : keys) {
+                known = known || item.key() == k;
+                list += (list.empty() ? "" : ", ") + std::string(k);
+            }
+            if (!known) {
+                failAtKey(childPointer(pointer, item.key()),
+                          fmt::format("unknown key {} in a {}; expected {}", inQuotes(item.key()),
+                                      what, list));
+            }
+        }
+    }
+
+    const Json& member(const Json& object, const std::string& pointer, const char* key,
+                       const char* what) const {
+        if (!object.contains(key))
+            fail(pointer, fmt::format("this {} has no \"{}\"", what, key));
+        return object[key];
+    }
+
+    std::string text(const Json& value, const std::string& pointer, const std::string& key) const {
+        if (!value.is_string()) {
+            fail(pointer, fmt::format("expected a string for \"{}\", got {}", key,
+                                      doc_.describe(value, pointer)));
+        }
+        return value.get<std::string>();
+    }
+
+    // A system or datapoint name: no '.' or ':' inside, which would change what it names.
+    std::string name(const Json& value, const std::string& pointer, const std::string& key) const {
+        std::string n = text(value, pointer, key);
+        if (n.empty() || n.find_first_of(".: ") != std::string::npos) {
+            fail(pointer,
+                 fmt::format("expected a name without '.', ':' or blanks for \"{}\"", key));
+        }
+        return n;
+    }
+
+    std::string element(const Json& row, const std::string& pointer, const char* what) const {
+        const std::string at = childPointer(pointer, "element");
+        std::string e = text(member(row, pointer, "element", what), at, "element");
+        // A ':' would start another system part in the element's name SYSTEM:BOARD.PATH.
+        if (e.size() < 2 || e[0] != '.' || e.find(':') != std::string::npos) {
+            fail(at, fmt::format("expected an element path that begins with '.' and holds no ':' "
+                                 "for \"element\", got {}",
+                                 inQuotes(e)));
+        }
+        return e;
+    }
+
+    // An array of rows of one kind: each an object of the given keys with an "element". read
+    // fills the rest of each row from it and its pointer.
+    template <class Row, class Read>
+    std::vector<Row> rows(const Json& value, const std::string& pointer, const std::string& key,
+                          const char* rowShape, std::initializer_list<const char*> keys,
+                          const char* what, Read read) const {
+        if (!value.is_array()) {
+            fail(pointer, fmt::format("expected an array of rows {} for \"{}\", got {}", rowShape,
+                                      key, doc_.describe(value, pointer)));
+        }
+        std::vector<Row> out;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const Json& row = value[i];
+            const std::string at = childPointer(pointer, i);
+            if (!row.is_object()) {
+                fail(at,
+                     fmt::format("expected a row {}, got {}", rowShape, doc_.describe(row, at)));
+            }
+            knownKeys(row, at, keys, what);
+            Row r;
+            r.index = i + 1;
+            r.element = element(row, at, what);
+            read(r, row, at);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }
+
+    std::vector<SettingsRow> settingsRows(const Json& value, const std::string& pointer,
+                                          const std::string& key) const {
+        const char* what = "settings row";
+        return rows<SettingsRow>(
+            value, pointer, key, "{\"element\": ..., \"value\": ..., \"format\": ...}",
+            {"element", "value", "format"}, what,
+            [&](SettingsRow& r, const Json& row, const std::string& at) {
+                const Json& v = member(row, at, "value", what);
+                const std::string vAt = childPointer(at, "value");
+                if (v.is_string()) {
+                    r.value = v.get<std::string>();
+                    r.format = "%s";
+                } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
+                    r.value = v.dump();
+                    r.format = "%hu";
+                } else {
+                    fail(vAt, "expected a string or an integer for \"value\", got " +
+                                  doc_.describe(v, vAt));
+                }
+                if (row.contains("format")) {
+                    r.format = text(row["format"], childPointer(at, "format"), "format");
+                    r.formatGiven = true;
+                }
+            });
+    }
+
+    std::vector<EnableRow> enableRows(const Json& value, const std::string& pointer) const {
+        const char* what = "enable row";
+        return rows<EnableRow>(
+            value, pointer, "enable", "{\"element\": \".I_C\", \"value\": true}",
+            {"element", "value"}, what, [&](EnableRow& r, const Json& row, const std::string& at) {
+                const Json& v = member(row, at, "value", what);
+                const std::string vAt = childPointer(at, "value");
+                if (!v.is_boolean()) {
+                    fail(vAt, "expected true or false for \"value\", got " + doc_.describe(v, vAt));
+                }
+                r.value = v.get<bool>();
+            });
+    }
+
+    std::vector<MaskRow> maskRows(const Json& value, const std::string& pointer) const {
+        const char* what = "mask row";
+        return rows<MaskRow>(
+            value, pointer, "mask", "{\"element\": ..., \"masks\": [\"ING CH ADDR MASK\", ...]}",
+            {"element", "masks"}, what, [&](MaskRow& r, const Json& row, const std::string& at) {
+                const Json& masks = member(row, at, "masks", what);
+                const std::string mAt = childPointer(at, "masks");
+                if (!masks.is_array()) {
+                    fail(mAt, "expected an array of mask texts for \"masks\", got " +
+                                  doc_.describe(masks, mAt));
+                }
+                for (std::size_t k = 0; k < masks.size(); ++k)
+                    r.masks.push_back(text(masks[k], childPointer(mAt, k), "masks"));
+            });
+    }
+
+    std::vector<int> prom(const Json& value, const std::string& pointer) const {
+        if (!value.is_array()) {
+            fail(pointer, "expected an array of 36 PROM bytes for \"prom\", got " +
+                              doc_.describe(value, pointer));
+        }
+        std::vector<int> out;
+        for (std::size_t k = 0; k < value.size(); ++k) {
+            const Json& b = value[k];
+            const std::string at = childPointer(pointer, k);
+            const bool isByte = b.is_number_integer() && !doc_.isOversizedInteger(at) &&
+                                (b.is_number_unsigned()
+                                     ? b.get<std::uint64_t>() <= 255
+                                     : b.get<std::int64_t>() >= 0 && b.get<std::int64_t>() <= 255);
+            if (!isByte) {
+                fail(at, fmt::format("expected a PROM byte from 0 to 255, got {}",
+                                     doc_.describe(b, at)));
+            }
+            out.push_back(b.get<int>());
+        }
+        return out;
+    }
+
+    const JsonDocument& doc_;
+};
+
+}  // namespace
+
+BoardFile loadBoardFile(const std::string& path) {
+    const JsonDocument doc(readFile(path), JsonSource{path, true});
+    return BoardReader(doc).read(path);
+}
+
+}  // namespace host

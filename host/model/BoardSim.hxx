@@ -1,0 +1,79 @@
+// A model of the Tarvo board that register-write sequences are applied to, and its state as text.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/model/Decode.hxx"
+#include "seq/tarvo.hxx"
+
+namespace host {
+
+// How the model behaves:
+// - Egress: 32 registers, all 0 at the start. Every record for register 0 to 31 stores its value
+//   there, the last write winning. Which registers were ever written is kept, so that state the
+//   applied sequences never set is shown as such rather than as 0.
+// - Register 20 (cmd) also acts on register 19: alice_on sets and alice_off clears kesh_alice,
+//   fast_fe_enable_on sets and fast_fe_enable_off clears fast_fe_enable. A word with both halves
+//   of a pair set changes neither bit and gives an error line.
+// - Register 24 (ingress_ctl): its inhibit field is the inhibit of each ingress unit. Its action
+//   bits act when a write sets them and the previous value of register 24 had them clear (the
+//   configure sequence raises and releases each), on the unit that cfg_target selects, or on all
+//   four when cfg_broadcast is set, in this order: cfg_mbx_wrrst empties the mailbox,
+//   cfg_mbx_rdrst moves its read position back to the first word, cfg_xfer delivers the words
+//   from the read position to the end to the unit, which then reads them, and moves the read
+//   position to the end.
+// - Register 31 (ingress_mbx): each write appends its word to the mailbox of the unit that the
+//   current cfg_target selects (all four with cfg_broadcast). Words have no effect until a
+//   transfer delivers them.
+// - A unit reads delivered words as commands: a command word of type 0 is followed by one channel
+//   control word, which becomes the word of that channel, or of all nine for channel 15; a command
+//   of type 1 is followed by pixel-mask words up to the first word with the terminator bit, each
+//   setting the pattern of its address in that channel's mask memory (all nine for channel 15; a
+//   later write to the same address replaces the pattern). A channel 9 to 14, an unknown command
+//   type, or a delivery that ends inside a command gives an error line; masks read before the
+//   missing terminator stay set, and after an unknown command the rest of the delivery is dropped.
+// - Channels that no control word has reached are shown as never configured.
+// - A sequence whose byte format is broken (see splitRecords) is not applied at all; a record for a
+//   register outside the map is skipped with an error line and the others are applied.
+class BoardSim {
+  public:
+    struct Channel {
+        bool configured = false;                      // a control word has reached it
+        std::uint16_t ctl = 0;                        // its channel control word
+        std::map<std::uint16_t, std::uint8_t> masks;  // pixel-mask address -> pattern
+    };
+
+    struct Mailbox {
+        std::vector<std::uint16_t> words;  // words written since the last write reset
+        std::size_t readPos = 0;           // the first word the next transfer delivers
+    };
+
+    // Applies one sequence; returns its error lines, each naming the record or offset concerned.
+    std::vector<std::string> apply(const std::vector<std::uint8_t>& sequence);
+
+    // The board state: egress settings, the channel grid with unit inhibits, masks, mailboxes.
+    std::string render() const;
+
+    std::uint16_t reg(unsigned r) const { return regs_.at(r); }
+    bool written(unsigned r) const { return written_.at(r); }
+    const Channel& channel(unsigned unit, unsigned ch) const { return units_.at(unit).at(ch); }
+    const Mailbox& mailbox(unsigned unit) const { return mailboxes_.at(unit); }
+    bool unitInhibited(unsigned unit) const;
+
+  private:
+    void write(const Record& r, std::vector<std::string>& errors);
+    void command(std::uint16_t value, const Record& r, std::vector<std::string>& errors);
+    void ingressControl(std::uint16_t value, const Record& r, std::vector<std::string>& errors);
+    void deliver(unsigned unit, const Record& r, std::vector<std::string>& errors);
+
+    std::array<std::uint16_t, kEgressRegisters> regs_{};
+    std::array<bool, kEgressRegisters> written_{};
+    std::array<std::array<Channel, kChannelsPerUnit>, kIngressUnits> units_{};
+    std::array<Mailbox, kIngressUnits> mailboxes_{};
+};
+
+}  // namespace host

@@ -1,0 +1,486 @@
+// Checks of a board file for rows that the library would read otherwise than they seem to mean.
+#include "host/model/Check.hxx"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "host/model/Decode.hxx"
+#include "seq/tarvo.hxx"
+#include "tables/ValueScanner.hxx"
+
+namespace host {
+
+namespace {
+
+using tarvo::ScanTarget;
+
+// The configure sequence: seven records per unit and the register-20 record, two per enabled
+// channel, three per mask text.
+constexpr unsigned kFixedRecords = 7 * kIngressUnits + 1;
+constexpr unsigned kRecordsPerEnable = 2;
+constexpr unsigned kRecordsPerMask = 3;
+
+constexpr unsigned kMaxPort = egress_ctl_t::gbe_port::max;
+
+// The format with every h or hh length of a conversion made l, so that the conversion reads
+// the whole number instead of narrowing it.
+std::string widened(std::string_view format) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        out += format[i];
+        if (format[i] != '%')
+            continue;
+        std::size_t j = i + 1;
+        while (j < format.size() && (format[j] == '*' || (format[j] >= '0' && format[j] <= '9')))
+            ++j;
+        out.append(format.substr(i + 1, j - i - 1));
+        std::size_t k = j;
+        while (k < format.size() && format[k] == 'h')
+            ++k;
+        if (k > j)
+            out += 'l';
+        i = k - 1;
+    }
+    return out;
+}
+constexpr unsigned kMaxAddress = bits_t::address::max;
+constexpr unsigned kMaxPattern = bits_t::pattern::max;
+constexpr int kMaxByte = 255;
+
+// What a key reads from its value text.
+enum class Reads {
+    Truth,      // one text, false only when exactly "FALSE"
+    TwoTruths,  // two texts from one format
+    ModeName,   // one text, "NAND" or any other name
+    Number,     // an unsigned 16-bit number
+    Port,       // an unsigned 16-bit number of which the two low bits are taken
+};
+
+struct Key {
+    const char* name;
+    Reads reads;
+};
+
+constexpr Key kChannelKeys[] = {
+    {".Enable", Reads::Truth},
+    {".Alice", Reads::Truth},
+    {".ZeroSuppress", Reads::Truth},
+    {".SuppressHeaders", Reads::Truth},
+    {".EmulatorEnable", Reads::Truth},
+    {".EmulatorAlice", Reads::Truth},
+    {".EmulatorSendEvents", Reads::Truth},
+    {".MaskMode", Reads::ModeName},
+};
+
+constexpr Key kEgressKeys[] = {
+    {".MepEventCount", Reads::Number},      {".MepStaticDestination", Reads::Truth},
+    {".MepAutogenerateTFC", Reads::Truth},  {".TfcThrottleEnables", Reads::TwoTruths},
+    {".TfcTtcDecoderEnable", Reads::Truth}, {".GbeTpaPollingEnable", Reads::Truth},
+    {".GbeStaticPortNumber", Reads::Port},  {".GbeStaticPortModeEnable", Reads::Truth},
+    {".AliceMode", Reads::Truth},           {".FeEnableOnFeReset", Reads::Truth},
+};
+
+// The channel keys whose bits ALICE mode sets after the walk.
+constexpr std::string_view kAliceKeys[] = {".Alice", ".EmulatorAlice"};
+
+constexpr std::string_view kAliceMode = "ALICE";
+constexpr std::string_view kNand = "NAND";
+constexpr std::string_view kTrue = "TRUE";
+constexpr std::string_view kFalse = "FALSE";
+
+template <std::size_t N>
+const Key* findKey(const Key (&keys)[N], std::string_view suffix) {
+    for (const Key& k : keys) {
+        if (suffix == k.name)
+            return &k;
+    }
+    return nullptr;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <std::size_t N>
+const Key* findKeyIgnoringCase(const Key (&keys)[N], std::string_view suffix) {
+    for (const Key& k : keys) {
+        if (equalsIgnoringCase(suffix, k.name))
+            return &k;
+    }
+    return nullptr;
+}
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::size_t positionOf(std::size_t index, std::size_t i) {
+    return index ? index : i + 1;
+}
+
+// An enable row or mask text read as the library reads it.
+struct ChannelRef {
+    int assigned = 0;
+    std::uint32_t ing = 0;
+    std::uint32_t ch = 0;
+    bool inMatrix() const { return assigned == 2 && ing < kIngressUnits && ch < kChannelsPerUnit; }
+};
+
+ChannelRef readEnableElement(const std::string& element) {
+    ChannelRef r;
+    const ScanTarget t[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &r.ing},
+                            {ScanTarget::Kind::I32, nullptr, nullptr, &r.ch}};
+    r.assigned = tarvo::scanValue(element, ".%d_%d", t, 2);
+    return r;
+}
+
+struct MaskText {
+    int assigned = 0;
+    std::uint32_t ing = 0;
+    std::uint32_t ch = 0;
+    std::uint16_t address = 0;  // as the library reads it, 16 bits
+    std::uint16_t pattern = 0;
+    std::uint32_t wideAddress = 0;  // the same fields read into 32 bits
+    std::uint32_t widePattern = 0;
+    bool valid() const { return assigned == 4 && ing < kIngressUnits && ch < kChannelsPerUnit; }
+};
+
+MaskText readMaskText(const std::string& text) {
+    MaskText m;
+    const ScanTarget t[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &m.ing},
+                            {ScanTarget::Kind::I32, nullptr, nullptr, &m.ch},
+                            {ScanTarget::Kind::U16, nullptr, &m.address, nullptr},
+                            {ScanTarget::Kind::U16, nullptr, &m.pattern, nullptr}};
+    m.assigned = tarvo::scanValue(text, "%d %d %hx %hx", t, 4);
+    std::uint32_t ing = 0, ch = 0;
+    const ScanTarget w[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
+                            {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
+                            {ScanTarget::Kind::I32, nullptr, nullptr, &m.wideAddress},
+                            {ScanTarget::Kind::I32, nullptr, nullptr, &m.widePattern}};
+    tarvo::scanValue(text, "%d %d %x %x", w, 4);
+    return m;
+}
+
+class Checker {
+  public:
+    explicit Checker(const BoardFile& board)
+        : board_(board), file_(board.path.empty() ? "board" : board.path) {}
+
+    std::vector<Finding> run() {
+        checkMode();
+        checkSettings("channel", board_.channel, kChannelKeys, kEgressKeys, "an egress key");
+        checkSettings("egress", board_.egress, kEgressKeys, kChannelKeys, "a channel key");
+        checkEnables();
+        checkMasks();
+        checkRecordCount();
+        checkProm();
+        return std::move(findings_);
+    }
+
+  private:
+    void add(const std::string& where, std::string message) {
+        findings_.push_back({fmt::format("{}: {}", file_, where), std::move(message)});
+    }
+
+    void checkMode() {
+        if (board_.mode == kAliceMode)
+            return;
+        if (!equalsIgnoringCase(trimmed(board_.mode), kAliceMode))
+            return;
+        add("mode", fmt::format("mode \"{}\" is not exactly \"ALICE\", so the board is configured "
+                                "without ALICE mode",
+                                board_.mode));
+    }
+
+    template <std::size_t N, std::size_t M>
+    void checkSettings(const char* table, const std::vector<SettingsRow>& rows,
+                       const Key (&keys)[N], const Key (&otherKeys)[M], const char* otherTable) {
+        std::map<std::string_view, std::size_t> seen;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const SettingsRow& row = rows[i];
+            const std::string where = fmt::format("{} row {}", table, positionOf(row.index, i));
+            const std::size_t dot = row.element.rfind('.');
+            if (dot == std::string::npos) {
+                add(where, fmt::format("element \"{}\" has no '.', so it matches no {} key and the "
+                                       "row changes nothing",
+                                       row.element, table));
+                continue;
+            }
+            const std::string_view suffix = std::string_view(row.element).substr(dot);
+            const Key* key = findKey(keys, suffix);
+            if (!key) {
+                unknownKey(where, table, suffix, findKeyIgnoringCase(keys, suffix),
+                           findKey(otherKeys, suffix) ? otherTable : nullptr);
+                continue;
+            }
+            const auto earlier = seen.find(key->name);
+            if (earlier != seen.end()) {
+                add(where, fmt::format("key \"{}\" is set again: this row overrides {} row {}",
+                                       key->name, table, earlier->second));
+            }
+            seen[key->name] = positionOf(row.index, i);
+            readValue(where, *key, row);
+        }
+    }
+
+    void unknownKey(const std::string& where, const char* table, std::string_view suffix,
+                    const Key* caseMatch, const char* otherTable) {
+        if (caseMatch) {
+            add(where, fmt::format("key \"{}\" matches no {} key: letter case counts, so it is not "
+                                   "\"{}\", and the row changes nothing",
+                                   suffix, table, caseMatch->name));
+            return;
+        }
+        if (otherTable) {
+            add(where, fmt::format("key \"{}\" is {} and matches no {} key, so the row "
+                                   "changes nothing",
+                                   suffix, otherTable, table));
+            return;
+        }
+        add(where,
+            fmt::format("key \"{}\" matches no {} key, so the row changes nothing", suffix, table));
+    }
+
+    void readValue(const std::string& where, const Key& key, const SettingsRow& row) {
+        std::array<std::array<char, tarvo::kScanTextSize>, 2> text{};
+        std::uint16_t number = 0;
+        std::array<ScanTarget, 2> targets{};
+        std::size_t need = 1;
+        switch (key.reads) {
+            case Reads::TwoTruths:
+                need = 2;
+                targets[1] = {ScanTarget::Kind::Text, text[1].data(), nullptr, nullptr};
+                targets[0] = {ScanTarget::Kind::Text, text[0].data(), nullptr, nullptr};
+                break;
+            case Reads::Truth:
+            case Reads::ModeName:
+                targets[0] = {ScanTarget::Kind::Text, text[0].data(), nullptr, nullptr};
+                break;
+            case Reads::Number:
+            case Reads::Port:
+                targets[0] = {ScanTarget::Kind::U16, nullptr, &number, nullptr};
+                break;
+        }
+        const int got = tarvo::scanValue(row.value, row.format, targets.data(), need);
+        if (got < static_cast<int>(need)) {
+            add(where,
+                fmt::format("the format \"{}\" reads {} of the {} value{} that \"{}\" needs "
+                            "from \"{}\"",
+                            row.format, got, need, need == 1 ? "" : "s", key.name, row.value));
+            return;
+        }
+        switch (key.reads) {
+            case Reads::TwoTruths:
+                truth(where, key, row, text[0].data(), "first ");
+                truth(where, key, row, text[1].data(), "second ");
+                return;
+            case Reads::Truth:
+                truth(where, key, row, text[0].data(), "");
+                return;
+            case Reads::ModeName:
+                modeName(where, row, text[0].data());
+                return;
+            case Reads::Number:
+                cutNumber(where, key, row, number);
+                return;
+            case Reads::Port:
+                if (cutNumber(where, key, row, number))
+                    return;
+                if (number <= kMaxPort)
+                    return;
+                add(where, fmt::format("port {} is above {}; the board takes its two low bits, "
+                                       "port {}",
+                                       number, kMaxPort, number & kMaxPort));
+                return;
+        }
+    }
+
+    // A number that the row's format narrows to 16 bits (%hu of 70000 gives 4464): the same
+    // conversion read into 32 bits tells. True when it found one.
+    bool cutNumber(const std::string& where, const Key& key, const SettingsRow& row,
+                   std::uint16_t number) {
+        std::uint32_t wide = 0;
+        const ScanTarget target{ScanTarget::Kind::I32, nullptr, nullptr, &wide};
+        const std::string format = widened(row.format);
+        if (tarvo::scanValue(row.value, format, &target, 1) < 1 || wide == number)
+            return false;
+        add(where,
+            fmt::format("\"{}\" reads {} from \"{}\", which the format \"{}\" cuts to "
+                        "16 bits: the board gets {}",
+                        key.name, static_cast<std::int32_t>(wide), row.value, row.format, number));
+        return true;
+    }
+
+    void truth(const std::string& where, const Key& key, const SettingsRow& row,
+               std::string_view read, const char* which) {
+        if (read != kTrue && read != kFalse) {
+            add(where, fmt::format("\"{}\" reads \"{}\" as its {}value from \"{}\", which is not "
+                                   "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE",
+                                   key.name, read, which, row.value));
+            return;
+        }
+        if (read != kFalse || board_.mode != kAliceMode)
+            return;
+        for (std::string_view alice : kAliceKeys) {
+            if (alice != key.name)
+                continue;
+            add(where, fmt::format("mode \"ALICE\" sets the bit of \"{}\" whatever the table says, "
+                                   "so the value \"FALSE\" has no effect",
+                                   key.name));
+        }
+    }
+
+    void modeName(const std::string& where, const SettingsRow& row, std::string_view read) {
+        if (read == kNand || !equalsIgnoringCase(read, kNand))
+            return;
+        add(where, fmt::format("\".MaskMode\" reads \"{}\" from \"{}\", which is not \"NAND\" "
+                               "(letter case counts), so mask_mode is set as for any other mode",
+                               read, row.value));
+    }
+
+    void checkEnables() {
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::size_t, bool>> seen;
+        for (std::size_t i = 0; i < board_.enables.size(); ++i) {
+            const EnableRow& row = board_.enables[i];
+            const std::size_t pos = positionOf(row.index, i);
+            const std::string where = fmt::format("enable row {}", pos);
+            const ChannelRef c = readEnableElement(row.element);
+            if (c.assigned < 2) {
+                add(where, fmt::format("element \"{}\" names no channel (it must begin with "
+                                       "\".I_C\", such as \".2_7\"), so the row is ignored",
+                                       row.element));
+                continue;
+            }
+            if (!c.inMatrix()) {
+                add(where, fmt::format("element \"{}\" names ingress {}, channel {}, outside the "
+                                       "4 x 9 matrix, so the row is ignored",
+                                       row.element, static_cast<std::int32_t>(c.ing),
+                                       static_cast<std::int32_t>(c.ch)));
+                continue;
+            }
+            const auto earlier = seen.find({c.ing, c.ch});
+            if (earlier != seen.end()) {
+                const bool stays = earlier->second.second && !row.value;
+                add(where, fmt::format("ingress {}, channel {} is set again: this row overrides "
+                                       "enable row {}{}",
+                                       c.ing, c.ch, earlier->second.first,
+                                       stays ? fmt::format(", though ingress {} stays released "
+                                                           "by the earlier row",
+                                                           c.ing)
+                                             : std::string()));
+            }
+            seen[{c.ing, c.ch}] = {pos, row.value};
+        }
+    }
+
+    void checkMasks() {
+        for (std::size_t i = 0; i < board_.masks.size(); ++i) {
+            const MaskRow& row = board_.masks[i];
+            const std::string where = fmt::format("mask row {}", positionOf(row.index, i));
+            for (const std::string& text : row.masks) {
+                const MaskText m = readMaskText(text);
+                if (m.assigned < 4) {
+                    add(where, fmt::format("mask text \"{}\" reads as {} of the 4 fields (ingress, "
+                                           "channel, address, mask), so it is ignored",
+                                           text, m.assigned));
+                    continue;
+                }
+                if (!m.valid()) {
+                    add(where, fmt::format("mask text \"{}\" names ingress {}, channel {}, outside "
+                                           "the 4 x 9 matrix, so it is ignored",
+                                           text, static_cast<std::int32_t>(m.ing),
+                                           static_cast<std::int32_t>(m.ch)));
+                    continue;
+                }
+                if (m.wideAddress > kMaxAddress) {
+                    add(where,
+                        fmt::format("mask text \"{}\": address 0x{:X} is wider than 11 bits, "
+                                    "so the board gets address 0x{:03X}",
+                                    text, m.wideAddress, m.address & kMaxAddress));
+                }
+                if (m.widePattern > kMaxPattern) {
+                    add(where, fmt::format("mask text \"{}\": pattern 0x{:X} is wider than 4 bits, "
+                                           "so the board gets pattern 0x{:X}",
+                                           text, m.widePattern, m.pattern & kMaxPattern));
+                }
+            }
+        }
+    }
+
+    void checkRecordCount() {
+        const unsigned records = configureRecordCount(board_);
+        if (records <= kMaxRecords)
+            return;
+        add("configure sequence",
+            fmt::format("the configure sequence would hold {} records, more than the {} that its "
+                        "one-byte count can express, so the library refuses to build it",
+                        records, kMaxRecords));
+    }
+
+    void checkProm() {
+        if (!board_.hasProm)
+            return;
+        if (board_.prom.size() != kPromBytes) {
+            add("prom", fmt::format("the PROM holds {} bytes, not {}, so the library refuses the "
+                                    "reset sequence",
+                                    board_.prom.size(), kPromBytes));
+        }
+        for (std::size_t k = 0; k < board_.prom.size(); ++k) {
+            const int b = board_.prom[k];
+            if (b >= 0 && b <= kMaxByte)
+                continue;
+            add(fmt::format("prom byte {}", k),
+                fmt::format("PROM byte {} is {}, outside 0 to {}", k, b, kMaxByte));
+        }
+    }
+
+    const BoardFile& board_;
+    std::string file_;
+    std::vector<Finding> findings_;
+};
+
+}  // namespace
+
+unsigned configureRecordCount(const BoardFile& board) {
+    std::array<std::array<bool, kChannelsPerUnit>, kIngressUnits> chenb{};
+    for (const EnableRow& row : board.enables) {
+        const ChannelRef c = readEnableElement(row.element);
+        if (c.inMatrix())
+            chenb[c.ing][c.ch] = row.value;
+    }
+    unsigned enabled = 0;
+    for (const auto& unit : chenb) {
+        for (bool on : unit)
+            enabled += on ? 1 : 0;
+    }
+    unsigned masks = 0;
+    for (const MaskRow& row : board.masks) {
+        for (const std::string& text : row.masks)
+            masks += readMaskText(text).valid() ? 1 : 0;
+    }
+    return kFixedRecords + kRecordsPerEnable * enabled + kRecordsPerMask * masks;
+}
+
+std::vector<Finding> checkBoard(const BoardFile& board) {
+    return Checker(board).run();
+}
+
+}  // namespace host

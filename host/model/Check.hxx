@@ -1,0 +1,31 @@
+// Checks of a board file for rows that the library would read otherwise than they seem to mean.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/input/BoardFile.hxx"
+
+namespace host {
+
+// One thing the library would silently do otherwise than the file seems to ask for.
+struct Finding {
+    std::string where;    // the file and the row that causes it: "board.json: channel row 3"
+    std::string message;  // one sentence
+};
+
+// Reads the board's tables as the library would and reports, row by row: keys that match no key
+// of their table, truth values that are not exactly "TRUE" or "FALSE", a mask mode that is "NAND"
+// in another letter case, values that the row's format cannot read, a later row overriding an
+// earlier one, ALICE mode overriding a table row, a mode that is "ALICE" in another case or with
+// blanks, enable rows and mask texts that name no channel of the 4 x 9 matrix, mask texts that do
+// not read as four fields or whose address or pattern will be cut to its field, ports above 3, a
+// configure sequence over 255 records, and a PROM that is not 36 bytes of 0 to 255.
+// Empty when nothing is found.
+std::vector<Finding> checkBoard(const BoardFile& board);
+
+// The number of records of the configure sequence the library would build for the board:
+// 29 + 2 x (enabled channels) + 3 x (valid mask texts).
+unsigned configureRecordCount(const BoardFile& board);
+
+}  // namespace host

@@ -1,0 +1,116 @@
+// The extension library loaded and called as the platform does it.
+#include "host/runtime/Library.hxx"
+
+#include <dlfcn.h>
+#include <fmt/format.h>
+#include <unistd.h>
+#include <ConstExpr.hxx>
+#include <ExprList.hxx>
+#include <Manager.hxx>
+#include <Resources.hxx>
+
+#include <climits>
+#include <cstring>
+
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+
+namespace host {
+
+std::string defaultLibraryPath() {
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "oxTarvoExt.so";
+    const std::string self(exe, static_cast<std::size_t>(n));
+    const std::size_t slash = self.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) +
+           "/oxTarvoExt.so";
+}
+
+Library::Library(const std::string& path, bool withHandler) : path_(path) {
+    lib_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) {
+        const char* why = dlerror();
+        throw InputError(fmt::format("the library {} cannot be loaded ({}).", path,
+                                     why ? why : "no reason given"));
+    }
+    auto version = reinterpret_cast<const char* (*)()>(dlsym(lib_, "getVersionString"));
+    auto create = reinterpret_cast<BaseExternHdl* (*)(BaseExternHdl*)>(dlsym(lib_, "newExternHdl"));
+    const char* missing = !version ? "getVersionString" : !create ? "newExternHdl" : nullptr;
+    const char* answer = version ? version() : nullptr;
+    std::string problem;
+    if (missing) {
+        problem = fmt::format("the library {} has no entry point {}.", path, missing);
+    } else if (!answer || std::strcmp(answer, kPlatformVersion) != 0) {
+        problem = fmt::format("the library {} is built for version {}; expected \"{}\".", path,
+                              inQuotes(answer ? answer : ""), kPlatformVersion);
+    }
+    versionLine_ = Resources::getAddVersionInfo();
+    if (problem.empty() && withHandler) {
+        handler_ = create(nullptr);
+        if (!handler_)
+            problem = fmt::format("the library {} created no handler.", path);
+    }
+    if (!problem.empty()) {
+        dlclose(lib_);
+        throw InputError(problem);
+    }
+}
+
+Library::~Library() {
+    delete handler_;
+    // Answer objects are of the library's classes: answer or drop them before it goes.
+    Manager::dispatch();
+    Manager::discardPending();
+    dlclose(lib_);
+}
+
+BaseExternHdl& Library::handler() {
+    if (!handler_) {
+        throw InputError(fmt::format("the library {} was loaded without a handler.", path_));
+    }
+    return *handler_;
+}
+
+int Library::findFunction(const std::string& name) {
+    return handler().getFuncNum(name.c_str());
+}
+
+std::string Library::functionNames() {
+    BaseExternHdl& hdl = handler();
+    std::string known;
+    for (PVSSulong i = 0; i < hdl.getFunctionCount(); ++i) {
+        const FunctionListRec* rec = hdl.getFunction(i);
+        if (!rec || !rec->name)
+            continue;
+        known += (known.empty() ? "" : ", ") + std::string(rec->name);
+    }
+    return known;
+}
+
+PVSSulong Library::functionRow(const std::string& name) {
+    const int row = findFunction(name);
+    if (row >= 0)
+        return static_cast<PVSSulong>(row);
+    throw InputError(
+        fmt::format("unknown function {}; expected one of {}.", inQuotes(name), functionNames()));
+}
+
+std::unique_ptr<const Variable> Library::call(PVSSulong row, Args args) {
+    ExprList list;
+    const bool withArgs = !args.empty();
+    for (auto& arg : args)
+        list.append(new ConstExpr(arg.release()));
+    ExecuteParamRec param;
+    param.funcNum = row;
+    param.args = withArgs ? &list : nullptr;
+    param.thread = &thread_;
+    std::unique_ptr<const Variable> result(handler().execute(param));
+    Manager::dispatch();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return result;
+}
+
+}  // namespace host

@@ -1,0 +1,66 @@
+// The extension library loaded and called as the platform does it.
+#pragma once
+
+#include <BaseExternHdl.hxx>
+#include <CtrlThread.hxx>
+#include <Variable.hxx>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/input/Call.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+
+// The version that getVersionString must answer.
+constexpr const char* kPlatformVersion = "308000.320";
+
+// oxTarvoExt.so in the directory of the running tarvo program.
+std::string defaultLibraryPath();
+
+class Library {
+  public:
+    // Loads the library at path, checks its version and, with withHandler, creates its handler
+    // (newExternHdl(nullptr), once). From then until destruction the library's output goes to
+    // standard error. Throws InputError when it cannot be loaded, lacks an entry point, answers
+    // another version or creates no handler.
+    explicit Library(const std::string& path, bool withHandler = true);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    // The version line that the library registered with the platform when it was loaded.
+    const std::string& versionLine() const { return versionLine_; }
+
+    // The row of the function called name in the handler's table, -1 when there is none.
+    int findFunction(const std::string& name);
+    // The names of the handler's functions, separated by ", ".
+    std::string functionNames();
+    // The row of the function called name; throws InputError naming the function and the known
+    // names when there is none.
+    PVSSulong functionRow(const std::string& name);
+
+    // Calls the function of row with args (each becomes one constant argument expression,
+    // evaluated on the host's own CTRL thread; no args means no argument list), then lets the
+    // event manager deliver its queued answers. The result belongs to the caller; null: no value.
+    std::unique_ptr<const Variable> call(PVSSulong row, Args args);
+
+    // The same by function name; throws InputError as functionRow does.
+    std::unique_ptr<const Variable> call(Call c) {
+        return call(functionRow(c.function), std::move(c.args));
+    }
+
+  private:
+    // The handler; throws InputError when the library was loaded without one.
+    BaseExternHdl& handler();
+
+    std::string path_;
+    LibraryOutputToStderr output_;
+    void* lib_ = nullptr;
+    BaseExternHdl* handler_ = nullptr;
+    CtrlThread thread_;
+    std::string versionLine_;
+};
+
+}  // namespace host

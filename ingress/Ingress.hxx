@@ -1,0 +1,28 @@
+// Ingress configuration: the three table readers and the configure sequence built from them.
+#pragma once
+
+#include <DynVar.hxx>
+#include <TextVar.hxx>
+
+#include "seq/Geometry.hxx"
+#include "seq/tarvo.hxx"
+
+namespace tarvo {
+
+// The readers only read their tables, which may be the call's own arguments.
+// Channel settings table to channel control word (ALICE mode forces the mode bits).
+void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
+
+// Enable table to the 4 x 9 enable matrix; clears the inhibit bit of each unit in use.
+void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
+                           ingress_ctl_t& ingctl);
+
+// Mask table to four per-ingress lists of pixel-mask records, appended to maskddv.
+void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv);
+
+// The configure sequence of the settings, enable and mask tables and the mode text; a new
+// array that belongs to the caller.
+DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
+                              const TextVar& mode);
+
+}  // namespace tarvo
