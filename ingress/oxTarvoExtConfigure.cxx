@@ -11,7 +11,6 @@ namespace {
 // Records of one ingress block besides its enabled channels and its masks: select, two
 // resets, broadcast command and word, transfer and release.
 constexpr unsigned kFixedBlockRecords = 7;
-constexpr unsigned kRecordBytes = 4;
 
 }  // namespace
 
