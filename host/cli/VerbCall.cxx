@@ -1,7 +1,9 @@
 // tarvo call: one CTRL call with value JSON arguments, or a batch of calls from standard input.
 #include <fmt/format.h>
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -32,8 +34,9 @@ Args readArgs(const std::vector<std::string>& texts) {
     return args;
 }
 
-// One batch line: ["FUNCTION", ARG, ...]. Throws InputError naming the line.
-std::string runLine(Library& lib, const std::string& line, std::size_t number) {
+// One batch line: ["FUNCTION", ARG, ...]; appends its result to out. Throws InputError naming
+// the line.
+void runLine(Library& lib, const std::string& line, std::size_t number, std::string& out) {
     const JsonDocument doc(line, JsonSource{fmt::format("line {}", number), false});
     const Json& call = doc.root();
     if (!call.is_array() || call.empty() || !call[0].is_string()) {
@@ -53,17 +56,19 @@ std::string runLine(Library& lib, const std::string& line, std::size_t number) {
         throw InputError(fmt::format("line {}: unknown function {}; expected one of {}.", number,
                                      inQuotes(name), lib.functionNames()));
     }
-    return printValue(lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
+    appendValue(out, lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
 }
 
 // The longest batch line taken; a call with the largest tables is a few kilobytes.
 constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
 
-// Reads a stream line by line through a buffer of its own, so that a line without end (a
-// device, a runaway file) is refused at kMaxLineBytes instead of taking all memory.
+// Reads a file descriptor line by line through a buffer of its own, so that a line without end
+// (a device, a runaway file) is refused at kMaxLineBytes instead of taking all memory. Before it
+// reads, it lets the writer put out the results held if no input is ready yet, so a caller that
+// waits for an answer before it sends the next line gets it.
 class LineReader {
   public:
-    explicit LineReader(std::FILE* in) : in_(in) {}
+    LineReader(int fd, ResultWriter& writer) : fd_(fd), writer_(writer) {}
 
     enum class Result { Line, End, TooLong };
 
@@ -91,12 +96,21 @@ class LineReader {
 
   private:
     bool fill() {
-        len_ = std::fread(buf_, 1, sizeof buf_, in_);
+        writer_.flushIfWaiting(fd_);
         pos_ = 0;
-        return len_ > 0;
+        len_ = 0;
+        ssize_t n;
+        do {
+            n = ::read(fd_, buf_, sizeof buf_);
+        } while (n < 0 && errno == EINTR);
+        if (n <= 0)
+            return false;
+        len_ = static_cast<std::size_t>(n);
+        return true;
     }
 
-    std::FILE* in_;
+    int fd_;
+    ResultWriter& writer_;
     char buf_[65536];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
@@ -104,7 +118,8 @@ class LineReader {
 
 int runBatch(Library& lib) {
     bool bad = false;
-    auto reader = std::make_unique<LineReader>(stdin);
+    ResultWriter& out = resultWriter();
+    auto reader = std::make_unique<LineReader>(STDIN_FILENO, out);
     std::string line;
     std::size_t number = 0;
     for (LineReader::Result r; (r = reader->next(line)) != LineReader::Result::End;) {
@@ -121,15 +136,18 @@ int runBatch(Library& lib) {
             line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        std::string result;
+        std::string& result = out.buffer();
+        const std::size_t lineStart = result.size();
         try {
-            result = runLine(lib, line, number);
+            runLine(lib, line, number, result);
         } catch (const InputError& e) {
             bad = true;
-            result = Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+            result.resize(lineStart);
+            result +=
+                Json{{"error", e.what()}}.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
         // Outside the handler: a result that cannot be written ends the batch.
-        printResult(result);
+        out.endLine();
     }
     return bad ? kExitBadInput : kExitOk;
 }

@@ -194,6 +194,8 @@ void appendDecimal(std::string& out, std::int32_t value) {
     out.append(digits, end);
 }
 
+}  // namespace
+
 // Appends the value JSON of v. A sequence is a long list of chars, so lists and the values
 // whose text never needs escaping or rounding (chars, integers, bits, no value) are written
 // here directly, as the JSON library would write them; every other value goes through it.
@@ -230,8 +232,6 @@ void appendValue(std::string& out, const Variable* v) {
             out += toJson(v).dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 }
-
-}  // namespace
 
 std::string printValue(const Variable* v) {
     std::string out;

@@ -26,5 +26,7 @@ inline std::unique_ptr<Variable> readValue(const JsonDocument& doc) {
 
 // The value JSON of v on one line, without blanks; "null" for no value.
 std::string printValue(const Variable* v);
+// The same, appended to out.
+void appendValue(std::string& out, const Variable* v);
 
 }  // namespace host

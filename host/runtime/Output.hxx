@@ -1,21 +1,21 @@
 // Standard output carries results only: the library's own output is routed to standard error.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "host/runtime/ResultWriter.hxx"
+
 namespace host {
 
-// The stream for results: standard output as the host was started with it, also while the
+// The writer of results: standard output as the host was started with it, also while the
 // library is loaded and file descriptor 1 points at standard error.
-std::FILE* results();
+ResultWriter& resultWriter();
 
-// Writes one result line and flushes it, so results and messages keep their order. Throws
-// InputError when it, or an earlier result, could not be written.
+// Writes one result line. Throws InputError when it, or an earlier result, could not be written.
 void printResult(const std::string& line);
 
-// Flushes standard output. Throws InputError when a result, here or earlier, could not be
+// Writes the results held. Throws InputError when a result, here or earlier, could not be
 // written there (a full disk, a closed pipe end that does not raise SIGPIPE).
 void finishResults();
 
@@ -24,7 +24,8 @@ void finishResults();
 void printReport(const std::string& view, const std::vector<std::string>& errors);
 
 // While alive, whatever is written to file descriptor 1 (the library's load line and any other
-// output of it) goes to standard error, and results() writes to the original standard output.
+// output of it) goes to standard error, and resultWriter() writes to the original standard
+// output.
 class LibraryOutputToStderr {
   public:
     LibraryOutputToStderr();

@@ -175,6 +175,33 @@ TEST(HostCall, CallSucceedsWhateverTheFunctionReturns) {
     }
 }
 
+// A caller on a pipe that waits for each answer before it sends the next line gets every answer
+// while the batch is still reading: results held in a block go out when no input is waiting.
+TEST(HostCall, BatchAnswersEachLineOfAPipeBeforeTheNextArrives) {
+    hosttest::Conversation tarvo(TARVO_BINARY, {"call", "--batch"});
+    const struct {
+        const char* line;
+        std::string answer;
+    } turns[] = {
+        {"[\"oxTarvoExt_init\"]", "0"},
+        {"[\"oxTarvoExt_makeStopSequence\", 291]", charsJson("01 00 0F 00 23 01")},
+        {"[\"nothing\"]", ""},  // a bad line is answered too
+        {"[\"oxTarvoExt_makeStartSequence\", 291]", charsJson("01 00 0F 00 E3 01")},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.line);
+        ASSERT_TRUE(tarvo.send(std::string(turn.line) + "\n"));
+        const std::string got = tarvo.readLine();
+        if (turn.answer.empty()) {
+            EXPECT_EQ(got.rfind("{\"error\":\"line 3: unknown function", 0), 0u) << got;
+        } else {
+            EXPECT_EQ(got, turn.answer);
+        }
+    }
+    tarvo.closeInput();
+    EXPECT_EQ(tarvo.readLine(), "(no answer)");  // the end of input ends the batch
+}
+
 TEST(HostCall, BatchCountsInitCallsInOneLibraryAndReportsBadLines) {
     const Result r = runTarvo({"call", "--batch"},
                               "[\"oxTarvoExt_init\"]\n"

@@ -113,6 +113,93 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
     return r;
 }
 
+// A program that is fed one line at a time: standard input and output are pipes, standard
+// error goes to /dev/null.
+class Conversation {
+  public:
+    explicit Conversation(const std::string& program, const std::vector<std::string>& args) {
+        int in[2], out[2];
+        if (pipe(in) != 0)
+            return;
+        if (pipe(out) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+        signal(SIGPIPE, SIG_IGN);
+    }
+    ~Conversation() {
+        closeInput();
+        if (out_ >= 0)
+            close(out_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    Conversation(const Conversation&) = delete;
+    Conversation& operator=(const Conversation&) = delete;
+
+    bool send(const std::string& text) {
+        return in_ >= 0 &&
+               write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+    void closeInput() {
+        if (in_ >= 0)
+            close(in_);
+        in_ = -1;
+    }
+
+    // The next line of output without its '\n'; "(no answer)" when none comes within
+    // seconds (a guard against a hang, not a measure of speed).
+    std::string readLine(int seconds = 20) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        for (;;) {
+            const std::size_t nl = pending_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = pending_.substr(0, nl);
+                pending_.erase(0, nl + 1);
+                return line;
+            }
+            if (out_ < 0 || std::chrono::steady_clock::now() > deadline)
+                return "(no answer)";
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[4096];
+            const ssize_t n = read(out_, buf, sizeof buf);
+            if (n <= 0)
+                return "(no answer)";
+            pending_.append(buf, static_cast<std::size_t>(n));
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int in_ = -1;
+    int out_ = -1;
+    std::string pending_;
+};
+
 inline Result runTarvo(const std::vector<std::string>& args, const std::string& input = "") {
     return runProgram(TARVO_BINARY, args, input);
 }
