@@ -3,14 +3,12 @@
 
 #include <memory>
 
-#include "host/cli/SequenceVerb.hxx"
-#include "host/cli/Verbs.hxx"
-#include "host/input/BoardTables.hxx"
+#include "host/view/BoardPage.hxx"
+#include "host/model/BoardView.hxx"
 #include "host/input/Files.hxx"
-#include "host/input/Hex.hxx"
-#include "host/model/BoardSim.hxx"
-#include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/cli/Simulation.hxx"
+#include "host/cli/Verbs.hxx"
 
 namespace host {
 namespace {
@@ -19,52 +17,18 @@ struct SimulateOptions {
     std::string board;
     std::vector<std::string> sequences;
     bool binary = false;
+    std::string html;  // write the page here instead of the text view; "-" standard output
 };
 
-// Applies one sequence; its error lines are kept with the sequence's name in front.
-void applyNamed(BoardSim& sim, const std::vector<std::uint8_t>& bytes, const std::string& name,
-                std::vector<std::string>& errors) {
-    for (const std::string& e : sim.apply(bytes))
-        errors.push_back(name + ": " + e);
-}
-
-// Reset, configure, then start from the egress control value that the reset wrote, as a script
-// brings a board up.
-void applyBoard(BoardSim& sim, const SimulateOptions& options, const GlobalOptions& global,
-                std::vector<std::string>& errors) {
-    const BoardFile board = loadBoardFile(options.board);
-    Call reset = resetCall(board);
-    Call configure = configureCall(board);
-
-    Library lib(libraryPath(global));
-    const auto resetSeq = lib.call(std::move(reset));
-    const auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + options.board);
-    const auto configureSeq = lib.call(std::move(configure));
-    const auto configureBytes =
-        sequenceBytes(configureSeq.get(), "the configure call for " + options.board);
-    applyNamed(sim, resetBytes, "reset", errors);
-    applyNamed(sim, configureBytes, "configure", errors);
-
-    const auto startSeq =
-        lib.call(registerCall("oxTarvoExt_makeStartSequence", sim.reg(kRegEgressCtl)));
-    applyNamed(sim, sequenceBytes(startSeq.get(), "the start call"), "start", errors);
-}
-
-void applyFiles(BoardSim& sim, const SimulateOptions& options, std::vector<std::string>& errors) {
-    std::vector<std::vector<std::uint8_t>> all;
-    for (const std::string& path : options.sequences) {
-        const std::string content = readFile(path);
-        std::vector<std::uint8_t> bytes;
-        std::string error;
-        if (options.binary) {
-            bytes.assign(content.begin(), content.end());
-        } else if (!parseHex(content, bytes, error)) {
-            throw InputError(fmt::format("{} ({}).", error, path));
-        }
-        all.push_back(std::move(bytes));
+// The page of a simulation: lanes for the configure sequence of a board, or for every file.
+std::string pageOf(const Simulation& s, const SimulateOptions& options) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> lanes;
+    for (const auto& applied : s.applied) {
+        if (options.board.empty() || applied.first == kConfigureName)
+            lanes.push_back(applied);
     }
-    for (std::size_t i = 0; i < all.size(); ++i)
-        applyNamed(sim, all[i], options.sequences[i], errors);
+    const std::string title = options.board.empty() ? "sequence files" : options.board;
+    return boardPage(boardView(s.sim, title, lanes, s.errors));
 }
 
 int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
@@ -77,15 +41,17 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     if (options.binary && options.sequences.empty()) {
         throw InputError("simulate --binary is for --sequence files, not for a board file.");
     }
-    BoardSim sim;
-    std::vector<std::string> errors;
-    if (!options.board.empty()) {
-        applyBoard(sim, options, global, errors);
+    const Simulation s = options.board.empty() ? simulateFiles(options.sequences, options.binary)
+                                               : simulateBoard(options.board, libraryPath(global));
+    if (options.html.empty()) {
+        printReport(s.sim.render(), s.errors);
+    } else if (options.html == "-") {
+        printResult(pageOf(s, options));
     } else {
-        applyFiles(sim, options, errors);
+        const std::string page = pageOf(s, options);
+        writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));
     }
-    printReport(sim.render(), errors);
-    return errors.empty() ? kExitOk : kExitFinding;
+    return s.errors.empty() ? kExitOk : kExitFinding;
 }
 
 }  // namespace
@@ -98,14 +64,21 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("--sequence", options->sequences, "A sequence file to apply (repeatable)")
         ->type_name("FILE");
     cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
+    cmd->add_option("--html", options->html,
+                    "Write the board as one HTML page to FILE (- for standard output) instead of "
+                    "the text view")
+        ->type_name("FILE");
     setHelp(*cmd,
             "Prints the board state: the egress settings by name, the 4 x 9 grid of channels\n"
             "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
             "applies the board's reset sequence, its configure sequence, then the start sequence\n"
             "from the egress control value that the reset wrote. With --sequence it applies the\n"
             "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
-            "that the model cannot apply is reported and makes the exit status 1.",
+            "that the model cannot apply is reported and makes the exit status 1. With --html the\n"
+            "board is drawn as one self-contained page: the channel grid, a bit-field diagram per\n"
+            "written register and the sequences as lanes per ingress unit.",
             {"tarvo simulate examples/board.json",
+             "tarvo simulate examples/board.json --html board.html",
              "tarvo reset examples/board.json > reset.hex && tarvo simulate --sequence reset.hex",
              "tarvo configure examples/board.json --out configure.bin && tarvo simulate --binary "
              "--sequence configure.bin"});

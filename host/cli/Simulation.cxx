@@ -1,0 +1,71 @@
+// A board file or sequence files applied to the board model, as simulate and diff take them.
+#include "host/cli/Simulation.hxx"
+
+#include <fmt/format.h>
+
+#include "host/input/BoardTables.hxx"
+#include "host/input/Files.hxx"
+#include "host/input/Hex.hxx"
+#include "host/input/InputError.hxx"
+#include "host/runtime/Library.hxx"
+#include "host/cli/SequenceVerb.hxx"
+
+namespace host {
+
+const char* const kConfigureName = "configure";
+
+namespace {
+
+// Applies one sequence; its error lines are kept with the sequence's name in front.
+void applyNamed(Simulation& s, std::vector<std::uint8_t> bytes, const std::string& name) {
+    for (const std::string& e : s.sim.apply(bytes))
+        s.errors.push_back(name + ": " + e);
+    s.applied.emplace_back(name, std::move(bytes));
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary) {
+    const std::string content = readFile(path);
+    std::vector<std::uint8_t> bytes;
+    if (binary) {
+        bytes.assign(content.begin(), content.end());
+        return bytes;
+    }
+    std::string error;
+    if (!parseHex(content, bytes, error))
+        throw InputError(fmt::format("{} ({}).", error, path));
+    return bytes;
+}
+
+Simulation simulateBoard(const std::string& boardPath, const std::string& libraryPath) {
+    const BoardFile board = loadBoardFile(boardPath);
+    Call reset = resetCall(board);
+    Call configure = configureCall(board);
+
+    Library lib(libraryPath);
+    const auto resetSeq = lib.call(std::move(reset));
+    auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + boardPath);
+    const auto configureSeq = lib.call(std::move(configure));
+    auto configureBytes = sequenceBytes(configureSeq.get(), "the configure call for " + boardPath);
+
+    Simulation s;
+    applyNamed(s, std::move(resetBytes), "reset");
+    applyNamed(s, std::move(configureBytes), kConfigureName);
+    const auto startSeq =
+        lib.call(registerCall("oxTarvoExt_makeStartSequence", s.sim.reg(kRegEgressCtl)));
+    applyNamed(s, sequenceBytes(startSeq.get(), "the start call"), "start");
+    return s;
+}
+
+Simulation simulateFiles(const std::vector<std::string>& paths, bool binary) {
+    std::vector<std::vector<std::uint8_t>> all;
+    for (const std::string& path : paths)
+        all.push_back(readSequenceFile(path, binary));
+    Simulation s;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        applyNamed(s, std::move(all[i]), paths[i]);
+    return s;
+}
+
+}  // namespace host

@@ -1,0 +1,35 @@
+// A board file or sequence files applied to the board model, as simulate and diff take them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/model/BoardSim.hxx"
+
+namespace host {
+
+struct Simulation {
+    BoardSim sim;
+    // The sequences applied, in order, each with its name ("reset", or the file it came from).
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> applied;
+    std::vector<std::string> errors;  // the model's findings, each after its sequence's name
+};
+
+// Reset, configure, then start from the egress control value that the reset wrote, as a script
+// brings a board up; the calls go to the library at libraryPath. Throws InputError for a board
+// file that cannot be read or a call that gives no sequence.
+Simulation simulateBoard(const std::string& boardPath, const std::string& libraryPath);
+
+// The sequences in the files, applied in order to one model.
+Simulation simulateFiles(const std::vector<std::string>& paths, bool binary);
+
+// The bytes of a sequence file: hex text as tarvo prints it, or raw bytes with binary. Throws
+// InputError naming the file when it cannot be read or its hex text is broken.
+std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary);
+
+// The name under which simulateBoard applies the configure sequence.
+extern const char* const kConfigureName;
+
+}  // namespace host

@@ -1,0 +1,121 @@
+// What the picture of a board shows, taken from the board model and the one board description.
+#include "host/model/BoardView.hxx"
+
+#include <fmt/format.h>
+
+#include "seq/BoardDescription.hxx"
+
+namespace host {
+
+namespace {
+
+FieldBox boxOf(const tarvo::FieldDesc& f) {
+    return {std::string(f.name), std::string(f.meaning), f.lo, f.width};
+}
+
+// The register image of the model, as the board holds it: little-endian words.
+std::array<std::uint8_t, 2 * kEgressRegisters> imageOf(const BoardSim& sim) {
+    std::array<std::uint8_t, 2 * kEgressRegisters> image{};
+    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+        image[2 * r] = static_cast<std::uint8_t>(sim.reg(r) & 0xFF);
+        image[2 * r + 1] = static_cast<std::uint8_t>(sim.reg(r) >> 8);
+    }
+    return image;
+}
+
+RegisterDiagram diagramOf(const BoardSim& sim, unsigned reg,
+                          const std::array<std::uint8_t, 2 * kEgressRegisters>& image) {
+    const tarvo::RegisterDesc& d = *tarvo::findRegister(reg);
+    RegisterDiagram out;
+    out.number = reg;
+    out.name = std::string(d.name);
+    out.meaning = std::string(d.meaning);
+    out.value = sim.reg(reg);
+    const std::string name(d.name);
+    const unsigned part = reg - d.first;
+    switch (d.kind) {
+        case tarvo::RegisterKind::Word:
+            for (const tarvo::FieldDesc& f : d.fields())
+                out.fields.push_back(boxOf(f));
+            break;
+        case tarvo::RegisterKind::MacAddress:
+        case tarvo::RegisterKind::IpAddress: {
+            const std::uint8_t* bytes = image.data() + 2 * d.first;
+            out.shown = d.kind == tarvo::RegisterKind::MacAddress ? macText(bytes) : ipText(bytes);
+            out.fields.push_back({fmt::format("{} byte {}", name, 2 * part), "", 0, 8});
+            out.fields.push_back({fmt::format("{} byte {}", name, 2 * part + 1), "", 8, 8});
+            break;
+        }
+        case tarvo::RegisterKind::Number:
+        case tarvo::RegisterKind::HexNumber:
+            out.shown = fmt::format("{}", out.value);
+            out.fields.push_back({name, out.meaning, 0, 16});
+            break;
+        case tarvo::RegisterKind::Number32: {
+            std::uint32_t whole = 0;
+            for (unsigned i = d.count; i-- > 0;)
+                whole = whole << 16 | sim.reg(d.first + i);
+            out.shown = fmt::format("{}", whole);
+            out.fields.push_back({fmt::format("{} bits {}-{}", name, 16 * part, 16 * part + 15),
+                                  out.meaning, 0, 16});
+            break;
+        }
+        case tarvo::RegisterKind::Mailbox:
+            out.fields.push_back({name, "the last word written", 0, 16});
+            break;
+        case tarvo::RegisterKind::Reserved:
+            break;
+    }
+    return out;
+}
+
+}  // namespace
+
+BoardView boardView(const BoardSim& sim, const std::string& title,
+                    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sequences,
+                    const std::vector<std::string>& errors) {
+    BoardView view;
+    view.title = title;
+    view.errors = errors;
+    const auto image = imageOf(sim);
+    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+        if (sim.written(r))
+            view.registers.push_back(diagramOf(sim, r, image));
+    }
+
+    const tarvo::WordDesc& channelWord = tarvo::wordOf<channel_ctl_t>();
+    const tarvo::FieldDesc& inhibit = tarvo::fieldOf<channel_ctl_t::inhb>();
+    view.inhibitField = std::string(inhibit.name);
+    for (const tarvo::FieldDesc& f : channelWord.fields) {
+        if (&f != &inhibit)
+            view.marks.push_back(boxOf(f));
+    }
+    for (unsigned u = 0; u < kIngressUnits; ++u) {
+        view.units[u] = !sim.written(kRegIngressCtl) ? UnitState::Unknown
+                        : sim.unitInhibited(u)       ? UnitState::Inhibited
+                                                     : UnitState::Released;
+        for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+            const BoardSim::Channel& ch = sim.channel(u, c);
+            ChannelCell& cell = view.cells[u][c];
+            cell.masks.assign(ch.masks.begin(), ch.masks.end());
+            if (!ch.configured)
+                continue;
+            cell.ctl = ch.ctl;
+            cell.state = inhibit.get(ch.ctl) ? ChannelState::Inhibited : ChannelState::Enabled;
+            for (const tarvo::FieldDesc& f : channelWord.fields) {
+                if (&f != &inhibit)
+                    cell.marks.push_back(f.get(ch.ctl) != 0);
+            }
+            cell.reservedBits = (ch.ctl & ~channelWord.knownBits()) != 0;
+        }
+    }
+
+    for (const auto& [name, bytes] : sequences) {
+        const Framing f = splitRecords(bytes);
+        view.sequences.push_back(
+            {name, static_cast<unsigned>(f.records.size()), sequenceLanes(f.records)});
+    }
+    return view;
+}
+
+}  // namespace host

@@ -1,0 +1,68 @@
+// What the picture of a board shows, taken from the board model and the one board description.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/model/BoardSim.hxx"
+#include "host/model/Decode.hxx"
+#include "host/model/SequenceLanes.hxx"
+
+namespace host {
+
+// A field of a 16-bit register: `width` bits from bit `lo`; bits no field covers are reserved.
+struct FieldBox {
+    std::string name;
+    std::string meaning;
+    unsigned lo = 0;
+    unsigned width = 1;
+};
+
+// One written egress register as a bit-field diagram.
+struct RegisterDiagram {
+    unsigned number = 0;
+    std::string name;     // the register's name in the map
+    std::string meaning;  // what it holds
+    std::string shown;    // its value as people read it ("00:11:22:33:44:55", "4"); may be empty
+    std::uint16_t value = 0;
+    std::vector<FieldBox> fields;  // in bit order
+};
+
+enum class ChannelState { Never, Enabled, Inhibited };
+
+struct ChannelCell {
+    ChannelState state = ChannelState::Never;
+    std::uint16_t ctl = 0;
+    std::vector<bool> marks;    // one per entry of BoardView::marks: the field is set
+    bool reservedBits = false;  // a bit that no field covers is set
+    std::vector<std::pair<std::uint16_t, std::uint8_t>> masks;  // address, pattern
+};
+
+// A sequence drawn as lanes.
+struct SequenceView {
+    std::string name;  // "configure" or the file it came from
+    unsigned records = 0;
+    std::vector<Lane> lanes;
+};
+
+enum class UnitState { Unknown, Released, Inhibited };
+
+struct BoardView {
+    std::string title;                       // what was simulated
+    std::vector<RegisterDiagram> registers;  // the written registers, in register order
+    std::vector<FieldBox> marks;             // the channel control fields drawn as marks
+    std::string inhibitField;                // the channel field whose set bit inhibits the channel
+    std::array<std::array<ChannelCell, kChannelsPerUnit>, kIngressUnits> cells{};
+    std::array<UnitState, kIngressUnits> units{};
+    std::vector<SequenceView> sequences;
+    std::vector<std::string> errors;  // the simulator's findings
+};
+
+// The view of a simulated board. `sequences` are the ones to draw as lanes, with their names.
+BoardView boardView(const BoardSim& sim, const std::string& title,
+                    const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sequences,
+                    const std::vector<std::string>& errors);
+
+}  // namespace host
