@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 .PHONY: run test build configure deps asan fuzz install clean
 
 run: build
-	@./examples/run-examples.sh $(BUILD)/bin/tarvo
+	@./examples/run-examples.sh $(BUILD)/bin/tarvo $(BUILD)/board.html
 
 test: build
 	ctest --preset $(PRESET) -j $(JOBS)

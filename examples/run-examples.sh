@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Shows the example board: its start, stop, reset and configure sequences with their decoded
-# views, then the board state after simulating them. Usage: run-examples.sh TARVO_BINARY
+# views, then the board state after simulating them, and writes that state as an HTML page.
+# Usage: run-examples.sh TARVO_BINARY [PAGE.html]   (default page: board.html beside bin/)
 set -euo pipefail
-tarvo=${1:?usage: run-examples.sh TARVO_BINARY}
+tarvo=${1:?usage: run-examples.sh TARVO_BINARY [PAGE.html]}
+page=${2:-$(dirname "$(dirname "$tarvo")")/board.html}
 board="$(dirname "$0")/board.json"
 messages=$(mktemp)
 trap 'rm -f "$messages"' EXIT
@@ -29,3 +31,7 @@ run configure "$board" --decode
 echo
 echo "== simulate: tarvo simulate $board"
 run simulate "$board"
+echo
+echo "== the same board as a page: tarvo simulate $board --html $page"
+run simulate "$board" --html "$page"
+echo "wrote $page (open it in a browser)"

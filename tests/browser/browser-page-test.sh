@@ -7,8 +7,14 @@ set -euo pipefail
 tarvo=${1:?usage: browser-page-test.sh TARVO BOARD OUTDIR ENABLED DIAGRAMS}
 board=${2:?} out=${3:?} want_enabled=${4:?} want_diagrams=${5:?}
 
-browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
+# TARVO_CHROMIUM names another browser binary.
+browser=${TARVO_CHROMIUM:-$(command -v chromium || command -v chromium-browser || true)}
+if [ -z "$browser" ] || [ ! -x "$browser" ]; then
+    # CI installs Chromium and sets TARVO_REQUIRE_BROWSER, so there a missing browser fails.
+    if [ -n "${TARVO_REQUIRE_BROWSER:-}" ]; then
+        echo "FAIL: chromium not installed, and TARVO_REQUIRE_BROWSER is set"
+        exit 1
+    fi
     echo "skipped: chromium not installed"
     exit 77
 fi
