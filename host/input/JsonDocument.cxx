@@ -1,9 +1,10 @@
-// A JSON text parsed with the position of every value, so that messages can say where.
+// A JSON text parsed into a tree, with the position of a value found when a message needs it.
 #include "host/input/JsonDocument.hxx"
 
 #include <fmt/format.h>
 
 #include <iterator>
+#include <unordered_set>
 #include <vector>
 
 #include "host/input/InputError.hxx"
@@ -55,46 +56,49 @@ class CountingIterator {
     const char** cursor_;
 };
 
-// Builds the tree from the parser's events and records the start offset of every value.
-class Builder {
+// Reads the text again with the parser's events, following how far it has read, to find
+// places: the fault of a text that has one, the start of the value and key at one pointer, or
+// (with maps) the start of every value and key.
+class PositionFinder {
   public:
-    Builder(const std::string& text, const char** cursor, Json& root,
-            std::map<std::string, std::size_t>& offsets,
-            std::map<std::string, std::size_t>& keyOffsets, std::set<std::string>& oversized)
+    // With a target, stops once the value at that pointer is found; with maps, records every
+    // place; with neither, looks for the fault alone.
+    PositionFinder(const std::string& text, const char** cursor, const std::string* target,
+                   std::map<std::string, std::size_t>* offsets,
+                   std::map<std::string, std::size_t>* keyOffsets)
         : text_(text),
           cursor_(cursor),
-          root_(root),
+          target_(target),
           offsets_(offsets),
-          keyOffsets_(keyOffsets),
-          oversized_(oversized) {}
+          keyOffsets_(keyOffsets) {}
 
-    bool null() { return add(Json(nullptr)); }
-    bool boolean(bool v) { return add(Json(v)); }
-    bool number_integer(Json::number_integer_t v) { return add(Json(v)); }
-    bool number_unsigned(Json::number_unsigned_t v) { return add(Json(v)); }
-    bool number_float(Json::number_float_t v, const Json::string_t& lexeme) {
-        const bool integerLexeme = lexeme.find_first_of(".eE") == std::string::npos;
-        if (!add(Json(v)))
-            return false;
-        if (integerLexeme)
-            oversized_.insert(lastPointer_);
-        return true;
-    }
-    bool string(Json::string_t& v) { return add(Json(std::move(v))); }
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
     bool binary(Json::binary_t&) { return fail(offsetNow(), "binary values are not JSON text"); }
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool start_array(std::size_t) { return open(Json::array()); }
+    bool start_object(std::size_t) { return open(false); }
+    bool start_array(std::size_t) { return open(true); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(Json::string_t& k) {
         const std::size_t at = valueStart();
         markRead();
         Frame& top = stack_.back();
-        if (!top.seen.insert(k).second) {
+        // A text that parsed has no repeated key; only the search for a fault looks for one.
+        if (!target_ && !offsets_ && !top.seen.insert(k).second) {
             return fail(at, fmt::format("the key {} is given twice", inQuotes(k)));
         }
-        keyOffsets_[childPointer(top.pointer, k)] = at;
         top.key = std::move(k);
+        if (!top.onPath)
+            return true;
+        const std::string pointer = childPointer(top.pointer, top.key);
+        if (keyOffsets_)
+            (*keyOffsets_)[pointer] = at;
+        if (target_ && pointer == *target_)
+            keyOffset_ = at;
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) {
@@ -115,14 +119,22 @@ class Builder {
     bool failed() const { return !error_.empty(); }
     std::size_t errorOffset() const { return errorOffset_; }
     const std::string& error() const { return error_; }
+    // Where the target's value and key start; npos when the text has none.
+    std::size_t valueOffset() const { return valueOffset_; }
+    std::size_t keyOffset() const { return keyOffset_; }
 
   private:
+    static constexpr std::size_t npos = std::string::npos;
+
     struct Frame {
-        Json* node = nullptr;
-        std::string pointer;
+        bool isArray = false;
         std::size_t nextIndex = 0;
         std::string key;
-        std::set<std::string> seen;
+        std::unordered_set<std::string> seen;
+        // The frame's pointer is the target or one of its ancestors (always, with maps); only
+        // then is pointer kept and the pointers of its members made.
+        bool onPath = false;
+        std::string pointer;
     };
 
     std::size_t offsetNow() const { return static_cast<std::size_t>(*cursor_ - text_.data()); }
@@ -140,39 +152,51 @@ class Builder {
         return i;
     }
 
-    // Places v below the open container (or as the root); returns where it now lives.
-    Json* place(Json v, std::size_t at) {
-        Json* slot = &root_;
-        if (stack_.empty()) {
-            root_ = std::move(v);
-            lastPointer_.clear();
-        } else if (Frame& top = stack_.back(); top.node->is_array()) {
-            lastPointer_ = childPointer(top.pointer, top.nextIndex++);
-            top.node->push_back(std::move(v));
-            slot = &top.node->back();
-        } else {
-            lastPointer_ = childPointer(top.pointer, top.key);
-            slot = &((*top.node)[top.key] = std::move(v));
+    // Notes a value that starts at at below the open container. Returns false when it is the
+    // target, which ends the reading; sets placedOnPath_ when a container opened here is on it.
+    bool place(std::size_t at) {
+        placedOnPath_ = false;
+        std::string pointer;
+        if (!stack_.empty()) {
+            Frame& top = stack_.back();
+            const std::size_t index = top.nextIndex++;
+            if (!top.onPath)
+                return true;
+            pointer =
+                top.isArray ? childPointer(top.pointer, index) : childPointer(top.pointer, top.key);
         }
-        offsets_[lastPointer_] = at;
-        return slot;
-    }
-
-    bool add(Json v) {
-        place(std::move(v), valueStart());
-        markRead();
+        if (offsets_)
+            (*offsets_)[pointer] = at;
+        if (target_ && pointer == *target_) {
+            valueOffset_ = at;
+            return false;
+        }
+        placedOnPath_ = offsets_ || (target_ && target_->size() > pointer.size() &&
+                                     target_->compare(0, pointer.size(), pointer) == 0 &&
+                                     (*target_)[pointer.size()] == '/');
+        if (placedOnPath_)
+            placedPointer_ = std::move(pointer);
         return true;
     }
 
-    bool open(Json container) {
+    bool value() {
+        const bool more = place(valueStart());
+        markRead();
+        return more;
+    }
+
+    bool open(bool isArray) {
         const std::size_t at = valueStart();
         if (stack_.size() >= kMaxJsonDepth) {
             return fail(at, fmt::format("nested deeper than {} levels", kMaxJsonDepth));
         }
-        Json* slot = place(std::move(container), at);
+        if (!place(at))
+            return false;
         Frame frame;
-        frame.node = slot;
-        frame.pointer = lastPointer_;
+        frame.isArray = isArray;
+        frame.onPath = placedOnPath_;
+        if (placedOnPath_)
+            frame.pointer = std::move(placedPointer_);
         stack_.push_back(std::move(frame));
         markRead();
         return true;
@@ -194,21 +218,23 @@ class Builder {
 
     const std::string& text_;
     const char** cursor_;
-    Json& root_;
-    std::map<std::string, std::size_t>& offsets_;
-    std::map<std::string, std::size_t>& keyOffsets_;
-    std::set<std::string>& oversized_;
+    const std::string* target_;
+    std::map<std::string, std::size_t>* offsets_;
+    std::map<std::string, std::size_t>* keyOffsets_;
     std::vector<Frame> stack_;
-    std::string lastPointer_;
+    bool placedOnPath_ = false;
+    std::string placedPointer_;
     std::size_t lastEnd_ = 0;
+    std::size_t valueOffset_ = npos;
+    std::size_t keyOffset_ = npos;
     std::size_t errorOffset_ = 0;
     std::string error_;
 };
 
 // Builds the tree alone, for the common case of a text without a fault: no positions and no
-// pointers, which cost more than the tree itself. It refuses what Builder refuses (text that
+// pointers, which cost more than the tree itself. It refuses what PositionFinder refuses (text that
 // is not JSON, a key given twice, nesting deeper than kMaxJsonDepth), only without saying
-// why; the text is then read again with Builder, which names the fault and its place.
+// why; the text is then read again with PositionFinder, which names the fault and its place.
 class TreeBuilder {
   public:
     TreeBuilder(Json& root, std::set<std::string>& oversized)
@@ -255,10 +281,10 @@ class TreeBuilder {
     struct Frame {
         Json* node = nullptr;
         std::string key;
-        std::set<std::string> seen;
+        std::unordered_set<std::string> seen;
     };
 
-    // The pointer that the next value placed will have, as Builder names it.
+    // The pointer that the next value placed will have, as PositionFinder names it.
     std::string pointerOfNext() const {
         std::string pointer;
         for (std::size_t i = 0; i < stack_.size(); ++i) {
@@ -283,7 +309,12 @@ class TreeBuilder {
             top.node->push_back(std::move(v));
             return &top.node->back();
         }
-        return &((*top.node)[top.key] = std::move(v));
+        // key() has refused a repeated key, so the member is appended without searching the
+        // earlier ones, as the object's own operator[] would.
+        auto& members =
+            static_cast<Json::object_t::Container&>(*top.node->get_ptr<Json::object_t*>());
+        members.emplace_back(top.key, std::move(v));
+        return &members.back().second;
     }
 
     bool add(Json v) {
@@ -330,24 +361,39 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
     const char* begin = text_.data();
     if (Json::sax_parse(begin, begin + text_.size(), &tree))
         return;
-    // The text has a fault: reading it with positions names the fault and its place.
-    root_ = Json();
-    oversized_.clear();
-    readWithPositions(&root_);
+    // The text has a fault: reading it again with positions names the fault and its place.
+    PositionFinder fault(text_, &cursor_, nullptr, nullptr, nullptr);
+    readAgain(fault);
+    throw InputError(positionText(fault.failed() ? fault.errorOffset() : text_.size()) + ": " +
+                     (fault.failed() ? fault.error() : "not valid JSON") + ".");
 }
 
-void JsonDocument::readWithPositions(Json* tree) const {
-    Json scratch;
-    std::set<std::string> oversized;
-    const char* cursor = text_.data();
-    Builder builder(text_, &cursor, tree ? *tree : scratch, offsets_, keyOffsets_, oversized);
+template <class Handler>
+void JsonDocument::readAgain(Handler& handler) const {
+    cursor_ = text_.data();
     const char* end = text_.data() + text_.size();
-    Json::sax_parse(CountingIterator(text_.data(), &cursor), CountingIterator(end, &cursor),
-                    &builder);
-    positioned_ = true;
-    if (builder.failed()) {
-        throw InputError(positionText(builder.errorOffset()) + ": " + builder.error() + ".");
+    Json::sax_parse(CountingIterator(text_.data(), &cursor_), CountingIterator(end, &cursor_),
+                    &handler);
+}
+
+std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& pointer) const {
+    constexpr std::size_t npos = std::string::npos;
+    // A message or two reads the text once each for its place; a reader that asks for many
+    // places gets every one of them from a single reading.
+    if (!positioned_ && ++lookups_ > kLookupsBeforeMapping) {
+        PositionFinder all(text_, &cursor_, nullptr, &offsets_, &keyOffsets_);
+        readAgain(all);
+        positioned_ = true;
     }
+    if (positioned_) {
+        const auto value = offsets_.find(pointer);
+        const auto key = keyOffsets_.find(pointer);
+        return {value == offsets_.end() ? npos : value->second,
+                key == keyOffsets_.end() ? npos : key->second};
+    }
+    PositionFinder one(text_, &cursor_, &pointer, nullptr, nullptr);
+    readAgain(one);
+    return {one.valueOffset(), one.keyOffset()};
 }
 
 std::string JsonDocument::positionText(std::size_t offset) const {
@@ -370,19 +416,19 @@ std::string JsonDocument::positionText(std::size_t offset) const {
 }
 
 std::string JsonDocument::where(const std::string& pointer) const {
-    if (!positioned_)
-        readWithPositions(nullptr);
-    const auto it = offsets_.find(pointer);
-    if (pointer.empty() || it == offsets_.end())
+    if (pointer.empty())
         return source_.name;
-    return positionText(it->second);
+    const std::size_t at = offsetsOf(pointer).first;
+    return at == std::string::npos ? source_.name : positionText(at);
 }
 
 std::string JsonDocument::whereKey(const std::string& pointer) const {
-    if (!positioned_)
-        readWithPositions(nullptr);
-    const auto it = keyOffsets_.find(pointer);
-    return it == keyOffsets_.end() ? where(pointer) : positionText(it->second);
+    if (pointer.empty())
+        return source_.name;
+    const auto [value, key] = offsetsOf(pointer);
+    if (key != std::string::npos)
+        return positionText(key);
+    return value == std::string::npos ? source_.name : positionText(value);
 }
 
 std::string JsonDocument::describe(const Json& value, const std::string& pointer) const {

@@ -1,4 +1,4 @@
-// A JSON text parsed with the position of every value, so that messages can say where.
+// A JSON text parsed into a tree, with the position of a value found when a message needs it.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace host {
 
@@ -51,15 +52,22 @@ class JsonDocument {
     std::string describe(const Json& value, const std::string& pointer) const;
 
   private:
+    // After this many places found one reading each, the next reading notes all of them.
+    static constexpr unsigned kLookupsBeforeMapping = 2;
+
     std::string positionText(std::size_t offset) const;
-    // Reads the text again, noting where each value and key starts, and puts the tree into
-    // tree when one is given. Throws InputError naming the fault of a text that has one.
-    void readWithPositions(Json* tree) const;
+    // Feeds the text to handler again, with cursor_ following the parser.
+    template <class Handler>
+    void readAgain(Handler& handler) const;
+    // Where the value and the key at pointer start; npos for each that the text lacks.
+    std::pair<std::size_t, std::size_t> offsetsOf(const std::string& pointer) const;
 
     std::string text_;
     JsonSource source_;
     Json root_;
     // The positions are needed for messages only, so they are found when one asks for them.
+    mutable const char* cursor_ = nullptr;
+    mutable unsigned lookups_ = 0;
     mutable bool positioned_ = false;
     mutable std::map<std::string, std::size_t> offsets_;     // value start, by JSON pointer
     mutable std::map<std::string, std::size_t> keyOffsets_;  // key start of object members

@@ -145,6 +145,40 @@ TEST(JsonDocument, PositionsNameLineAndColumnOfEachValue) {
     }
 }
 
+// A place is found by reading the text for that one pointer, until a document has been asked
+// for more than a couple; then one reading notes them all. Both ways give the same answers.
+TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
+    const std::string text =
+        "{\"a/b\": {\"~x\": [0, {\"k\": 1}]},\n"
+        " \"a\": [[], {\"b\": 2}],\n"
+        " \"ab\": 3, \"list\": [4, 5, 6, 7, 8, 9, 10, 11, 12]}";
+    const JsonDocument mapped(text, JsonSource{"d.json", true});
+    struct Row {
+        const char* pointer;
+        const char* where;     // of the value
+        const char* whereKey;  // of the member's key
+    } rows[] = {
+        {"/a~1b", "d.json:1:9", "d.json:1:2"},            // '/' in a key
+        {"/a~1b/~0x/1/k", "d.json:1:26", "d.json:1:21"},  // '~' in a key, below an array
+        {"/a", "d.json:2:7", "d.json:2:2"},               // a prefix of an earlier key
+        {"/a/1/b", "d.json:2:18", "d.json:2:13"},         // after an empty array
+        {"/ab", "d.json:3:8", "d.json:3:2"},              // "/a" is a prefix of it
+        {"/list/8", "d.json:3:46", "d.json:3:46"},        // an element has no key
+        {"/a/b", "d.json", "d.json"},                     // an array has no member b
+        {"/list/9", "d.json", "d.json"},                  // past the end
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.pointer) + (round ? " (all places)" : " (one place)"));
+            const JsonDocument fresh(text, JsonSource{"d.json", true});
+            EXPECT_EQ(fresh.where(row.pointer), row.where);
+            EXPECT_EQ(fresh.whereKey(row.pointer), row.whereKey);
+            EXPECT_EQ(mapped.where(row.pointer), row.where);
+            EXPECT_EQ(mapped.whereKey(row.pointer), row.whereKey);
+        }
+    }
+}
+
 TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
     struct Row {
         const char* text;
@@ -180,6 +214,18 @@ TEST(JsonDocument, LargeObjectsAreCheckedForRepeatedKeys) {
     const JsonDocument distinct(text + "\"last\": 0}", JsonSource{"board.json", true});
     EXPECT_EQ(distinct.root().size(), 41u);
     EXPECT_EQ(distinct.root()["k39"], 39);
+    // Members keep the order of the text.
+    int expected = 0;
+    for (const auto& member : distinct.root().items()) {
+        SCOPED_TRACE(member.key());
+        if (expected < 40) {
+            EXPECT_EQ(member.key(), "k" + std::to_string(expected));
+            EXPECT_EQ(member.value(), expected);
+        } else {
+            EXPECT_EQ(member.key(), "last");
+        }
+        ++expected;
+    }
     try {
         JsonDocument(text + "\"k3\": 0}", JsonSource{"board.json", true});
         ADD_FAILURE() << "accepted";
