@@ -56,26 +56,22 @@ struct Conversion {
     std::size_t width = kNoWidth;  // kNoWidth when absent, 0 or beyond INT_MAX, as glibc reads it
     Length length = Length::None;
     char specifier = '\0';
-    bool negated = false;                   // [ only
-    std::array<bool, UCHAR_MAX + 1> set{};  // [ only, indexed by unsigned char
+    bool negated = false;  // [ only
+    // [ only: the members, indexed by unsigned char. The set lives with the scan and is
+    // cleared only when a [ conversion fills it.
+    std::array<bool, UCHAR_MAX + 1>* set = nullptr;
 };
 
 // Reads the width digits at *pos. glibc treats a width of 0, or one that overflows an int, as no
 // width at all, so this returns kNoWidth for those.
 std::size_t readWidth(const char*& pos, const char* end) {
-    long long value = 0;
+    int value = 0;
     bool overflow = false;
     while (pos != end && isDigit(*pos)) {
         const int digit = *pos - '0';
         ++pos;
-        if (overflow) {
-            continue;
-        }
-        if (value > (INT_MAX - digit) / 10) {
-            overflow = true;
-            continue;
-        }
-        value = value * 10 + digit;
+        overflow = overflow || __builtin_mul_overflow(value, 10, &value) ||
+                   __builtin_add_overflow(value, digit, &value);
     }
     if (overflow || value == 0) {
         return kNoWidth;
@@ -87,6 +83,8 @@ std::size_t readWidth(const char*& pos, const char* end) {
 // after '[' or "[^" is a member; "a-z" is a range only if both ends are there and a <= z, else the
 // three are members; "a-c-e" chains. Returns false when the format ends before the closing ']'.
 bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
+    std::array<bool, UCHAR_MAX + 1>& set = *conv.set;
+    set.fill(false);
     if (pos != end && *pos == '^') {
         conv.negated = true;
         ++pos;
@@ -94,7 +92,7 @@ bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
     unsigned char prev = 0;
     if (pos != end && (*pos == ']' || *pos == '-')) {
         prev = static_cast<unsigned char>(*pos);
-        conv.set[prev] = true;
+        set[prev] = true;
         ++pos;
     }
     while (pos != end) {
@@ -107,10 +105,10 @@ bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
             // The upper end itself is added as the next member on the next round.
             const auto upper = static_cast<unsigned char>(*pos);
             for (unsigned int ch = prev; ch < upper; ++ch) {
-                conv.set[ch] = true;
+                set[ch] = true;
             }
         } else {
-            conv.set[fc] = true;
+            set[fc] = true;
         }
         prev = fc;
     }
@@ -200,7 +198,7 @@ bool scanText(Input& in, const Conversion& conv, char* dest) {
         if (conv.specifier == 's' && isSpace(c)) {
             break;
         }
-        if (conv.specifier == '[' && conv.set[static_cast<unsigned char>(c)] == conv.negated) {
+        if (conv.specifier == '[' && (*conv.set)[static_cast<unsigned char>(c)] == conv.negated) {
             break;
         }
         if (dest != nullptr) {
@@ -278,15 +276,8 @@ bool scanInteger(Input& in, const Conversion& conv, std::uint64_t& out) {
         }
         take();
         sawDigit = true;
-        const auto udigit = static_cast<std::uint64_t>(digit);
-        if (overflow) {
-            continue;
-        }
-        if (magnitude > (UINT64_MAX - udigit) / ubase) {
-            overflow = true;
-            continue;
-        }
-        magnitude = magnitude * ubase + udigit;
+        overflow = overflow || __builtin_mul_overflow(magnitude, ubase, &magnitude) ||
+                   __builtin_add_overflow(magnitude, static_cast<std::uint64_t>(digit), &magnitude);
     }
     if (!sawDigit) {
         return false;
@@ -486,15 +477,48 @@ bool storeInteger(const ScanTarget& t, Length length, std::uint64_t bits) {
     return true;
 }
 
+// The formats that the tables use most, "%s" and "%hu", read straight from the text: what the
+// general path does for them, without reading the format. Returns -1 for any other format.
+int scanCommon(Input in, const char* fmt, const char* fend, const ScanTarget* targets,
+               std::size_t count) {
+    const auto length = fend - fmt;
+    const bool isS = length == 2 && fmt[0] == '%' && fmt[1] == 's';
+    const bool isHu = length == 3 && fmt[0] == '%' && fmt[1] == 'h' && fmt[2] == 'u';
+    if (!isS && !isHu)
+        return -1;
+    if (count == 0 || targets == nullptr)
+        return 0;
+    const ScanTarget& target = targets[0];
+    if (isS ? !fitsText(target) : !fitsInteger(target))
+        return 0;
+    in.skipSpace();
+    if (isHu) {
+        Conversion conv;
+        conv.specifier = 'u';
+        std::uint64_t number = 0;
+        return scanInteger(in, conv, number) && storeInteger(target, Length::Short, number) ? 1 : 0;
+    }
+    std::size_t n = 0;
+    while (n < kTextCap && !in.atEnd() && !isSpace(*in.pos))
+        target.text[n++] = *in.pos++;
+    if (n == 0)
+        return 0;
+    target.text[n] = '\0';
+    return 1;
+}
+
 }  // namespace
 
-int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
-              const ScanTarget* targets, std::size_t count) {
+namespace detail {
+
+int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmtBegin,
+                     const char* fmtEnd, const ScanTarget* targets, std::size_t count) {
     Input in{textBegin, std::find(textBegin, textEnd, '\0')};
     const char* fmt = fmtBegin;
     const char* const fend = std::find(fmtBegin, fmtEnd, '\0');
     int assigned = 0;
     std::size_t next = 0;
+    std::array<bool, UCHAR_MAX + 1> scanSet;
 
     while (fmt != fend) {
         const char fc = *fmt;
@@ -512,6 +536,7 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
         }
 
         Conversion conv;
+        conv.set = &scanSet;
         if (!readConversion(fmt, fend, conv)) {
             return assigned;
         }
@@ -573,6 +598,18 @@ int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, 
         }
     }
     return assigned;
+}
+
+}  // namespace detail
+
+int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
+              const ScanTarget* targets, std::size_t count) {
+    const Input in{textBegin, std::find(textBegin, textEnd, '\0')};
+    const char* const fend = std::find(fmtBegin, fmtEnd, '\0');
+    const int common = scanCommon(in, fmtBegin, fend, targets, count);
+    if (common >= 0)
+        return common;
+    return detail::scanValueGeneral(textBegin, textEnd, fmtBegin, fmtEnd, targets, count);
 }
 
 }  // namespace tarvo

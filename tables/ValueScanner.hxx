@@ -51,6 +51,13 @@ struct ScanTarget {
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
               const ScanTarget* targets, std::size_t count);
 
+namespace detail {
+// scanValue without its shortcut for "%s" and "%hu": every format read directive by directive.
+// The scanner's tests compare the two.
+int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmtBegin,
+                     const char* fmtEnd, const ScanTarget* targets, std::size_t count);
+}  // namespace detail
+
 // Same as above on string views; fails as above.
 inline int scanValue(std::string_view text, std::string_view format, const ScanTarget* targets,
                      std::size_t count) {

@@ -832,4 +832,68 @@ TEST(ValueScannerVsSscanf, AllShortNumbers) {
     }
 }
 
+// "%s" and "%hu" take a shortcut past the format reader. Over texts that probe where each one
+// stops (blanks, signs, prefixes, the 7-character cap, 16-bit wrap and 64-bit saturation, NUL)
+// and every target list, the shortcut gives what the general path gives, and what sscanf gives.
+TEST(ValueScannerVsSscanf, ShortcutFormatsMatchTheGeneralPath) {
+    static const char* const kTexts[] = {"",
+                                         " ",
+                                         "7",
+                                         " \t\n42",
+                                         "-1",
+                                         "+5",
+                                         "0x10",
+                                         "00017",
+                                         "65535",
+                                         "65536",
+                                         "4294967297",
+                                         "99999999999999999999",
+                                         "-65537",
+                                         "abc",
+                                         "abcdefgh",
+                                         "abcdefg",
+                                         "  ab cd",
+                                         "TRUE FALSE",
+                                         "12abc",
+                                         "-",
+                                         "+",
+                                         "\xff\x80",
+                                         "\v\f\r9z",
+                                         "1\0"
+                                         "2"};
+    static const char* const kKinds[] = {"t", "u", "i", "", "tt", "ut", "it", "uu"};
+    for (const char* format : {"%s", "%hu"}) {
+        for (const char* textPtr : kTexts) {
+            // The NUL case is the one with an embedded NUL; the others end at their own.
+            const std::string text = std::strcmp(textPtr, "1") == 0 ? std::string(
+                                                                          "1\0"
+                                                                          "2",
+                                                                          3)
+                                                                    : std::string(textPtr);
+            for (const char* kinds : kKinds) {
+                SCOPED_TRACE(std::string(format) + " text " + escaped(text) + " targets " + kinds);
+                const Targets shortcut(kinds);
+                const Targets general(kinds);
+                const ExactBuffer t(text);
+                const ExactBuffer f(format);
+                const int a = tarvo::scanValue(t.begin(), t.end(), f.begin(), f.end(),
+                                               shortcut.data(), shortcut.size());
+                const int b = tarvo::detail::scanValueGeneral(
+                    t.begin(), t.end(), f.begin(), f.end(), general.data(), general.size());
+                EXPECT_EQ(a, b);
+                for (std::size_t i = 0; i < shortcut.size(); ++i) {
+                    EXPECT_EQ(shortcut.result(i), general.result(i)) << "target " << i;
+                }
+                shortcut.expectSound();
+            }
+            // sscanf's %s has no cap of its own: it is given the cap our text targets have.
+            if (std::string(format) == "%s") {
+                compareWithSscanf({text, format, "%7s", "t", {Theirs::Text}});
+            } else {
+                compareWithSscanf({text, format, format, "u", {Theirs::UShort}});
+            }
+        }
+    }
+}
+
 }  // namespace
