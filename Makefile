@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure deps asan fuzz install clean
+.PHONY: run test build configure deps asan fuzz install package clean
 
 run: build
 	@./examples/run-examples.sh $(BUILD)/bin/tarvo $(BUILD)/board.html
@@ -25,6 +25,11 @@ asan:
 
 install: build
 	cmake --install $(BUILD) --prefix $(or $(PREFIX),$(BUILD)-install)
+
+# The .deb and the .tar.gz, in $(PACKAGE_BUILD).
+PACKAGE_BUILD ?= build/package
+package: deps
+	JOBS=$(JOBS) ./scripts/make-package.sh $(PACKAGE_BUILD)
 
 clean:
 	rm -rf build

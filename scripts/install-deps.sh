@@ -3,8 +3,10 @@
 # Usage: scripts/install-deps.sh [PACKAGE...]   (no arguments: the packages of a normal build)
 set -euo pipefail
 
+# help2man makes the man page; pkgconf serves the install test; dpkg-dev and file let CPack
+# find the Debian package's dependencies.
 base=(cmake ninja-build g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
-      nlohmann-json3-dev libcli11-dev libfmt-dev)
+      nlohmann-json3-dev libcli11-dev libfmt-dev help2man pkgconf dpkg-dev file git)
 wanted=("$@")
 [ ${#wanted[@]} -eq 0 ] && wanted=("${base[@]}")
 

@@ -56,7 +56,8 @@ int run(int argc, char** argv) {
     app.require_subcommand(1);
     setHelp(app,
             "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
-            "top of the source tree.",
+            "top of the source tree, or from any folder after cp -r /usr/share/doc/tarvo/examples .\n"
+            "(the installed example files; PREFIX/share/doc/tarvo/examples after make install).",
             {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
              "tarvo reset examples/board.json --out reset.bin",
              "tarvo configure examples/board.json --decode",
