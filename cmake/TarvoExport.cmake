@@ -22,10 +22,11 @@ set(prefix "@prefix@")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tarvoplatform.pc.in
                ${PROJECT_BINARY_DIR}/pkgconfig/tarvoplatform.pc.in @ONLY)
 unset(prefix)
+# Each install fills in its own copy, so that installs into two prefixes at once do not meet.
 install(CODE "
     set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-    configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/tarvoplatform.pc.in\"
-                   \"${PROJECT_BINARY_DIR}/pkgconfig/tarvoplatform.pc\" @ONLY)
-    file(INSTALL \"${PROJECT_BINARY_DIR}/pkgconfig/tarvoplatform.pc\"
-         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+    string(MD5 key \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    set(pc \"${PROJECT_BINARY_DIR}/pkgconfig/\${key}/tarvoplatform.pc\")
+    configure_file(\"${PROJECT_BINARY_DIR}/pkgconfig/tarvoplatform.pc.in\" \"\${pc}\" @ONLY)
+    file(INSTALL \"\${pc}\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
 ")

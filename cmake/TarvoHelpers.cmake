@@ -1,12 +1,13 @@
 # Small functions that add tests, benchmarks and fuzzers the same way everywhere.
 
-# tarvo_add_test(NAME SOURCES src... [LIBS lib...]): a GoogleTest executable registered with CTest.
+# tarvo_add_test(NAME SOURCES src... [LIBS lib...] [PROPERTIES prop value...]): a GoogleTest
+# executable registered with CTest; PROPERTIES are set on each of its tests.
 function(tarvo_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Tarvo::warnings GTest::gtest GTest::gtest_main ${T_LIBS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${T_PROPERTIES})
 endfunction()
 
 # tarvo_add_benchmark(NAME SOURCES src... [LIBS lib...]): a Google Benchmark program, not run by CTest.

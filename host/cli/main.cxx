@@ -56,8 +56,9 @@ int run(int argc, char** argv) {
     app.require_subcommand(1);
     setHelp(app,
             "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
-            "top of the source tree, or from any folder after cp -r /usr/share/doc/tarvo/examples .\n"
-            "(the installed example files; PREFIX/share/doc/tarvo/examples after make install).",
+            "top of the source tree; installed, they run in any folder that holds a copy of\n"
+            "the example files: cp -r /usr/share/doc/tarvo/examples .\n"
+            "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
             {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
              "tarvo reset examples/board.json --out reset.bin",
              "tarvo configure examples/board.json --decode",

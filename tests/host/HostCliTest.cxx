@@ -9,11 +9,13 @@
 #include <regex>
 #include <set>
 
+#include "tests/host/HelpText.hxx"
 #include "tests/host/RunTarvo.hxx"
 
 namespace {
 
 using hosttest::charsJson;
+using hosttest::examplesOf;
 using hosttest::messages;
 using hosttest::Result;
 using hosttest::runTarvo;
@@ -539,24 +541,6 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
 const char* const kVerbs[] = {"call",   "start",  "stop",     "reset", "configure",
                               "status", "decode", "simulate", "check"};
 
-// The command lines of a help text's examples: the indented lines after "Example:" or
-// "Examples:", without their two leading blanks.
-std::vector<std::string> examplesOf(const std::string& help) {
-    std::vector<std::string> lines;
-    std::istringstream in(help);
-    bool inExamples = false;
-    for (std::string line; std::getline(in, line);) {
-        if (line == "Example:" || line == "Examples:") {
-            inExamples = true;
-            continue;
-        }
-        inExamples = inExamples && line.rfind("  ", 0) == 0;
-        if (inExamples)
-            lines.push_back(line.substr(2));
-    }
-    return lines;
-}
-
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
         const std::size_t at = line.find(part);
@@ -607,16 +591,15 @@ TEST(HostHelp, EveryExampleRunsAsShown) {
         examples.insert(examples.end(), own.begin(), own.end());
     }
     ASSERT_GE(examples.size(), std::size(kVerbs) * 2);
-    const std::string prints = "# prints ";
     for (const std::string& example : examples) {
         SCOPED_TRACE(example);
         const Result r = hosttest::runProgram(
             "/bin/sh",
             {"-c", "cd '" + dir.path() + "' && export PATH='" + bin + "':\"$PATH\" && " + example});
         EXPECT_EQ(r.status, 0) << r.err;
-        const std::size_t mark = example.find(prints);
-        if (mark != std::string::npos) {
-            EXPECT_EQ(r.out, example.substr(mark + prints.size()) + "\n");
+        std::string printed;
+        if (hosttest::printedBy(example, printed)) {
+            EXPECT_EQ(r.out, printed);
         }
     }
 }

@@ -1,0 +1,180 @@
+// The installed tree: where each file lands, and that tarvo, its help examples, its man page and
+// its bash completion work from there rather than from the source tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/host/HelpText.hxx"
+#include "tests/host/RunTarvo.hxx"
+
+namespace {
+
+namespace fs = std::filesystem;
+using hosttest::Result;
+using hosttest::runTarvo;
+using hosttest::TempDir;
+
+const std::string kLibDir = TARVO_LIBDIR;
+const std::string kCompletion = "share/bash-completion/completions/tarvo";
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each installed file, under an install with --prefix and one with DESTDIR and prefix /usr.
+TEST(InstalledTree, EveryFileLandsWhereTheLayoutPutsIt) {
+    const std::string so = "libtarvoplatform.so";
+    const std::vector<std::string> files = {
+        "bin/tarvo",
+        "bin/oxTarvoExt.so",  // where a PVSS project keeps its CTRL extensions
+        kLibDir + "/" + so + "." + TARVO_SOVERSION,  // the name programs are linked against
+        kLibDir + "/" + so,                          // the name a build links with
+        "include/tarvo/tarvo.hxx",
+        "include/tarvo/platform/BaseExternHdl.hxx",
+        "include/tarvo/platform/Manager.hxx",
+        kLibDir + "/cmake/Tarvo/TarvoConfig.cmake",
+        kLibDir + "/cmake/Tarvo/TarvoConfigVersion.cmake",
+        kLibDir + "/cmake/Tarvo/TarvoTargets.cmake",
+        kLibDir + "/pkgconfig/tarvoplatform.pc",
+        "share/doc/tarvo/README.md",
+        "share/doc/tarvo/CHANGELOG.md",
+        "share/doc/tarvo/examples/README.md",
+        "share/doc/tarvo/examples/board.json",
+        "share/doc/tarvo/examples/datapoints.json",
+        kCompletion,
+    };
+    // The stand-in's text helpers stay private to it.
+    const std::vector<std::string> absent = {"include/tarvo/platform/ValueText.hxx",
+                                             "lib/" + so};
+    for (const std::string root : {TARVO_PREFIX, TARVO_DESTDIR_PREFIX}) {
+        SCOPED_TRACE(root);
+        for (const std::string& file : files)
+            EXPECT_TRUE(fs::exists(root + "/" + file)) << file;
+        for (const std::string& file : absent)
+            EXPECT_FALSE(fs::exists(root + "/" + file)) << file;
+        // The prefix chosen at install time, not the one the build was configured with.
+        const std::string pc = readFile(root + "/" + kLibDir + "/pkgconfig/tarvoplatform.pc");
+        const std::string prefix = root == TARVO_PREFIX ? TARVO_PREFIX : "/usr";
+        EXPECT_NE(pc.find("prefix=" + prefix + "\n"), std::string::npos) << pc;
+        EXPECT_NE(pc.find("Version: " TARVO_VERSION "\n"), std::string::npos) << pc;
+    }
+}
+
+TEST(InstalledTree, VersionComesFromTheProjectAndTheInstalledLibrary) {
+    const Result r = runTarvo({"--version"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("tarvo " TARVO_VERSION "\n3.8  SP1 linked at ", 0), 0u) << r.out;
+}
+
+// Every example of tarvo --help and of each verb's help, run in a folder that holds a copy of
+// the installed example files, as the help says, with the installed tarvo on the PATH.
+TEST(InstalledTree, HelpExamplesRunFromACopyOfTheInstalledExamples) {
+    TempDir dir;
+    fs::copy(std::string(TARVO_PREFIX) + "/share/doc/tarvo/examples", dir.path() + "/examples",
+             fs::copy_options::recursive);
+    const std::string top = runTarvo({"--help"}).out;
+    EXPECT_NE(top.find("cp -r /usr/share/doc/tarvo/examples ."), std::string::npos) << top;
+    std::vector<std::string> examples = hosttest::examplesOf(top);
+    const std::vector<std::string> verbs = hosttest::verbsOf(top);
+    ASSERT_FALSE(verbs.empty()) << top;
+    for (const std::string& verb : verbs) {
+        const std::vector<std::string> own = hosttest::examplesOf(runTarvo({verb, "--help"}).out);
+        EXPECT_FALSE(own.empty()) << verb;
+        examples.insert(examples.end(), own.begin(), own.end());
+    }
+    const std::string bin = std::string(TARVO_PREFIX) + "/bin";
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        const Result r = hosttest::runProgram(
+            "/bin/sh",
+            {"-c", "cd '" + dir.path() + "' && export PATH='" + bin + "':\"$PATH\" && " + example});
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::string printed;
+        if (hosttest::printedBy(example, printed)) {
+            EXPECT_EQ(r.out, printed);
+        }
+    }
+}
+
+TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
+    if (!TARVO_MAN_PAGE)
+        GTEST_SKIP() << "help2man was not found when the build was configured";
+    const std::string page = readFile(std::string(TARVO_PREFIX) + "/share/man/man1/tarvo.1");
+    ASSERT_NE(page, "");
+    EXPECT_NE(page.find(".TH TARVO \"1\""), std::string::npos) << page;
+    EXPECT_NE(page.find("tarvo " TARVO_VERSION), std::string::npos);
+    EXPECT_NE(page.find("share/doc/tarvo/examples"), std::string::npos);
+    for (const std::string& verb : hosttest::verbsOf(runTarvo({"--help"}).out)) {
+        SCOPED_TRACE(verb);
+        EXPECT_NE(page.find("\n" + verb + "\n"), std::string::npos);
+    }
+}
+
+// Runs script in bash, in dir, after sourcing the installed completion.
+Result inBashWithCompletion(const std::string& dir, const std::string& script) {
+    const std::string completion = std::string(TARVO_PREFIX) + "/" + kCompletion;
+    return hosttest::runProgram("/bin/bash", {"-c", "cd '" + dir + "' && source '" + completion +
+                                                        "' && " + script});
+}
+
+TEST(InstalledCompletion, SourcingItRegistersTheFunctionForTarvo) {
+    const Result r = inBashWithCompletion("/", "complete -p tarvo");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "complete -F _tarvo tarvo\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// What the completion function offers for a command line whose last word is being typed.
+std::string completionsOf(const std::string& dir, const std::string& line) {
+    const Result r = inBashWithCompletion(
+        dir, "COMP_WORDS=(" + line + "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _tarvo; " +
+                 "printf '%s\\n' \"${COMPREPLY[@]}\" | LC_ALL=C sort");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return r.out;
+}
+
+TEST(InstalledCompletion, OffersVerbsOptionsAndFiles) {
+    TempDir dir;
+    fs::create_directory(dir.path() + "/examples");
+    dir.write("examples/board.json", "{}");
+    dir.write("examples/datapoints.json", "{}");
+    dir.write("my board.json", "{}");
+    const struct Row {
+        const char* line;  // the words, the last one being typed ('' for a new word)
+        const char* offers;
+    } rows[] = {
+        {"tarvo con", "configure\n"},
+        {"tarvo st", "start\nstatus\nstop\n"},
+        {"tarvo --lib", "--library\n"},          // an option before the verb
+        {"tarvo configure --d", "--decode\n"},    // the verb's own options only
+        {"tarvo status --d", "--datapoints\n"},
+        {"tarvo configure examples/b", "examples/board.json\n"},  // a verb's file argument
+        {"tarvo status X --datapoints examples/d", "examples/datapoints.json\n"},
+        {"tarvo --library ex", "examples\n"},  // the value of an option is a file
+        {"tarvo --library x.so con", "configure\n"},  // an option's value is not the verb
+        {"tarvo simulate my", "my board.json\n"},     // a blank inside a file name
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        EXPECT_EQ(completionsOf(dir.path(), row.line), row.offers);
+    }
+}
+
+// A verb added to tarvo reaches the completion without anyone editing it.
+TEST(InstalledCompletion, OffersEveryVerbThatTheHelpLists) {
+    std::vector<std::string> verbs = hosttest::verbsOf(runTarvo({"--help"}).out);
+    ASSERT_FALSE(verbs.empty());
+    std::sort(verbs.begin(), verbs.end());
+    std::string expected;
+    for (const std::string& verb : verbs)
+        expected += verb + "\n";
+    EXPECT_EQ(completionsOf("/", "tarvo ''"), expected);
+}
+
+}  // namespace
