@@ -1,7 +1,7 @@
 # Configures, builds and runs the consumer project against the Tarvo installed in PREFIX, found
 # the WAY given (find_package or pkg-config), and checks the start sequence that it prints.
 # Usage: cmake -DWAY=... -DSOURCE=DIR -DBUILD=DIR -DPREFIX=DIR -DLIBDIR=lib/... -DCXX=...
-#              -DGENERATOR=... -P RunConsumer.cmake
+#              -DGENERATOR=... [-DFLAGS=...] [-DLINK_FLAGS=...] -P RunConsumer.cmake
 set(expected "start sequence of 0x0123: 01 00 0F 00 E3 01\n")
 
 function(run what)
@@ -14,7 +14,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${BUILD})
 set(configure ${CMAKE_COMMAND} -S ${SOURCE} -B ${BUILD} -G ${GENERATOR}
-              -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release)
+              -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
+              "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 if(WAY STREQUAL "pkg-config")
     find_program(PKG_CONFIG NAMES pkgconf pkg-config)
     if(NOT PKG_CONFIG)
