@@ -49,9 +49,8 @@ TEST(InstalledTree, EveryFileLandsWhereTheLayoutPutsIt) {
         "share/doc/tarvo/examples/datapoints.json",
         kCompletion,
     };
-    // The stand-in's text helpers stay private to it.
-    const std::vector<std::string> absent = {"include/tarvo/platform/ValueText.hxx",
-                                             "lib/" + so};
+    // Not installed: the stand-in's private text helpers; the library outside lib/<multiarch>.
+    const std::vector<std::string> absent = {"include/tarvo/platform/ValueText.hxx", "lib/" + so};
     for (const std::string root : {TARVO_PREFIX, TARVO_DESTDIR_PREFIX}) {
         SCOPED_TRACE(root);
         for (const std::string& file : files)
@@ -119,8 +118,8 @@ TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
 // Runs script in bash, in dir, after sourcing the installed completion.
 Result inBashWithCompletion(const std::string& dir, const std::string& script) {
     const std::string completion = std::string(TARVO_PREFIX) + "/" + kCompletion;
-    return hosttest::runProgram("/bin/bash", {"-c", "cd '" + dir + "' && source '" + completion +
-                                                        "' && " + script});
+    return hosttest::runProgram(
+        "/bin/bash", {"-c", "cd '" + dir + "' && source '" + completion + "' && " + script});
 }
 
 TEST(InstalledCompletion, SourcingItRegistersTheFunctionForTarvo) {
@@ -151,12 +150,12 @@ TEST(InstalledCompletion, OffersVerbsOptionsAndFiles) {
     } rows[] = {
         {"tarvo con", "configure\n"},
         {"tarvo st", "start\nstatus\nstop\n"},
-        {"tarvo --lib", "--library\n"},          // an option before the verb
-        {"tarvo configure --d", "--decode\n"},    // the verb's own options only
+        {"tarvo --lib", "--library\n"},         // an option before the verb
+        {"tarvo configure --d", "--decode\n"},  // the verb's own options only
         {"tarvo status --d", "--datapoints\n"},
         {"tarvo configure examples/b", "examples/board.json\n"},  // a verb's file argument
         {"tarvo status X --datapoints examples/d", "examples/datapoints.json\n"},
-        {"tarvo --library ex", "examples\n"},  // the value of an option is a file
+        {"tarvo --library ex", "examples\n"},         // the value of an option is a file
         {"tarvo --library x.so con", "configure\n"},  // an option's value is not the verb
         {"tarvo simulate my", "my board.json\n"},     // a blank inside a file name
     };
