@@ -36,6 +36,7 @@ TEST(InstalledTree, EveryFileLandsWhereTheLayoutPutsIt) {
         kLibDir + "/" + so + "." + TARVO_SOVERSION,  // the name programs are linked against
         kLibDir + "/" + so,                          // the name a build links with
         "include/tarvo/tarvo.hxx",
+        "include/tarvo/seq/RegisterList.hxx",  // the lists that the register map expands
         "include/tarvo/platform/BaseExternHdl.hxx",
         "include/tarvo/platform/Manager.hxx",
         kLibDir + "/cmake/Tarvo/TarvoConfig.cmake",
