@@ -13,7 +13,8 @@ function(tarvo_help out)
 endfunction()
 
 # The first words of the lines of section `title` ("Options:", "Subcommands:"), which ends at
-# a blank line; each word of an option line comes with its value's type ("--out=FILE").
+# a blank line; each word of an option line comes with its value's type ("--out=FILE",
+# "--format=TEXT" for "--format TEXT:{json,text}"), empty for a flag.
 function(tarvo_section out title lines)
     set(words "")
     set(inside FALSE)
@@ -22,7 +23,7 @@ function(tarvo_section out title lines)
             set(inside TRUE)
         elseif(line STREQUAL "")
             set(inside FALSE)
-        elseif(inside AND line MATCHES "^  ([^ ]+)( ([A-Z][A-Z_]*)( |$))?")
+        elseif(inside AND line MATCHES "^  ([^ ]+)( ([A-Z][A-Z_]*)([ :]|$))?")
             set(value "${CMAKE_MATCH_3}")
             string(REPLACE "," ";" names "${CMAKE_MATCH_1}")
             foreach(name IN LISTS names)
