@@ -30,7 +30,7 @@ endfunction()
 
 # tarvo_add_library_layer(NAME SOURCES src... [LINKS lib...]): one folder of the extension as a
 # static library. Its code ends up inside the extension, so it keeps the extension's hidden
-# visibility; LINKS are the layers below it.
+# visibility and sees only the platform interface; LINKS are the layers below it.
 function(tarvo_add_library_layer name)
     cmake_parse_arguments(L "" "" "SOURCES;LINKS" ${ARGN})
     add_library(tarvo_${name} STATIC ${L_SOURCES})
@@ -39,4 +39,6 @@ function(tarvo_add_library_layer name)
     target_link_libraries(tarvo_${name} PUBLIC ${L_LINKS} PRIVATE Tarvo::warnings)
     set_target_properties(tarvo_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                    VISIBILITY_INLINES_HIDDEN ON)
+    # Only the platform interface: the stand-in's extras are errors here (PlatformApi.hxx).
+    target_compile_definitions(tarvo_${name} PRIVATE TARVO_EXTENSION_BUILD)
 endfunction()

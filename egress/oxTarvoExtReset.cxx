@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "seq/Sequences.hxx"
+#include "tables/CallValues.hxx"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr std::int32_t kByteMax = 255;
 // The byte that a PROM element stands for: a char, or an integer from 0 to 255, also inside
 // an anytype. None for anything else.
 std::optional<std::uint8_t> promByte(const Variable* element) {
-    const Variable* v = element ? element->unwrapped() : nullptr;
+    const Variable* v = tarvo::lookThrough(element);
     if (!v)
         return std::nullopt;
     if (v->isA() == CHAR_VAR)

@@ -6,6 +6,8 @@
 #include <ExecuteParamRec.hxx>
 #include <ExprList.hxx>
 
+#include "tables/CallValues.hxx"
+
 // True when the call has an argument list of exactly n arguments.
 inline bool hasArgCount(const ExecuteParamRec& param, PVSSulong n) {
     return param.args != nullptr && param.args->getNumberOfItems() == n;
@@ -39,9 +41,8 @@ class CallArgs {
     // does. Either way the elements are those that a copy would hold, without copying them.
     const DynVar& nextDyn(DynVar& local) {
         const Variable* v = next();
-        const Variable* inner = v ? v->unwrapped() : nullptr;
-        if (inner && isDynType(inner->isA()))
-            return *static_cast<const DynVar*>(inner);
+        if (const DynVar* inner = tarvo::asDyn(tarvo::lookThrough(v)))
+            return *inner;
         if (v)
             local = *v;
         return local;

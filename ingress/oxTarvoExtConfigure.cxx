@@ -1,24 +1,18 @@
 // The configure sequence: channel words, enables and pixel masks of the four ingress units.
 #include "ingress/Ingress.hxx"
 
+#include <CharVar.hxx>
 #include <TextVar.hxx>
+#include <cstring>
 
 #include "seq/Geometry.hxx"
 #include "seq/Sequences.hxx"
-
-namespace {
-
-// Records of one ingress block besides its enabled channels and its masks: select, two
-// resets, broadcast command and word, transfer and release.
-constexpr unsigned kFixedBlockRecords = 7;
-
-}  // namespace
 
 namespace tarvo {
 
 DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
                               const TextVar& mode) {
-    const bool aliceMode = mode.getString() == "ALICE";
+    const bool aliceMode = std::strcmp(mode.getValue(), "ALICE") == 0;
 
     channel_ctl_t ctl{};
     defaultChannelSettingsToReg(tab, ctl, aliceMode);
@@ -42,16 +36,10 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
     DynVar maskddv;
     buildPixelMaskSequences(masktab, &maskddv);
     DynVar* masks[tarvo::kIngressUnits];
-    std::size_t bytes = kRecordBytes;  // the register-20 record
-    for (unsigned i = 0; i < tarvo::kIngressUnits; ++i) {
+    for (unsigned i = 0; i < tarvo::kIngressUnits; ++i)
         masks[i] = static_cast<DynVar*>(maskddv[i + 1]);
-        bytes += kRecordBytes * kFixedBlockRecords + masks[i]->getArrayLength();
-        for (bool enabled : chenb[i])
-            bytes += enabled ? 2 * kRecordBytes : 0;
-    }
 
     auto* dv = new DynVar(CHAR_VAR);
-    dv->reserve(bytes);
     cmd_t all{};
     all.set<cmd_t::type>(kCmdChannelControl);
     all.set<cmd_t::channel>(kChannelAll);
@@ -80,7 +68,7 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
             mailboxAppend(dv, kRegIngressMbx, released.us);
         }
         for (Variable* b = masks[i]->getFirst(); b; b = masks[i]->getNext())
-            dv->append(*b);
+            dv->append(new CharVar(static_cast<const CharVar*>(b)->getValue()));
         mailboxAppend(dv, kRegIngressCtl, xfer.us);
         mailboxAppend(dv, kRegIngressCtl, select.us);
     }

@@ -61,16 +61,16 @@ void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv) {
     tarvo::walkTable(
         masktab, tarvo::TableKind::Mask, [](const std::string&) { return true; },
         [&](const tarvo::TableRow& row) {
-            if (!row.value || !isDynType(row.value->isA()))
+            const DynVar* masks = asDyn(row.value);
+            if (!masks)
                 return;
-            const auto& maskList = *static_cast<const DynVar*>(row.value);
+            const DynVar& maskList = *masks;
             const PVSSulong nmask = maskList.getArrayLength();
             for (PVSSulong k = 1; k <= nmask; ++k) {
-                const Variable* item = maskList[k];
-                item = item ? item->unwrapped() : nullptr;
+                const Variable* item = lookThrough(maskList[k]);
                 if (!item || item->isA() != TEXT_VAR)
                     continue;
-                appendMask(static_cast<const TextVar*>(item)->getString(), lists);
+                appendMask(static_cast<const TextVar*>(item)->getValue(), lists);
             }
         });
 }

@@ -15,8 +15,8 @@ class PLATFORM_API AnswerGroup {
     ~AnswerGroup();
 
     // Takes ownership of item; a null item is refused (false) and nothing changes.
-    bool appendItem(AnswerItem* item);
-    std::size_t getNumberOfItems() const { return items_.size(); }
+    PLATFORM_HOST_ONLY bool appendItem(AnswerItem* item);
+    PLATFORM_HOST_ONLY std::size_t getNumberOfItems() const { return items_.size(); }
     // Cursor walk: the first item, then each next one; null after the last (and for an empty
     // group).
     AnswerItem* getFirstItem();

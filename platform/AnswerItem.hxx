@@ -14,11 +14,11 @@ class PLATFORM_API AnswerItem {
     AnswerItem& operator=(const AnswerItem&) = delete;
     ~AnswerItem();
 
-    const DpIdentifier& getDpIdentifier() const { return id_; }
+    PLATFORM_HOST_ONLY const DpIdentifier& getDpIdentifier() const { return id_; }
     // The item's value, owned by the item; null when it carries none.
     const Variable* getValuePtr() const { return value_.get(); }
     // Replaces the value; takes ownership (null removes it).
-    void setValue(Variable* value) { value_.reset(value); }
+    PLATFORM_HOST_ONLY void setValue(Variable* value) { value_.reset(value); }
 
   private:
     DpIdentifier id_;

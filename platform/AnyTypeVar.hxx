@@ -18,14 +18,14 @@ class PLATFORM_API AnyTypeVar : public Variable {
     // The wrapped value; null when empty.
     Variable* getVar() const { return value_.get(); }
     // Replaces the wrapped value; takes ownership.
-    void setVar(Variable* value) { value_.reset(value); }
+    PLATFORM_HOST_ONLY void setVar(Variable* value) { value_.reset(value); }
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
-    const Variable* unwrapped() const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY const Variable* unwrapped() const override;
 
   private:
     std::unique_ptr<Variable> value_;

@@ -19,8 +19,8 @@ class PLATFORM_API BaseExternHdl {
     virtual ~BaseExternHdl();
 
     // The row of the function called name, or -1 when this handler has none of that name.
-    virtual int getFuncNum(const char* name) const;
-    virtual PVSSulong getFunctionCount() const { return funcCount_; }
+    PLATFORM_HOST_ONLY virtual int getFuncNum(const char* name) const;
+    PLATFORM_HOST_ONLY virtual PVSSulong getFunctionCount() const { return funcCount_; }
     // Calls the function called name on this handler, or on the next handler of the chain
     // when this one has no such function. Returns null when no handler has it; found tells
     // which case it was.
@@ -28,8 +28,8 @@ class PLATFORM_API BaseExternHdl {
                                     CtrlThread* thread, bool* found = nullptr);
 
     // Row i of the table; null outside 0 to getFunctionCount() - 1.
-    const FunctionListRec* getFunction(PVSSulong row) const;
-    BaseExternHdl* getNextHdl() const { return nextHdl_; }
+    PLATFORM_HOST_ONLY const FunctionListRec* getFunction(PVSSulong row) const;
+    PLATFORM_HOST_ONLY BaseExternHdl* getNextHdl() const { return nextHdl_; }
 
   private:
     BaseExternHdl* nextHdl_;

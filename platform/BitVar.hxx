@@ -16,13 +16,13 @@ class PLATFORM_API BitVar : public Variable {
     BitVar& operator=(const Variable& rhs);
 
     bool getValue() const { return value_; }
-    void setValue(bool value) { value_ = value; }
+    PLATFORM_HOST_ONLY void setValue(bool value) { value_ = value; }
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
 
   private:
     bool value_;

@@ -18,7 +18,7 @@ class PLATFORM_API CharVar : public Variable {
     CharVar& operator=(const Variable& rhs);
 
     std::uint8_t getValue() const { return value_; }
-    void setValue(std::uint8_t value) { value_ = value; }
+    PLATFORM_HOST_ONLY void setValue(std::uint8_t value) { value_ = value; }
 
     // CharVars are made one per byte of every sequence, so they come from a free list of
     // blocks rather than from the heap one by one (except in sanitizer builds; see CharVar.cxx).
@@ -26,10 +26,10 @@ class PLATFORM_API CharVar : public Variable {
     static void operator delete(void* p, std::size_t size) noexcept;
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
 
   private:
     std::uint8_t value_;

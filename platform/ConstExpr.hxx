@@ -1,6 +1,10 @@
 // A CTRL expression whose value is fixed: what a literal argument or a variable evaluates to.
 #pragma once
 
+#ifdef TARVO_EXTENSION_BUILD
+#error "a service of the platform stand-in, not part of the platform interface"
+#endif
+
 #include <memory>
 
 #include "CtrlExpr.hxx"

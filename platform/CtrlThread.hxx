@@ -11,8 +11,10 @@ class PLATFORM_API CtrlThread {
     // Empties the list of errors that earlier statements of the script left on the thread.
     void clearLastError() { lastErrors_.clear(); }
     // Puts an error on the list, as a failing statement of the script would.
-    void appendLastError(std::string text) { lastErrors_.push_back(std::move(text)); }
-    const std::vector<std::string>& getLastErrors() const { return lastErrors_; }
+    PLATFORM_HOST_ONLY void appendLastError(std::string text) {
+        lastErrors_.push_back(std::move(text));
+    }
+    PLATFORM_HOST_ONLY const std::vector<std::string>& getLastErrors() const { return lastErrors_; }
 
   private:
     std::vector<std::string> lastErrors_;

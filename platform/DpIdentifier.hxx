@@ -11,13 +11,13 @@ class PLATFORM_API DpIdentifier {
     DpIdentifier(SystemNumType system, DpIdentType dp, std::string element)
         : system_(system), dp_(dp), element_(std::move(element)) {}
 
-    SystemNumType getSystem() const { return system_; }
+    PLATFORM_HOST_ONLY SystemNumType getSystem() const { return system_; }
     void setSystem(SystemNumType system) { system_ = system; }
-    DpIdentType getDp() const { return dp_; }
+    PLATFORM_HOST_ONLY DpIdentType getDp() const { return dp_; }
     void setDp(DpIdentType dp) { dp_ = dp; }
     // The element path below the datapoint, such as ".Ingress.Settings.Enable".
-    const std::string& getElement() const { return element_; }
-    void setElement(std::string element) { element_ = std::move(element); }
+    PLATFORM_HOST_ONLY const std::string& getElement() const { return element_; }
+    PLATFORM_HOST_ONLY void setElement(std::string element) { element_ = std::move(element); }
 
     // "System<n>:" when the system is set, "Dp<n>" when the datapoint is set, then the
     // element path; with both numbers 0 just the element path.

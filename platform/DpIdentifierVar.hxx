@@ -17,10 +17,10 @@ class PLATFORM_API DpIdentifierVar : public Variable {
     DpIdentifierVar& operator=(const Variable& rhs);
 
     const DpIdentifier& getValue() const { return value_; }
-    void setValue(DpIdentifier id) { value_ = std::move(id); }
+    PLATFORM_HOST_ONLY void setValue(DpIdentifier id) { value_ = std::move(id); }
 
     Variable* clone() const override;
-    bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
 
   private:
     DpIdentifier value_;

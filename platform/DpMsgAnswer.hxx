@@ -15,8 +15,8 @@ class PLATFORM_API DpMsgAnswer {
     ~DpMsgAnswer();
 
     // Takes ownership of group; a null group is refused (false) and nothing changes.
-    bool appendGroup(AnswerGroup* group);
-    std::size_t getNumberOfGroups() const { return groups_.size(); }
+    PLATFORM_HOST_ONLY bool appendGroup(AnswerGroup* group);
+    PLATFORM_HOST_ONLY std::size_t getNumberOfGroups() const { return groups_.size(); }
     // Cursor walk: the first group, then each next one; null after the last (and for an
     // answer without groups).
     AnswerGroup* getFirstGroup();

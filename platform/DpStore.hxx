@@ -2,6 +2,10 @@
 // element values. Like the rest of the stand-in it serves one thread and takes no locks.
 #pragma once
 
+#ifdef TARVO_EXTENSION_BUILD
+#error "a service of the platform stand-in, not part of the platform interface"
+#endif
+
 #include <map>
 #include <memory>
 #include <string>

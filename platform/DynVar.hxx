@@ -16,7 +16,7 @@ class PLATFORM_API DynVar : public Variable {
     DynVar& operator=(const Variable& rhs);
     ~DynVar() override;
 
-    VariableType getElementType() const { return elementType_; }
+    PLATFORM_HOST_ONLY VariableType getElementType() const { return elementType_; }
     PVSSulong getArrayLength() const { return static_cast<PVSSulong>(size()); }
 
     // Both take ownership of value; a null value is refused (false) and nothing changes.
@@ -31,7 +31,7 @@ class PLATFORM_API DynVar : public Variable {
     }
     bool insertAsFirst(Variable* value);
     // Appends a copy of value.
-    bool append(const Variable& value) { return append(value.clone()); }
+    PLATFORM_HOST_ONLY bool append(const Variable& value) { return append(value.clone()); }
 
     // Cursor walk: the first element, then each next one; null after the last.
     Variable* getFirst();
@@ -46,8 +46,8 @@ class PLATFORM_API DynVar : public Variable {
         return items_[head_ + index - 1];
     }
 
-    void clear();
-    void reserve(std::size_t n);
+    PLATFORM_HOST_ONLY void clear();
+    PLATFORM_HOST_ONLY void reserve(std::size_t n);
 
     Variable* clone() const override;
 

@@ -14,7 +14,7 @@ class PLATFORM_API ExprList {
     ~ExprList();
 
     // Takes ownership of expr.
-    void append(CtrlExpr* expr);
+    PLATFORM_HOST_ONLY void append(CtrlExpr* expr);
     PVSSulong getNumberOfItems() const { return static_cast<PVSSulong>(items_.size()); }
     // The first expression, then each next one; null after the last.
     CtrlExpr* getFirst();

@@ -15,13 +15,13 @@ class PLATFORM_API FloatVar : public Variable {
     FloatVar& operator=(const Variable& rhs);
 
     double getValue() const { return value_; }
-    void setValue(double value) { value_ = value; }
+    PLATFORM_HOST_ONLY void setValue(double value) { value_ = value; }
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
 
   private:
     double value_;

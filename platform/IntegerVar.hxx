@@ -16,13 +16,13 @@ class PLATFORM_API IntegerVar : public Variable {
     IntegerVar& operator=(const Variable& rhs);
 
     std::int32_t getValue() const { return value_; }
-    void setValue(std::int32_t value) { value_ = value; }
+    PLATFORM_HOST_ONLY void setValue(std::int32_t value) { value_ = value; }
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
 
   private:
     std::int32_t value_;

@@ -32,11 +32,11 @@ class PLATFORM_API Manager {
     // The event manager's dispatch step: delivers every queued answer in request order and
     // returns how many it delivered. Requests queued by callbacks during the step wait for the
     // next one.
-    static std::size_t dispatch();
+    PLATFORM_HOST_ONLY static std::size_t dispatch();
     // The number of requests waiting for the next dispatch().
-    static std::size_t pendingAnswers();
+    PLATFORM_HOST_ONLY static std::size_t pendingAnswers();
     // Drops every queued request without answering it; handed-over answer objects are
     // deleted. The same happens at process exit, so an answer object whose class lives in a
     // loaded library must be answered or dropped before that library is unloaded.
-    static void discardPending();
+    PLATFORM_HOST_ONLY static void discardPending();
 };

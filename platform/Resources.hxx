@@ -8,5 +8,5 @@ class PLATFORM_API Resources {
     // Keeps a copy of text as the additional version information (a null text clears it).
     static void setAddVersionInfo(const char* text);
     // The text last set; the empty text before any.
-    static const char* getAddVersionInfo();
+    PLATFORM_HOST_ONLY static const char* getAddVersionInfo();
 };

@@ -21,14 +21,14 @@ class PLATFORM_API TextVar : public Variable {
 
     // The text, NUL-terminated; the empty text when none was set.
     const char* getValue() const { return value_.c_str(); }
-    const std::string& getString() const { return value_; }
-    void setValue(std::string text) { value_ = std::move(text); }
+    PLATFORM_HOST_ONLY const std::string& getString() const { return value_; }
+    PLATFORM_HOST_ONLY void setValue(std::string text) { value_ = std::move(text); }
 
     Variable* clone() const override;
-    bool toInteger(std::int32_t& out) const override;
-    bool toDouble(double& out) const override;
-    bool toText(std::string& out) const override;
-    bool toBit(bool& out) const override;
+    PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
+    PLATFORM_HOST_ONLY bool toDouble(double& out) const override;
+    PLATFORM_HOST_ONLY bool toText(std::string& out) const override;
+    PLATFORM_HOST_ONLY bool toBit(bool& out) const override;
 
   private:
     std::string value_;

@@ -1,6 +1,10 @@
 // Strict readings of texts as numbers and truth values, shared by the value conversions.
 #pragma once
 
+#ifdef TARVO_EXTENSION_BUILD
+#error "a service of the platform stand-in, not part of the platform interface"
+#endif
+
 #include <cstdint>
 #include <string>
 

@@ -16,13 +16,13 @@ class PLATFORM_API Variable {
 
     // Conversion hooks used by the assigning operators of the value classes. Each returns
     // false when this value has no such reading; the target then takes its empty value.
-    virtual bool toInteger(std::int32_t& out) const;
-    virtual bool toDouble(double& out) const;
-    virtual bool toText(std::string& out) const;
-    virtual bool toBit(bool& out) const;
+    PLATFORM_HOST_ONLY virtual bool toInteger(std::int32_t& out) const;
+    PLATFORM_HOST_ONLY virtual bool toDouble(double& out) const;
+    PLATFORM_HOST_ONLY virtual bool toText(std::string& out) const;
+    PLATFORM_HOST_ONLY virtual bool toBit(bool& out) const;
 
     // The value itself, or for a wrapper the innermost wrapped value (null when empty).
-    virtual const Variable* unwrapped() const { return this; }
+    PLATFORM_HOST_ONLY virtual const Variable* unwrapped() const { return this; }
 
   protected:
     explicit Variable(VariableType type) : type_(type) {}

@@ -29,6 +29,6 @@ constexpr VariableType DYNCHAR_VAR = CHAR_VAR + DYN_OFFSET;
 static_assert(DYNCHAR_VAR == 0x140000, "the platform's code for a dynamic char array");
 
 // True for the codes of dynamic arrays.
-constexpr bool isDynType(VariableType t) {
+PLATFORM_HOST_ONLY constexpr bool isDynType(VariableType t) {
     return t >= DYN_OFFSET + NOTYPE_VAR && t <= DYN_OFFSET + CHAR_VAR;
 }

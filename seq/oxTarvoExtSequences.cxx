@@ -42,7 +42,6 @@ DynVar* getDCCcpc(const void* addr, std::uint32_t nreg) {
     }
     const auto* caddr = static_cast<const unsigned char*>(addr);
     auto* dv = new DynVar(CHAR_VAR);
-    dv->reserve(2 + 4 * std::size_t{nreg});
     dv->append(new CharVar(lowByte(nreg)));
     dv->append(new CharVar(0));
     for (std::uint32_t n = 0; n < nreg; ++n) {

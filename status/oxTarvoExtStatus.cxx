@@ -13,11 +13,13 @@
 #include <TextVar.hxx>
 #include <cstdio>
 
+#include "tables/CallValues.hxx"
+
 namespace {
 // The value as a number: floats as they are, integers, chars and bits by value. Anything
 // else (text, dyn, identifier) has no number. An anytype is looked through.
 bool numberOf(const Variable& var, double& out) {
-    const Variable* v = var.unwrapped();
+    const Variable* v = tarvo::lookThrough(&var);
     if (!v)
         return false;
     switch (v->isA()) {
@@ -66,7 +68,7 @@ void OxTarvo_WaitForAnswer::callBack(DpMsgAnswer& answer) {
     if (!ai)
         return;
     const Variable* var = ai->getValuePtr();
-    if (!var || !var->unwrapped())
+    if (!lookThrough(var))
         return;
     double value = 0.0;
     if (!numberOf(*var, value)) {

@@ -27,7 +27,7 @@ const Variable* rowElement(const DynVar& row, PVSSulong index) {
     const Variable* e = row[index];
     if (!e)
         return nullptr;
-    const Variable* inner = e->unwrapped();
+    const Variable* inner = lookThrough(e);
     return inner ? inner : e;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "tables/CallValues.hxx"
 #include "tables/ValueScanner.hxx"
 
 namespace tarvo {
@@ -48,7 +49,7 @@ inline bool isTrueText(const char* buf) {
 
 // Scans the row's value text with its format into the targets; the number assigned.
 inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count) {
-    return scanValue(row.text->getString(), row.format->getString(), targets, count);
+    return scanValue(row.text->getValue(), row.format->getValue(), targets, count);
 }
 
 // The element of a row at a position counted from 1, looked through when it is an anytype.
@@ -76,10 +77,10 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
         const Variable* next = tab[i];
         if (!next)
             return;
-        const Variable* rowVar = next->unwrapped();
-        if (!rowVar || !isDynType(rowVar->isA()))
+        const DynVar* rowVar = asDyn(lookThrough(next));
+        if (!rowVar)
             continue;
-        const DynVar& row = *static_cast<const DynVar*>(rowVar);
+        const DynVar& row = *rowVar;
         if (row.getArrayLength() == 0)
             return;
 
@@ -100,10 +101,10 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
             const Variable* fmtList = rowElement(row, 3);
             if (!r.value || r.value->isA() != TEXT_VAR)
                 continue;
-            if (!fmtList || !isDynType(fmtList->isA()))
+            const DynVar* fmts = asDyn(fmtList);
+            if (!fmts)
                 continue;
-            const Variable* fmt = (*static_cast<const DynVar*>(fmtList))[1];
-            fmt = fmt ? fmt->unwrapped() : nullptr;
+            const Variable* fmt = lookThrough((*fmts)[1]);
             if (!fmt || fmt->isA() != TEXT_VAR)
                 continue;
             r.text = static_cast<const TextVar*>(r.value);
