@@ -3,12 +3,13 @@
 
 #include <fmt/format.h>
 
+#include "host/cli/SequenceVerb.hxx"
+#include "host/input/BoardFile.hxx"
 #include "host/input/BoardTables.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/runtime/Library.hxx"
-#include "host/cli/SequenceVerb.hxx"
 
 namespace host {
 
@@ -66,6 +67,12 @@ Simulation simulateFiles(const std::vector<std::string>& paths, bool binary) {
     for (std::size_t i = 0; i < all.size(); ++i)
         applyNamed(s, std::move(all[i]), paths[i]);
     return s;
+}
+
+Simulation simulateInput(const std::string& path, bool binary, const std::string& libraryPath) {
+    if (!binary && isBoardFileText(readFile(path)))
+        return simulateBoard(path, libraryPath);
+    return simulateFiles({path}, binary);
 }
 
 }  // namespace host

@@ -25,6 +25,10 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
 // The sequences in the files, applied in order to one model.
 Simulation simulateFiles(const std::vector<std::string>& paths, bool binary);
 
+// A board file (simulateBoard) or one sequence file (hex text, or raw bytes with binary), told
+// apart by the file's content; with binary the file is always a sequence.
+Simulation simulateInput(const std::string& path, bool binary, const std::string& libraryPath);
+
 // The bytes of a sequence file: hex text as tarvo prints it, or raw bytes with binary. Throws
 // InputError naming the file when it cannot be read or its hex text is broken.
 std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary);

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "host/view/BoardPage.hxx"
-#include "host/model/BoardView.hxx"
-#include "host/input/Files.hxx"
-#include "host/runtime/Output.hxx"
 #include "host/cli/Simulation.hxx"
 #include "host/cli/Verbs.hxx"
+#include "host/input/Files.hxx"
+#include "host/model/BoardView.hxx"
+#include "host/runtime/Output.hxx"
+#include "host/view/BoardPage.hxx"
 
 namespace host {
 namespace {
@@ -46,7 +46,9 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     if (options.html.empty()) {
         printReport(s.sim.render(), s.errors);
     } else if (options.html == "-") {
-        printResult(pageOf(s, options));
+        std::string page = pageOf(s, options);
+        page.pop_back();  // printResult ends the result with its own line break
+        printResult(page);
     } else {
         const std::string page = pageOf(s, options);
         writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));

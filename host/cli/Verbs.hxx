@@ -40,5 +40,6 @@ Verb setupStatus(CLI::App& app, const GlobalOptions& global);
 Verb setupDecode(CLI::App& app, const GlobalOptions& global);
 Verb setupSimulate(CLI::App& app, const GlobalOptions& global);
 Verb setupCheck(CLI::App& app, const GlobalOptions& global);
+Verb setupDiff(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

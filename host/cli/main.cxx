@@ -54,17 +54,18 @@ int run(int argc, char** argv) {
         "usage, or results that could not be written.",
         "tarvo"};
     app.require_subcommand(1);
-    setHelp(app,
-            "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
-            "top of the source tree; installed, they run in any folder that holds a copy of\n"
-            "the example files: cp -r /usr/share/doc/tarvo/examples .\n"
-            "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
-            {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
-             "tarvo reset examples/board.json --out reset.bin",
-             "tarvo configure examples/board.json --decode",
-             "tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
-             "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
-             "tarvo check examples/board.json"});
+    setHelp(
+        app,
+        "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
+        "top of the source tree; installed, they run in any folder that holds a copy of\n"
+        "the example files: cp -r /usr/share/doc/tarvo/examples .\n"
+        "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
+        {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
+         "tarvo reset examples/board.json --out reset.bin",
+         "tarvo configure examples/board.json --decode",
+         "tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
+         "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
+         "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json"});
     GlobalOptions global;
     app.add_option("--library", global.library,
                    "The extension library to load (default: oxTarvoExt.so beside tarvo)")
@@ -77,6 +78,7 @@ int run(int argc, char** argv) {
         setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
         setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
         setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
+        setupDiff(app, global),
     };
 
     try {

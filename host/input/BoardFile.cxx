@@ -239,4 +239,9 @@ BoardFile loadBoardFile(const std::string& path) {
     return BoardReader(doc).read(path);
 }
 
+bool isBoardFileText(std::string_view content) {
+    const std::size_t first = content.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && content[first] == '{';
+}
+
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -48,5 +49,9 @@ struct BoardFile {
 // row without "element" or its value, an element path that does not begin with '.', a PROM
 // entry that is not an integer from 0 to 255. The PROM may have any number of entries.
 BoardFile loadBoardFile(const std::string& path);
+
+// Whether a file's content is meant as a board file rather than a sequence: its first character
+// other than white space opens a JSON object. Hex text and raw sequences never begin so.
+bool isBoardFileText(std::string_view content);
 
 }  // namespace host

@@ -526,8 +526,8 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     const Result top = runTarvo({"--help"});
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.err, "");
-    for (const char* verb :
-         {"call", "start", "stop", "reset", "configure", "status", "decode", "simulate", "check"}) {
+    for (const char* verb : {"call", "start", "stop", "reset", "configure", "status", "decode",
+                             "simulate", "check", "diff"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
         const Result r = runTarvo({verb, "--help"});
@@ -539,7 +539,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
 }
 
 const char* const kVerbs[] = {"call",   "start",  "stop",     "reset", "configure",
-                              "status", "decode", "simulate", "check"};
+                              "status", "decode", "simulate", "check", "diff"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -565,8 +565,11 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         // hex arguments, hex text and raw bytes on standard input
         {"decode", {"tarvo decode 01", "| tarvo decode", "tarvo decode --binary <"}},
         // a board file, hex and raw sequence files
-        {"simulate", {"tarvo simulate examples/board.json", "simulate --sequence", "--binary"}},
+        {"simulate",
+         {"tarvo simulate examples/board.json", "simulate --sequence", "--binary", "--html"}},
         {"check", {"tarvo check examples/board.json"}},
+        // two board files and two sequences
+        {"diff", {"tarvo diff examples/board.json", "tarvo diff a.hex"}},
     };
     const std::vector<std::string> top = examplesOf(runTarvo({"--help"}).out);
     for (const Row& row : rows) {
@@ -615,9 +618,13 @@ TEST(HostHelp, VersionNamesHostAndLibrary) {
         << r.out;
 }
 
-TEST(HostExamples, RunScriptShowsFourSequencesThenTheSimulation) {
-    const Result r = hosttest::runProgram(kExamples + "/run-examples.sh", {TARVO_BINARY});
+TEST(HostExamples, RunScriptShowsFourSequencesThenTheSimulationAndWritesThePage) {
+    TempDir dir;
+    const std::string page = dir.path() + "/board.html";
+    const Result r = hosttest::runProgram(kExamples + "/run-examples.sh", {TARVO_BINARY, page});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("wrote " + page), std::string::npos) << r.out;
+    EXPECT_EQ(dir.read("board.html").rfind("<!DOCTYPE html>", 0), 0u);
     std::size_t at = 0;
     for (const char* part :
          {"start from 0", "01 00 0F 00 C0 00", "stop from 0", "01 00 0F 00 00 00", "reset",

@@ -1,0 +1,74 @@
+// tarvo diff: two boards or two sequences compared after simulation, difference by difference.
+#include <fmt/format.h>
+
+#include <memory>
+
+#include "host/cli/Simulation.hxx"
+#include "host/cli/Verbs.hxx"
+#include "host/input/BoardFile.hxx"
+#include "host/input/Files.hxx"
+#include "host/model/BoardDiff.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct DiffOptions {
+    std::string a;
+    std::string b;
+    bool binary = false;
+};
+
+int runDiff(const DiffOptions& options, const GlobalOptions& global) {
+    if (!options.binary &&
+        isBoardFileText(readFile(options.a)) != isBoardFileText(readFile(options.b))) {
+        throw InputError(
+            fmt::format("diff compares two board files or two sequences; {} and {} "
+                        "are one of each.",
+                        options.a, options.b));
+    }
+    const std::string library = libraryPath(global);
+    const Simulation a = simulateInput(options.a, options.binary, library);
+    const Simulation b = simulateInput(options.b, options.binary, library);
+    std::string view;
+    const std::vector<std::string> lines = diffBoards(a.sim, b.sim);
+    for (const std::string& line : lines)
+        view += line + "\n";
+    // A side that the model could not apply in full is no proof of equality.
+    std::vector<std::string> errors;
+    for (const std::string& e : a.errors)
+        errors.push_back(options.a + ": " + e);
+    for (const std::string& e : b.errors)
+        errors.push_back(options.b + ": " + e);
+    if (!view.empty() || !errors.empty())
+        printReport(view, errors);
+    return lines.empty() && errors.empty() ? kExitOk : kExitFinding;
+}
+
+}  // namespace
+
+Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
+    auto options = std::make_shared<DiffOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "diff", "Compare two boards or two sequences after applying them to the board model");
+    cmd->add_option("A", options->a, "The first board file or sequence file")
+        ->required()
+        ->type_name("A");
+    cmd->add_option("B", options->b, "The second board file or sequence file")
+        ->required()
+        ->type_name("B");
+    cmd->add_flag("--binary", options->binary, "A and B are sequences of raw bytes");
+    setHelp(
+        *cmd,
+        "Simulates A and B as simulate does (a board file: reset, configure and start; a\n"
+        "sequence file: that sequence alone, hex text or raw bytes with --binary) and prints\n"
+        "only what differs, one line each with names: registers and the fields that differ,\n"
+        "unit inhibits, channels, pixel masks by address, words left in the mailboxes. Lines\n"
+        "read \"A -> B\". Exit status 0 when the two agree, 1 when they differ or when the model\n"
+        "could not apply a sequence of either (shown as error lines).",
+        {"tarvo diff examples/board.json examples/board.json    # equal: no output, exit 0",
+         "tarvo configure examples/board.json > a.hex && tarvo diff a.hex a.hex"});
+    return Verb{cmd, [options, &global] { return runDiff(*options, global); }};
+}
+
+}  // namespace host

@@ -1,0 +1,110 @@
+// The verbs that show boards to people end to end: the HTML page of simulate and diff.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tests/host/RunTarvo.hxx"
+
+namespace {
+
+using hosttest::Result;
+using hosttest::runTarvo;
+using hosttest::TempDir;
+
+const std::string kExamples = std::string(TARVO_SOURCE_DIR) + "/examples";
+const std::string kBoard = kExamples + "/board.json";
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The example board with its rows changed: each change is a JSON pointer and its new value.
+std::string changedBoard(const std::vector<std::pair<std::string, nlohmann::json>>& changes) {
+    std::ifstream file(kBoard);
+    nlohmann::json board = nlohmann::json::parse(file);
+    for (const auto& [pointer, value] : changes)
+        board[nlohmann::json::json_pointer(pointer)] = value;
+    return board.dump(2);
+}
+
+TEST(HostSimulateHtml, PageGoesToTheFileOrStandardOutputAndIsTheSame) {
+    TempDir dir;
+    const Result toFile = runTarvo({"simulate", kBoard, "--html", dir.path() + "/board.html"});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    const Result toStdout = runTarvo({"simulate", kBoard, "--html", "-"});
+    ASSERT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(dir.read("board.html"), toStdout.out);
+    // The example board: five channels enabled, all 32 registers written by the reset.
+    EXPECT_EQ(countOf(toStdout.out, "class=\"cell enabled\""), 5u);
+    EXPECT_EQ(countOf(toStdout.out, "<figure class=\"diagram\""), 32u);
+    EXPECT_EQ(countOf(toStdout.out, "<section class=\"sequence\">"), 1u);
+}
+
+TEST(HostSimulateHtml, FindingsAppearOnThePageAndInTheExitStatus) {
+    TempDir dir;
+    const Result r = runTarvo(
+        {"simulate", "--sequence", dir.write("broken.hex", "02 00 0F 00 E3 01"), "--html", "-"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find("<section id=\"findings\""), std::string::npos);
+    EXPECT_NE(r.out.find(dir.path() + "/broken.hex: offset 0: "), std::string::npos) << r.out;
+}
+
+TEST(HostDiff, EqualInputsPrintNothingAndExitZero) {
+    TempDir dir;
+    ASSERT_EQ(runTarvo({"configure", kBoard, "--out", dir.path() + "/c.bin"}).status, 0);
+    const Result hex = runTarvo({"configure", kBoard});
+    ASSERT_EQ(hex.status, 0);
+    const std::string copy = dir.write("copy.json", changedBoard({}));
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"diff", kBoard, copy},
+          {"diff", dir.write("a.hex", hex.out), dir.write("b.hex", hex.out)},
+          {"diff", "--binary", dir.path() + "/c.bin", dir.path() + "/c.bin"}}) {
+        SCOPED_TRACE(args[1] + " " + args[2]);
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(HostDiff, DifferencesAreNamedLinesWhetherBoardsOrSequences) {
+    TempDir dir;
+    // Port 2 -> 3 changes register 15; the last true enable of unit 2 stays, so unit 2 is still
+    // released and only its channel 8 changes.
+    const std::string other =
+        dir.write("other.json", changedBoard({{"/egress/6/value", 3}, {"/enable/4/value", false}}));
+    const Result boards = runTarvo({"diff", kBoard, other});
+    EXPECT_EQ(boards.status, 1) << boards.err;
+    EXPECT_EQ(boards.out,
+              "register 15 egress_ctl: 0x06D9 -> 0x07D9 (gbe_port 2 -> 3)\n"
+              "unit 2 channel 8: enabled (0x0136) -> inhibited (0x0137) (inhb 0 -> 1)\n");
+
+    const Result a = runTarvo({"configure", kBoard});
+    const Result b = runTarvo({"configure", other});
+    ASSERT_EQ(a.status, 0);
+    ASSERT_EQ(b.status, 0);
+    const Result sequences =
+        runTarvo({"diff", dir.write("a.hex", a.out), dir.write("b.hex", b.out)});
+    EXPECT_EQ(sequences.status, 1) << sequences.err;
+    EXPECT_EQ(sequences.out,
+              "unit 2 channel 8: enabled (0x0136) -> inhibited (0x0137) (inhb 0 -> 1)\n");
+}
+
+TEST(HostDiff, BrokenSequencesAndMixedInputsAreNeverEqual) {
+    TempDir dir;
+    const std::string broken = dir.write("broken.hex", "02 00 0F 00 E3 01");
+    const Result r = runTarvo({"diff", broken, broken});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(countOf(r.out, "error: " + broken + ": " + broken + ": offset 0: "), 2u) << r.out;
+
+    const Result mixed = runTarvo({"diff", broken, kBoard});
+    EXPECT_EQ(mixed.status, 2);
+    EXPECT_NE(mixed.err.find("two board files or two sequences"), std::string::npos) << mixed.err;
+}
+
+}  // namespace
