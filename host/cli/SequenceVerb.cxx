@@ -13,6 +13,7 @@
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Shown.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
@@ -39,7 +40,13 @@ struct BoardOptions {
 CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptions& output) {
     CLI::App* cmd = app.add_subcommand(help.name, help.summary);
     cmd->add_flag("--decode", output.decode, "Also print the decoded records");
-    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE")->type_name("FILE");
+    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE")
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](const std::string& name) {
+                return name.empty() ? std::string("the file name is empty") : std::string();
+            },
+            "", "a file name"));
     setHelp(*cmd,
             help.about +
                 "\nHex bytes on standard output; --decode adds the decoded records, --out FILE "
@@ -80,8 +87,8 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
 int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
              Call (*makeCall)(const BoardFile&)) {
     const BoardFile board = loadBoardFile(options.board);
-    return emitCall(global, makeCall(board), "the " + name + " call for " + options.board,
-                    options.output);
+    return emitCall(global, makeCall(board),
+                    "the " + name + " call for " + shownPath(options.board), options.output);
 }
 
 }  // namespace

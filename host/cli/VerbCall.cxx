@@ -11,6 +11,7 @@
 #include "host/input/Datapoints.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/StandardStreams.hxx"
 #include "host/input/ValueJson.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
@@ -95,6 +96,7 @@ class LineReader {
     }
 
   private:
+    // False at the end of the stream; throws InputError when reading fails, which is no end.
     bool fill() {
         writer_.flushIfWaiting(fd_);
         pos_ = 0;
@@ -103,7 +105,10 @@ class LineReader {
         do {
             n = ::read(fd_, buf_, sizeof buf_);
         } while (n < 0 && errno == EINTR);
-        if (n <= 0)
+        if (n < 0)
+            throw InputError(std::string("standard input: cannot be read (") +
+                             std::strerror(errno) + ").");
+        if (n == 0)
             return false;
         len_ = static_cast<std::size_t>(n);
         return true;
@@ -117,6 +122,9 @@ class LineReader {
 };
 
 int runBatch(Library& lib) {
+    if (closedAtStart(STDIN_FILENO))
+        throw InputError(std::string("standard input: cannot be read (") + std::strerror(EBADF) +
+                         ").");
     bool bad = false;
     ResultWriter& out = resultWriter();
     auto reader = std::make_unique<LineReader>(STDIN_FILENO, out);
@@ -152,6 +160,18 @@ int runBatch(Library& lib) {
     return bad ? kExitBadInput : kExitOk;
 }
 
+// The ARGs in their order: those the verb kept, then those after a "--" that follows FUNCTION.
+std::vector<std::string> callArgs(const CLI::App& cmd, const CLI::App& app) {
+    std::vector<std::string> args = cmd.remaining();
+    // A "--" before FUNCTION is kept with the words as the mark it was; "--" after the mark
+    // is a value.
+    if (!args.empty() && args[0] == "--" && cmd.remaining_size() < args.size())
+        args.erase(args.begin());
+    for (const std::string& arg : app.remaining())
+        args.push_back(arg);
+    return args;
+}
+
 int runCall(const CallOptions& options, const GlobalOptions& global) {
     if (options.batch && !options.function.empty()) {
         throw InputError("call --batch reads its calls from standard input; give no FUNCTION.");
@@ -180,6 +200,14 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
     // The ARGs are the words after FUNCTION that are no option of the verb, taken as they are:
     // as an option's values CLI11 would split a JSON array "[1,2]" and refuse "-1".
     cmd->allow_extras();
+    // After "--" CLI11 hands the words that follow FUNCTION to the top level: they are ARGs of
+    // the call, and stay unexpected for every other verb (which inherit allow_extras when they
+    // are added after this one).
+    app.allow_extras();
+    app.final_callback([&app, cmd] {
+        if (!cmd->parsed() && !app.remaining(true).empty())
+            throw CLI::ExtrasError(app.remaining(true));
+    });
     cmd->add_flag("--batch", options->batch,
                   "Read calls from standard input, one JSON array a line");
     addDatapointsOption(*cmd, options->datapoints);
@@ -199,8 +227,8 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
          "tarvo call --datapoints examples/datapoints.json oxTarvoExt_unpackIngressStatus "
          "'\"System1:Tarvo01.Ingress.Status\"'",
          "printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch"});
-    return Verb{cmd, [options, cmd, &global] {
-                    options->args = cmd->remaining();
+    return Verb{cmd, [options, cmd, &app, &global] {
+                    options->args = callArgs(*cmd, app);
                     return runCall(*options, global);
                 }};
 }

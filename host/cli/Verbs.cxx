@@ -6,7 +6,11 @@
 namespace host {
 
 std::string libraryPath(const GlobalOptions& global) {
-    return global.library.empty() ? defaultLibraryPath() : global.library;
+    if (global.library.empty())
+        return defaultLibraryPath();
+    // A name without a slash would be looked up in the system's library path; it names a file
+    // here, as every other path on the command line does.
+    return global.library.find('/') == std::string::npos ? "./" + global.library : global.library;
 }
 
 void setHelp(CLI::App& command, const std::string& about,

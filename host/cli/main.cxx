@@ -9,6 +9,7 @@
 #include "host/cli/Verbs.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/StandardStreams.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -101,6 +102,9 @@ int run(int argc, char** argv) {
 }  // namespace host
 
 int main(int argc, char** argv) {
+    // Before anything is opened or set aside, so that results and messages keep their places.
+    if (!host::openClosedStandardDescriptors())
+        return host::kExitBadInput;
     // Unbuffered, so that the library's lines reach standard error in the order they are written.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     try {

@@ -18,6 +18,7 @@
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Shown.hxx"
 
 namespace host {
 namespace {
@@ -235,7 +236,7 @@ class BoardReader {
 }  // namespace
 
 BoardFile loadBoardFile(const std::string& path) {
-    const JsonDocument doc(readFile(path), JsonSource{path, true});
+    const JsonDocument doc(readFile(path), JsonSource{shownPath(path), true});
     return BoardReader(doc).read(path);
 }
 

@@ -10,6 +10,7 @@
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Shown.hxx"
 #include "host/input/ValueJson.hxx"
 
 namespace host {
@@ -40,7 +41,7 @@ std::string elementName(const DpIdentifier& id) {
 }
 
 void loadDatapoints(const std::string& path) {
-    const JsonDocument doc(readFile(path), JsonSource{path, true});
+    const JsonDocument doc(readFile(path), JsonSource{shownPath(path), true});
     const Json& root = doc.root();
     if (!root.is_object()) {
         throw InputError(

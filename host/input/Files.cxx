@@ -1,11 +1,21 @@
 // Reading and writing the files that verbs name, with errors that name the file.
 #include "host/input/Files.hxx"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "host/input/InputError.hxx"
+#include "host/input/Shown.hxx"
+#include "host/input/StandardStreams.hxx"
 
 namespace host {
 namespace {
@@ -13,9 +23,68 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// The files read in this run, by device and inode.
+std::set<std::pair<dev_t, ino_t>> inputs;
+
+void noteInput(const struct stat& st) {
+    if (S_ISREG(st.st_mode))
+        inputs.emplace(st.st_dev, st.st_ino);
+}
+
+[[noreturn]] void cannotWrite(const std::string& path, int error) {
+    throw InputError(shownPath(path) + ": cannot be written (" + std::strerror(error) + ").");
+}
+
+// The file that a write to path replaces: path itself, or what it links to at last, so that a
+// link stays a link.
+std::string targetOf(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    // A link to a file that does not exist yet resolves no further; it is written as it is.
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The mode of a new file: 0666 less the umask, which can only be read by setting it.
+mode_t newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Writes all of bytes to fd; false with errno set when a write fails.
+bool writeAll(int fd, const std::vector<std::uint8_t>& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 }  // namespace
 
+void noteInput(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0)
+        noteInput(st);
+}
+
+void noteInput(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) == 0)
+        noteInput(st);
+}
+
 std::string readStream(std::FILE* in, const std::string& name) {
+    if (in == stdin && closedAtStart(STDIN_FILENO))
+        throw InputError(name + ": cannot be read (" + std::strerror(EBADF) + ").");
+    noteInput(fileno(in));
     std::string text;
     char buf[65536];
     for (;;) {
@@ -39,18 +108,44 @@ std::string readFile(const std::string& path) {
     errno = 0;
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f)
-        throw InputError(path + ": cannot be opened (" + std::strerror(errno) + ").");
-    return readStream(f.get(), path);
+        throw InputError(shownPath(path) + ": cannot be opened (" + std::strerror(errno) + ").");
+    return readStream(f.get(), shownPath(path));
 }
 
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    errno = 0;
-    FilePtr f(std::fopen(path.c_str(), "wb"));
-    if (!f)
-        throw InputError(path + ": cannot be written (" + std::strerror(errno) + ").");
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    if (!written || std::fclose(f.release()) != 0) {
-        throw InputError(path + ": cannot be written (" + std::strerror(errno) + ").");
+    if (path.empty())
+        throw InputError("the name of the file to write is empty; expected a file name.");
+    const std::string target = targetOf(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
+    if (exists && inputs.count({old.st_dev, old.st_ino}) != 0) {
+        throw InputError(shownPath(path) +
+                         ": is an input of this run; the result is not written over it.");
+    }
+    if (exists && S_ISDIR(old.st_mode))
+        cannotWrite(path, EISDIR);
+    if (exists && !S_ISREG(old.st_mode)) {
+        // A device or a pipe cannot be replaced; it takes the bytes as they come.
+        const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && writeAll(fd, bytes);
+        const int error = errno;
+        if (fd < 0 || close(fd) != 0 || !written)
+            cannotWrite(path, written ? errno : error);
+        return;
+    }
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    std::string temp = folder + ".tarvo-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        cannotWrite(path, errno);
+    const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
+    const bool written = fchmod(fd, mode) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+    const int error = errno;
+    if (close(fd) != 0 || !written || rename(temp.c_str(), target.c_str()) != 0) {
+        const int why = written ? errno : error;
+        unlink(temp.c_str());
+        cannotWrite(path, why);
     }
 }
 

@@ -15,10 +15,19 @@ constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 // opened or read.
 std::string readFile(const std::string& path);
 
-// Everything on standard input up to its end; throws InputError when reading fails.
+// Everything on a stream up to its end; throws InputError when reading fails (a read error is
+// never taken for the end), also for standard input that was closed when the host started.
 std::string readStream(std::FILE* in, const std::string& name);
 
-// Writes bytes to the file at path, replacing it; throws InputError naming the file on failure.
+// Notes the file at path (or the open descriptor fd) as an input of this run, so that no result
+// is written over it. readFile and readStream note what they read.
+void noteInput(const std::string& path);
+void noteInput(int fd);
+
+// Writes bytes to the file at path as a whole: into a new file in the same folder, then renamed
+// over path, so that a reader finds the old content or the new, never a mix. An existing file's
+// mode is kept; a new one gets the mode that the umask leaves. Throws InputError naming the file
+// when it is one of the run's inputs or cannot be written; path is then left as it was.
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace host

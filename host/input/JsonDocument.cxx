@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/input/InputError.hxx"
+#include "host/input/Shown.hxx"
 
 namespace host {
 namespace {
@@ -18,13 +19,12 @@ std::string shortened(const std::string& detail) {
     constexpr std::size_t kKeep = 40;
     const std::string marker = "last read: '";
     const std::size_t at = detail.find(marker);
-    if (at == std::string::npos)
+    const std::size_t close = detail.rfind('\'');
+    if (at == std::string::npos || close < at + marker.size())
         return detail;
     const std::size_t start = at + marker.size();
-    const std::size_t close = detail.rfind('\'');
-    if (close == std::string::npos || close < start || close - start <= kKeep)
-        return detail;
-    return detail.substr(0, start + kKeep) + "...'" + detail.substr(close + 1);
+    return detail.substr(0, start) + shown(detail.substr(start, close - start), kKeep) +
+           detail.substr(close);
 }
 
 // A character iterator that publishes how far the parser has read, so that each value can be
@@ -454,14 +454,13 @@ std::string childPointer(const std::string& pointer, std::size_t index) {
 }
 
 std::string inQuotes(std::string_view text) {
-    // A message names a text; its first characters are enough to recognise a huge one.
-    constexpr std::size_t kKeep = 60;
-    if (text.size() <= kKeep)
-        return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-    std::string quoted = Json(std::string(text.substr(0, kKeep)))
-                             .dump(-1, ' ', false, Json::error_handler_t::replace);
-    quoted.insert(quoted.size() - 1, "...");
-    return quoted;
+    std::string quoted = "\"";
+    for (const char c : shown(text)) {
+        if (c == '"')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
 }
 
 std::string describe(const Json& value) {

@@ -12,8 +12,10 @@
 #include <climits>
 #include <cstring>
 
+#include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Shown.hxx"
 
 namespace host {
 
@@ -28,13 +30,15 @@ std::string defaultLibraryPath() {
            "/oxTarvoExt.so";
 }
 
-Library::Library(const std::string& path, bool withHandler) : path_(path) {
-    lib_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+Library::Library(const std::string& file, bool withHandler) : path_(shownPath(file)) {
+    const std::string& path = path_;
+    lib_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!lib_) {
         const char* why = dlerror();
         throw InputError(fmt::format("the library {} cannot be loaded ({}).", path,
-                                     why ? why : "no reason given"));
+                                     why ? shown(why, kShownPathBytes * 2) : "no reason given"));
     }
+    noteInput(file);
     auto version = reinterpret_cast<const char* (*)()>(dlsym(lib_, "getVersionString"));
     auto create = reinterpret_cast<BaseExternHdl* (*)(BaseExternHdl*)>(dlsym(lib_, "newExternHdl"));
     const char* missing = !version ? "getVersionString" : !create ? "newExternHdl" : nullptr;

@@ -55,7 +55,7 @@ class Library {
     // The handler; throws InputError when the library was loaded without one.
     BaseExternHdl& handler();
 
-    std::string path_;
+    std::string path_;  // the library's file as messages show it
     LibraryOutputToStderr output_;
     void* lib_ = nullptr;
     BaseExternHdl* handler_ = nullptr;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/input/InputError.hxx"
+#include "host/input/StandardStreams.hxx"
 
 namespace host {
 namespace {
@@ -27,6 +28,14 @@ bool eachLine(int fd) {
     return results.st_dev == messages.st_dev && results.st_ino == messages.st_ino;
 }
 
+// Standard output that was closed at the start is /dev/null now: results sent there are lost,
+// which is no success.
+void refuseClosedOutput() {
+    if (closedAtStart(STDOUT_FILENO))
+        throw InputError(std::string("standard output cannot be written (") + std::strerror(EBADF) +
+                         ").");
+}
+
 }  // namespace
 
 ResultWriter& resultWriter() {
@@ -35,12 +44,14 @@ ResultWriter& resultWriter() {
 }
 
 void printResult(const std::string& line) {
+    refuseClosedOutput();
     ResultWriter& w = resultWriter();
     w.append(line);
     w.endLine();
 }
 
 void finishResults() {
+    refuseClosedOutput();
     resultWriter().flush();
     // Text that went through stdio instead, such as the help text; errno still tells why.
     std::fflush(stdout);
