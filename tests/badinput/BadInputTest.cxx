@@ -3,6 +3,8 @@
 // short sentence, and leave standard output without a partial result.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -73,6 +75,9 @@ void writeBadFiles(const TempDir& dir) {
               "{\"channel\": " + std::string(100, '[') + std::string(100, ']') + "}");
     dir.write("datapoints-binary.json", std::string("\x01\x02\x03", 3));
     dir.write("odd.hex", "01 00 0F 00 E3 0");
+    dir.write("board.json", "{}");
+    std::ifstream lib(TARVO_LIBRARY, std::ios::binary);
+    dir.write("ext.so", std::string(std::istreambuf_iterator<char>(lib), {}));
 }
 
 TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
@@ -202,6 +207,52 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
          {"start", "0", "--out", "@"},
          "",
          "@: cannot be written"},
+        {"a result file that is the board file read",
+         {"configure", "@/board.json", "--out", "@/board.json"},
+         "",
+         "@/board.json: is an input of this run"},
+        {"a result file that is the board file under another name",
+         {"configure", "@/board.json", "--out", "@/../" + dir.path().substr(5) + "/./board.json"},
+         "",
+         "/./board.json: is an input of this run"},
+        {"a result file that is the library loaded",
+         {"--library", "@/ext.so", "start", "0", "--out", "@/ext.so"},
+         "",
+         "@/ext.so: is an input of this run"},
+        {"a result file without a name", {"start", "0", "--out", ""}, "", "--out: "},
+        {"a library named without a slash is a file of the working directory, not a system "
+         "library",
+         {"--library", "libc.so.6", "start", "0"},
+         "",
+         "the library ./libc.so.6 cannot be loaded"},
+        {"the name of the real library without a slash, from another directory",
+         {"--library", "oxTarvoExt.so", "start", "0"},
+         "",
+         "the library ./oxTarvoExt.so cannot be loaded"},
+        {"a file name with a line break and an escape sequence",
+         {"check", "@/a\n\x1b[2Jb.json"},
+         "",
+         "@/a\\n\\e[2Jb.json: cannot be opened"},
+        {"a file name of bytes that are no UTF-8 and control characters",
+         {"configure", "@/\xff\xc3\x28\t\x7f\xc2\x85.json"},
+         "",
+         "@/\\xFF\\xC3(\\x09\\x7F\\xC2\\x85.json: cannot be opened"},
+        {"a file name of valid UTF-8 is shown as it is",
+         {"check", "@/\xc3\xa9t\xc3\xa9.json"},
+         "",
+         "@/\xc3\xa9t\xc3\xa9.json: cannot be opened"},
+        {"a file name of a thousand letters is cut short",
+         {"simulate", "--sequence", "@/" + std::string(1000, 'n')},
+         "",
+         "nnn...: cannot be opened"},
+        {"a library name with an escape sequence",
+         {"--library", "@/\x1b]0;x\x07.so", "start", "0"},
+         "",
+         "the library @/\\e]0;x\\x07.so cannot be loaded"},
+        {"words after '--' for a verb other than call",
+         {"start", "0", "--", "5"},
+         "",
+         "not expected: 5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind) + ": " + commandLine(row.args));

@@ -15,6 +15,7 @@
 namespace {
 
 using hosttest::charsJson;
+using hosttest::commandLine;
 using hosttest::examplesOf;
 using hosttest::messages;
 using hosttest::Result;
@@ -167,9 +168,22 @@ TEST(HostCall, CallSucceedsWhateverTheFunctionReturns) {
          "[{\"char\":1},{\"char\":0},"
          "{\"char\":15},{\"char\":0},{\"char\":192},{\"char\":0}]\n",
          ""},
+        // "--" ends the options: a negative number after it is a value, before FUNCTION too
+        {{"call", "oxTarvoExt_makeStartSequence", "--", "-5"},
+         "[{\"char\":1},{\"char\":0},"
+         "{\"char\":15},{\"char\":0},{\"char\":251},{\"char\":255}]\n",
+         ""},
+        {{"call", "--", "oxTarvoExt_makeStopSequence", "5"},
+         "[{\"char\":1},{\"char\":0},"
+         "{\"char\":15},{\"char\":0},{\"char\":5},{\"char\":0}]\n",
+         ""},
+        // the ARGs before and after "--" keep their order: the table first, then the PROM
+        {{"call", "oxTarvoExt_makeResetSequence", "[[\"header\"]]", "--", "[{\"char\":1}]"},
+         "null\n",
+         "oxTarvoExt_makeResetSequence(): Wrong PROM data length=1\n"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.args[1]);
+        SCOPED_TRACE(commandLine(row.args));
         const Result r = runTarvo(row.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, row.out);

@@ -1,0 +1,220 @@
+// The tarvo program against its surroundings: the libraries the loader finds, closed standard
+// descriptors, standard input that cannot be read, and the result files it writes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/RunTarvo.hxx"
+
+namespace {
+
+using hosttest::at;
+using hosttest::messages;
+using hosttest::Result;
+using hosttest::runProgram;
+using hosttest::TempDir;
+
+namespace fs = std::filesystem;
+
+// Runs a shell command line in which "tarvo" stands for the program and '@' for dir.
+Result shell(const std::string& line, const std::string& dir, const std::string& input = "") {
+    std::string command;
+    for (std::size_t p = 0; p < line.size();) {
+        const std::size_t word = line.find("tarvo", p);
+        command += line.substr(p, word - p);
+        if (word == std::string::npos)
+            break;
+        command += TARVO_BINARY;
+        p = word + 5;
+    }
+    return runProgram("/bin/sh", {"-c", at(command, dir)}, input);
+}
+
+// The values of the dynamic section entries of kind tag ("NEEDED", "RUNPATH", "RPATH") of file.
+std::vector<std::string> dynamicEntries(const std::string& file, const std::string& tag) {
+    const Result r = runProgram("/usr/bin/readelf", {"-d", file});
+    EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+    std::vector<std::string> values;
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("(" + tag + ")") == std::string::npos)
+            continue;
+        const std::size_t open = line.find('[');
+        const std::size_t close = line.rfind(']');
+        if (open != std::string::npos && close > open)
+            values.push_back(line.substr(open + 1, close - open - 1));
+    }
+    return values;
+}
+
+std::string binDir() {
+    return fs::path(TARVO_BINARY).parent_path().string();
+}
+
+TEST(HostSystem, LibrariesPlantedInTheWorkingDirectoryAreNeverLoaded) {
+    const std::string files[] = {TARVO_BINARY, binDir() + "/oxTarvoExt.so",
+                                 binDir() + "/../lib/libtarvoplatform.so.1"};
+    TempDir dir;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        std::vector<std::string> paths = dynamicEntries(file, "RUNPATH");
+        for (const std::string& p : dynamicEntries(file, "RPATH"))
+            paths.push_back(p);
+        EXPECT_FALSE(paths.empty()) << "no run path";
+        for (const std::string& path : paths) {
+            std::string entry;
+            std::istringstream entries(path + ":");
+            // An empty entry, or a relative one, makes the loader search the working directory.
+            while (std::getline(entries, entry, ':')) {
+                EXPECT_TRUE(entry.rfind("$ORIGIN", 0) == 0 || entry.rfind('/', 0) == 0)
+                    << "the entry \"" << entry << "\" of " << path;
+            }
+        }
+        // A library of every name the file needs, which the loader would fail on.
+        for (const std::string& needed : dynamicEntries(file, "NEEDED"))
+            dir.write(needed, "not a library");
+    }
+    const Result r = shell("cd @ && exec tarvo call oxTarvoExt_init", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(messages(r), "oxTarvoExt_init() entered. Count = 1\n");
+}
+
+TEST(HostSystem, LibraryNamedWithoutSlashIsTheFileInTheWorkingDirectory) {
+    TempDir dir;
+    fs::copy_file(binDir() + "/oxTarvoExt.so", dir.path() + "/ext.so");
+    const Result r = shell("cd @ && exec tarvo --library ext.so start 0", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "01 00 0F 00 C0 00\n");
+}
+
+TEST(HostSystem, ClosedStandardDescriptorsNeverCarryResultsOrMessages) {
+    TempDir dir;
+    dir.write("board.json", "{}");
+    const std::string lost = "standard output cannot be written (Bad file descriptor).\n";
+    const std::string configure = shell("tarvo configure @/board.json", dir.path()).out;
+    ASSERT_EQ(configure.size() % 3, 0u) << configure;
+    struct Row {
+        const char* what;
+        const char* line;  // "tarvo" stands for the program, '@' for the test directory
+        int status;
+        std::string out;
+        std::string messages;  // standard error but the load line
+    } rows[] = {
+        {"standard error closed: the library's lines go nowhere, not ahead of the result",
+         "tarvo call oxTarvoExt_init 2>&-", 0, "0\n", ""},
+        {"standard error closed while a file is read and written",
+         "tarvo configure @/board.json --out @/out.bin 2>&-", 0, configure, ""},
+        {"standard input closed for a verb that reads none", "tarvo start 0 <&-", 0,
+         "01 00 0F 00 C0 00\n", ""},
+        {"standard output closed: the results are lost, which is no success", "tarvo start 0 >&-",
+         2, "", lost},
+        {"standard output closed while a board file is read", "tarvo check @/board.json >&-", 2, "",
+         lost},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Result r = shell(row.line, dir.path());
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(messages(r), row.messages);
+    }
+}
+
+TEST(HostSystem, ReadErrorsOfStandardInputAreNoEndOfInput) {
+    TempDir dir;
+    const std::string directory = "standard input: cannot be read (Is a directory).\n";
+    const std::string closed = "standard input: cannot be read (Bad file descriptor).\n";
+    struct Row {
+        const char* line;
+        std::string messages;  // standard error but the load line
+    } rows[] = {
+        {"tarvo call --batch < @", directory},    {"tarvo call --batch <&-", closed},
+        {"tarvo decode < @", directory},          {"tarvo decode <&-", closed},
+        {"tarvo decode --binary < @", directory},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = shell(row.line, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(messages(r), row.messages);
+    }
+}
+
+// The names in dir that are no files of the test: what a write left behind.
+std::vector<std::string> leftovers(const std::string& dir, const std::vector<std::string>& known) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(known.begin(), known.end(), name) == known.end())
+            left.push_back(name);
+    }
+    return left;
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(HostSystem, ResultFilesAppearWholeWithTheirModeAndNeverOverAnInput) {
+    TempDir dir;
+    const std::string board = dir.write("board.json", "{}");
+    fs::create_symlink("board.json", dir.path() + "/link.json");
+    fs::create_hard_link(board, dir.path() + "/hard.json");
+    for (const char* input : {"@/board.json", "@/link.json", "@/hard.json"}) {
+        SCOPED_TRACE(input);
+        const Result r =
+            shell(std::string("tarvo configure @/board.json --out ") + input, dir.path());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(messages(r), at(input, dir.path()) +
+                                   ": is an input of this run; the result is not written "
+                                   "over it.\n");
+        EXPECT_EQ(dir.read("board.json"), "{}");
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/link.json"));
+
+    // An existing file keeps its mode; a link to it stays a link; a new file gets the umask's.
+    const std::string start = "01 00 0F 00 C0 00";
+    const std::string startBytes("\x01\x00\x0F\x00\xC0\x00", 6);
+    chmod(dir.write("kept.bin", "old content, longer than the new").c_str(), 0604);
+    fs::create_symlink("kept.bin", dir.path() + "/kept-link.bin");
+    struct Row {
+        const char* line;
+        const char* file;  // the file written
+        unsigned mode;
+    } rows[] = {
+        {"tarvo start 0 --out @/kept.bin", "kept.bin", 0604},
+        {"tarvo start 0 --out @/kept-link.bin", "kept.bin", 0604},
+        {"umask 027; exec tarvo start 0 --out @/new.bin", "new.bin", 0640},
+        {"umask 002; exec tarvo start 0 --out @/new.bin", "new.bin", 0640},
+        {"umask 002; exec tarvo start 0 --out @/other.bin", "other.bin", 0664},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const Result r = shell(row.line, dir.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, start + "\n");
+        EXPECT_EQ(dir.read(row.file), startBytes);
+        EXPECT_EQ(modeOf(dir.path() + "/" + row.file), row.mode);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir.path() + "/kept-link.bin"));
+    EXPECT_EQ(leftovers(dir.path(), {"board.json", "link.json", "hard.json", "kept.bin",
+                                     "kept-link.bin", "new.bin", "other.bin"}),
+              std::vector<std::string>{});
+
+    // A device takes the bytes in place.
+    const Result r = shell("tarvo start 0 --out /dev/null", dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, start + "\n");
+}
+
+}  // namespace
