@@ -9,6 +9,8 @@
 #include <map>
 #include <string_view>
 
+#include "host/input/JsonDocument.hxx"
+#include "host/input/Shown.hxx"
 #include "host/model/Decode.hxx"
 #include "seq/tarvo.hxx"
 #include "tables/ValueScanner.hxx"
@@ -48,6 +50,70 @@ std::string widened(std::string_view format) {
     }
     return out;
 }
+// The first conversion of a format that assigns a number: its specifier, the bits its length
+// stores (8 for hh, 16 for h and for none, as the key's destination holds 16), and whether the
+// format holds nothing before it but blanks.
+struct Conversion {
+    char specifier = 'd';
+    unsigned bits = 16;
+    bool leading = false;
+};
+
+Conversion firstConversion(std::string_view format) {
+    Conversion c;
+    bool before = true;  // nothing but blanks so far
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') {
+            before = before && std::isspace(static_cast<unsigned char>(format[i])) != 0;
+            continue;
+        }
+        std::size_t j = i + 1;
+        const bool suppressed = j < format.size() && format[j] == '*';
+        while (j < format.size() && (format[j] == '*' || (format[j] >= '0' && format[j] <= '9')))
+            ++j;
+        std::size_t hs = 0;
+        while (j + hs < format.size() && format[j + hs] == 'h')
+            ++hs;
+        if (j + hs >= format.size() || format[j + hs] == '%' || suppressed) {
+            before = false;
+            i = j + hs;
+            continue;
+        }
+        c.specifier = format[j + hs];
+        c.bits = hs >= 2 ? 8 : 16;
+        c.leading = before;
+        return c;
+    }
+    return c;
+}
+
+// The number a conversion read from value, for messages: as written when the format begins with
+// the conversion (a number beyond 32 bits is shown as such, not as the bits kept of it), else the
+// 32 bits read, signed for d and i.
+std::string numberRead(std::string_view value, const Conversion& c, std::uint32_t wide) {
+    const bool hex = c.specifier == 'x' || c.specifier == 'X';
+    const bool decimal = c.specifier == 'd' || c.specifier == 'u';
+    if (c.leading && (hex || decimal)) {
+        std::size_t i = 0;
+        while (i < value.size() && std::isspace(static_cast<unsigned char>(value[i])))
+            ++i;
+        std::size_t end = i < value.size() && (value[i] == '-' || value[i] == '+') ? i + 1 : i;
+        if (hex && end + 1 < value.size() && value[end] == '0' &&
+            (value[end + 1] == 'x' || value[end + 1] == 'X'))
+            end += 2;
+        const auto digit = [&](char ch) {
+            return hex ? std::isxdigit(static_cast<unsigned char>(ch)) != 0
+                       : ch >= '0' && ch <= '9';
+        };
+        while (end < value.size() && digit(value[end]))
+            ++end;
+        if (end > i)
+            return shown(value.substr(i, end - i));
+    }
+    const bool isSigned = c.specifier == 'd' || c.specifier == 'i';
+    return isSigned ? std::to_string(static_cast<std::int32_t>(wide)) : std::to_string(wide);
+}
+
 constexpr unsigned kMaxAddress = bits_t::address::max;
 constexpr unsigned kMaxPattern = bits_t::pattern::max;
 constexpr int kMaxByte = 255;
@@ -136,6 +202,52 @@ std::size_t positionOf(std::size_t index, std::size_t i) {
     return index ? index : i + 1;
 }
 
+// The first number text of text, read by the leading %d conversions of format as glibc does,
+// that lies outside the range of a C int: such a number is stored as its low 32 bits, so it can
+// name a channel that it does not show ("4294967299" reads as 3). Empty when there is none.
+std::string_view wrappingInt(std::string_view text, std::string_view format) {
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    std::size_t t = 0;
+    for (std::size_t f = 0; f < format.size(); ++f) {
+        if (blank(format[f])) {
+            while (t < text.size() && blank(text[t]))
+                ++t;
+            continue;
+        }
+        if (format[f] != '%') {
+            if (t >= text.size() || text[t] != format[f])
+                return {};
+            ++t;
+            continue;
+        }
+        if (f + 1 >= format.size() || format[f + 1] != 'd')
+            return {};
+        ++f;
+        while (t < text.size() && blank(text[t]))
+            ++t;
+        const std::size_t start = t;
+        const bool negative = t < text.size() && text[t] == '-';
+        if (t < text.size() && (text[t] == '-' || text[t] == '+'))
+            ++t;
+        std::uint64_t magnitude = 0;
+        bool beyond = false;
+        const std::size_t digits = t;
+        for (; t < text.size() && text[t] >= '0' && text[t] <= '9'; ++t) {
+            magnitude = magnitude * 10 + static_cast<unsigned>(text[t] - '0');
+            beyond = beyond || magnitude > (std::uint64_t{1} << 31);
+        }
+        if (t == digits)
+            return {};
+        if (beyond || magnitude > (std::uint64_t{1} << 31) - (negative ? 0 : 1))
+            return text.substr(start, t - start);
+    }
+    return {};
+}
+
+// The formats the library reads an enable element and a mask text with.
+constexpr std::string_view kEnableFormat = ".%d_%d";
+constexpr std::string_view kMaskFormat = "%d %d %hx %hx";
+
 // An enable row or mask text read as the library reads it.
 struct ChannelRef {
     int assigned = 0;
@@ -148,7 +260,7 @@ ChannelRef readEnableElement(const std::string& element) {
     ChannelRef r;
     const ScanTarget t[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &r.ing},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &r.ch}};
-    r.assigned = tarvo::scanValue(element, ".%d_%d", t, 2);
+    r.assigned = tarvo::scanValue(element, kEnableFormat, t, 2);
     return r;
 }
 
@@ -169,7 +281,7 @@ MaskText readMaskText(const std::string& text) {
                             {ScanTarget::Kind::I32, nullptr, nullptr, &m.ch},
                             {ScanTarget::Kind::U16, nullptr, &m.address, nullptr},
                             {ScanTarget::Kind::U16, nullptr, &m.pattern, nullptr}};
-    m.assigned = tarvo::scanValue(text, "%d %d %hx %hx", t, 4);
+    m.assigned = tarvo::scanValue(text, kMaskFormat, t, 4);
     std::uint32_t ing = 0, ch = 0;
     const ScanTarget w[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
@@ -182,7 +294,7 @@ MaskText readMaskText(const std::string& text) {
 class Checker {
   public:
     explicit Checker(const BoardFile& board)
-        : board_(board), file_(board.path.empty() ? "board" : board.path) {}
+        : board_(board), file_(board.path.empty() ? "board" : shownPath(board.path)) {}
 
     std::vector<Finding> run() {
         checkMode();
@@ -205,9 +317,9 @@ class Checker {
             return;
         if (!equalsIgnoringCase(trimmed(board_.mode), kAliceMode))
             return;
-        add("mode", fmt::format("mode \"{}\" is not exactly \"ALICE\", so the board is configured "
+        add("mode", fmt::format("mode {} is not exactly \"ALICE\", so the board is configured "
                                 "without ALICE mode",
-                                board_.mode));
+                                inQuotes(board_.mode)));
     }
 
     template <std::size_t N, std::size_t M>
@@ -219,9 +331,9 @@ class Checker {
             const std::string where = fmt::format("{} row {}", table, positionOf(row.index, i));
             const std::size_t dot = row.element.rfind('.');
             if (dot == std::string::npos) {
-                add(where, fmt::format("element \"{}\" has no '.', so it matches no {} key and the "
+                add(where, fmt::format("element {} has no '.', so it matches no {} key and the "
                                        "row changes nothing",
-                                       row.element, table));
+                                       inQuotes(row.element), table));
                 continue;
             }
             const std::string_view suffix = std::string_view(row.element).substr(dot);
@@ -233,8 +345,8 @@ class Checker {
             }
             const auto earlier = seen.find(key->name);
             if (earlier != seen.end()) {
-                add(where, fmt::format("key \"{}\" is set again: this row overrides {} row {}",
-                                       key->name, table, earlier->second));
+                add(where, fmt::format("key {} is set again: this row overrides {} row {}",
+                                       inQuotes(key->name), table, earlier->second));
             }
             seen[key->name] = positionOf(row.index, i);
             readValue(where, *key, row);
@@ -244,19 +356,19 @@ class Checker {
     void unknownKey(const std::string& where, const char* table, std::string_view suffix,
                     const Key* caseMatch, const char* otherTable) {
         if (caseMatch) {
-            add(where, fmt::format("key \"{}\" matches no {} key: letter case counts, so it is not "
-                                   "\"{}\", and the row changes nothing",
-                                   suffix, table, caseMatch->name));
+            add(where, fmt::format("key {} matches no {} key: letter case counts, so it is not "
+                                   "{}, and the row changes nothing",
+                                   inQuotes(suffix), table, inQuotes(caseMatch->name)));
             return;
         }
         if (otherTable) {
-            add(where, fmt::format("key \"{}\" is {} and matches no {} key, so the row "
+            add(where, fmt::format("key {} is {} and matches no {} key, so the row "
                                    "changes nothing",
-                                   suffix, otherTable, table));
+                                   inQuotes(suffix), otherTable, table));
             return;
         }
-        add(where,
-            fmt::format("key \"{}\" matches no {} key, so the row changes nothing", suffix, table));
+        add(where, fmt::format("key {} matches no {} key, so the row changes nothing",
+                               inQuotes(suffix), table));
     }
 
     void readValue(const std::string& where, const Key& key, const SettingsRow& row) {
@@ -281,10 +393,10 @@ class Checker {
         }
         const int got = tarvo::scanValue(row.value, row.format, targets.data(), need);
         if (got < static_cast<int>(need)) {
-            add(where,
-                fmt::format("the format \"{}\" reads {} of the {} value{} that \"{}\" needs "
-                            "from \"{}\"",
-                            row.format, got, need, need == 1 ? "" : "s", key.name, row.value));
+            add(where, fmt::format("the format {} reads {} of the {} value{} that {} needs "
+                                   "from {}",
+                                   inQuotes(row.format), got, need, need == 1 ? "" : "s",
+                                   inQuotes(key.name), inQuotes(row.value)));
             return;
         }
         switch (key.reads) {
@@ -322,19 +434,20 @@ class Checker {
         const std::string format = widened(row.format);
         if (tarvo::scanValue(row.value, format, &target, 1) < 1 || wide == number)
             return false;
-        add(where,
-            fmt::format("\"{}\" reads {} from \"{}\", which the format \"{}\" cuts to "
-                        "16 bits: the board gets {}",
-                        key.name, static_cast<std::int32_t>(wide), row.value, row.format, number));
+        const Conversion c = firstConversion(row.format);
+        add(where, fmt::format("{} reads {} from {}, which the format {} cuts to "
+                               "{} bits: the board gets {}",
+                               inQuotes(key.name), numberRead(row.value, c, wide),
+                               inQuotes(row.value), inQuotes(row.format), c.bits, number));
         return true;
     }
 
     void truth(const std::string& where, const Key& key, const SettingsRow& row,
                std::string_view read, const char* which) {
         if (read != kTrue && read != kFalse) {
-            add(where, fmt::format("\"{}\" reads \"{}\" as its {}value from \"{}\", which is not "
+            add(where, fmt::format("{} reads {} as its {}value from {}, which is not "
                                    "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE",
-                                   key.name, read, which, row.value));
+                                   inQuotes(key.name), inQuotes(read), which, inQuotes(row.value)));
             return;
         }
         if (read != kFalse || board_.mode != kAliceMode)
@@ -342,18 +455,18 @@ class Checker {
         for (std::string_view alice : kAliceKeys) {
             if (alice != key.name)
                 continue;
-            add(where, fmt::format("mode \"ALICE\" sets the bit of \"{}\" whatever the table says, "
+            add(where, fmt::format("mode \"ALICE\" sets the bit of {} whatever the table says, "
                                    "so the value \"FALSE\" has no effect",
-                                   key.name));
+                                   inQuotes(key.name)));
         }
     }
 
     void modeName(const std::string& where, const SettingsRow& row, std::string_view read) {
         if (read == kNand || !equalsIgnoringCase(read, kNand))
             return;
-        add(where, fmt::format("\".MaskMode\" reads \"{}\" from \"{}\", which is not \"NAND\" "
+        add(where, fmt::format("\".MaskMode\" reads {} from {}, which is not \"NAND\" "
                                "(letter case counts), so mask_mode is set as for any other mode",
-                               read, row.value));
+                               inQuotes(read), inQuotes(row.value)));
     }
 
     void checkEnables() {
@@ -364,17 +477,23 @@ class Checker {
             const std::string where = fmt::format("enable row {}", pos);
             const ChannelRef c = readEnableElement(row.element);
             if (c.assigned < 2) {
-                add(where, fmt::format("element \"{}\" names no channel (it must begin with "
+                add(where, fmt::format("element {} names no channel (it must begin with "
                                        "\".I_C\", such as \".2_7\"), so the row is ignored",
-                                       row.element));
+                                       inQuotes(row.element)));
                 continue;
             }
             if (!c.inMatrix()) {
-                add(where, fmt::format("element \"{}\" names ingress {}, channel {}, outside the "
+                add(where, fmt::format("element {} names ingress {}, channel {}, outside the "
                                        "4 x 9 matrix, so the row is ignored",
-                                       row.element, static_cast<std::int32_t>(c.ing),
+                                       inQuotes(row.element), static_cast<std::int32_t>(c.ing),
                                        static_cast<std::int32_t>(c.ch)));
                 continue;
+            }
+            const std::string_view wraps = wrappingInt(row.element, kEnableFormat);
+            if (!wraps.empty()) {
+                add(where, fmt::format("element {} names ingress {}, channel {} only because {} "
+                                       "does not fit in a C int and is stored as its low 32 bits",
+                                       inQuotes(row.element), c.ing, c.ch, wraps));
             }
             const auto earlier = seen.find({c.ing, c.ch});
             if (earlier != seen.end()) {
@@ -398,28 +517,34 @@ class Checker {
             for (const std::string& text : row.masks) {
                 const MaskText m = readMaskText(text);
                 if (m.assigned < 4) {
-                    add(where, fmt::format("mask text \"{}\" reads as {} of the 4 fields (ingress, "
+                    add(where, fmt::format("mask text {} reads as {} of the 4 fields (ingress, "
                                            "channel, address, mask), so it is ignored",
-                                           text, m.assigned));
+                                           inQuotes(text), m.assigned));
                     continue;
                 }
                 if (!m.valid()) {
-                    add(where, fmt::format("mask text \"{}\" names ingress {}, channel {}, outside "
+                    add(where, fmt::format("mask text {} names ingress {}, channel {}, outside "
                                            "the 4 x 9 matrix, so it is ignored",
-                                           text, static_cast<std::int32_t>(m.ing),
+                                           inQuotes(text), static_cast<std::int32_t>(m.ing),
                                            static_cast<std::int32_t>(m.ch)));
                     continue;
                 }
+                const std::string_view wraps = wrappingInt(text, kMaskFormat);
+                if (!wraps.empty()) {
+                    add(where, fmt::format("mask text {} names ingress {}, channel {} only "
+                                           "because {} does not fit in a C int and is stored as "
+                                           "its low 32 bits",
+                                           inQuotes(text), m.ing, m.ch, wraps));
+                }
                 if (m.wideAddress > kMaxAddress) {
-                    add(where,
-                        fmt::format("mask text \"{}\": address 0x{:X} is wider than 11 bits, "
-                                    "so the board gets address 0x{:03X}",
-                                    text, m.wideAddress, m.address & kMaxAddress));
+                    add(where, fmt::format("mask text {}: address 0x{:X} is wider than 11 bits, "
+                                           "so the board gets address 0x{:03X}",
+                                           inQuotes(text), m.wideAddress, m.address & kMaxAddress));
                 }
                 if (m.widePattern > kMaxPattern) {
-                    add(where, fmt::format("mask text \"{}\": pattern 0x{:X} is wider than 4 bits, "
+                    add(where, fmt::format("mask text {}: pattern 0x{:X} is wider than 4 bits, "
                                            "so the board gets pattern 0x{:X}",
-                                           text, m.widePattern, m.pattern & kMaxPattern));
+                                           inQuotes(text), m.widePattern, m.pattern & kMaxPattern));
                 }
             }
         }

@@ -162,6 +162,22 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "ignored",
          "a negative ingress"},
         {enable(".3_8", true), "", "", "the last channel of the matrix"},
+        {enable(".4294967299_3", true), "board.json: enable row 3",
+         "element \".4294967299_3\" names ingress 3, channel 3 only because 4294967299 does not "
+         "fit in a C int and is stored as its low 32 bits",
+         "an ingress number that wraps into the matrix as %d stores it"},
+        {enable(".1_-4294967289", true), "board.json: enable row 3",
+         "element \".1_-4294967289\" names ingress 1, channel 7 only because -4294967289 does "
+         "not fit in a C int and is stored as its low 32 bits",
+         "a negative channel number that wraps into the matrix"},
+        {enable(".2147483647_3", true), "board.json: enable row 3",
+         "element \".2147483647_3\" names ingress 2147483647, channel 3, outside the 4 x 9 "
+         "matrix, so the row is ignored",
+         "the largest int does not wrap"},
+        {mask("3 4294967297 1 1"), "board.json: mask row 2",
+         "mask text \"3 4294967297 1 1\" names ingress 3, channel 1 only because 4294967297 "
+         "does not fit in a C int and is stored as its low 32 bits",
+         "a mask channel that wraps into the matrix"},
         {enable(".Enable.3_8", true), "board.json: enable row 3",
          "element \".Enable.3_8\" names no channel (it must begin with \".I_C\", such as "
          "\".2_7\"), so the row is ignored",
@@ -199,6 +215,36 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "an event count that %hu narrows to 16 bits"},
         {[](BoardFile& b) { b.egress[0].value = "65535"; }, "", "",
          "the largest 16-bit event count is sound"},
+        {[](BoardFile& b) {
+             b.egress[0].value = "466";
+             b.egress[0].format = "%hhu";
+         },
+         "board.json: egress row 1",
+         "\".MepEventCount\" reads 466 from \"466\", which the format \"%hhu\" cuts to 8 bits: "
+         "the board gets 210",
+         "%hhu keeps 8 bits, not 16"},
+        {[](BoardFile& b) {
+             b.egress[0].value = "255";
+             b.egress[0].format = "%hhu";
+         },
+         "", "", "the largest 8-bit count is sound"},
+        {[](BoardFile& b) { b.egress[0].value = "18446744073709551615"; },
+         "board.json: egress row 1",
+         "\".MepEventCount\" reads 18446744073709551615 from \"18446744073709551615\", which the "
+         "format \"%hu\" cuts to 16 bits: the board gets 65535",
+         "a number beyond 32 bits is shown as written, not as the -1 its low bits make"},
+        {[](BoardFile& b) {
+             b.egress[0].value = "n=70000";
+             b.egress[0].format = "n=%hu";
+         },
+         "board.json: egress row 1",
+         "\".MepEventCount\" reads 70000 from \"n=70000\", which the format \"n=%hu\" cuts to 16 "
+         "bits: the board gets 4464",
+         "a format with text before its conversion"},
+        {[](BoardFile& b) { b.mode = "\talice\n"; }, "board.json: mode",
+         "mode \"\\x09alice\\n\" is not exactly \"ALICE\", so the board is configured without "
+         "ALICE mode",
+         "a mode between a tab and a line break: shown escaped on one line"},
         {[](BoardFile& b) { b.egress[2].value = "65539"; }, "board.json: egress row 3",
          "\".GbeStaticPortNumber\" reads 65539 from \"65539\", which the format \"%hu\" cuts "
          "to 16 bits: the board gets 3",
@@ -271,6 +317,38 @@ TEST(Check, RecordCountFollowsTheRowsAsTheLibraryReadsThem) {
     const std::vector<host::Finding> f = host::checkBoard(b);
     ASSERT_FALSE(f.empty());
     EXPECT_EQ(f[0].where.rfind("board: ", 0), 0u) << f[0].where;  // no path: "board"
+}
+
+// Texts of any size and bytes reach a finding escaped and cut, so that it stays one short line.
+TEST(Check, FindingsShowInputTextsOnOneShortLine) {
+    struct Row {
+        const char* why;
+        std::function<void(BoardFile&)> change;
+    } rows[] = {{"a number of a million digits",
+                 [](BoardFile& b) { b.egress[0].value = std::string(1'000'000, '9'); }},
+                {"a value and format of a megabyte",
+                 [](BoardFile& b) {
+                     b.egress[0].value = std::string(1'000'000, 'x');
+                     b.egress[0].format = "%hu" + std::string(1'000'000, '\n');
+                 }},
+                {"a mask text of control characters",
+                 [](BoardFile& b) { addMasks(b, {std::string(100'000, '\x1b')}); }},
+                {"an element of a megabyte",
+                 [](BoardFile& b) { addEnable(b, "." + std::string(1'000'000, '\r'), true); }}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        BoardFile b = cleanBoard();
+        r.change(b);
+        const std::vector<host::Finding> f = host::checkBoard(b);
+        ASSERT_FALSE(f.empty());
+        for (const host::Finding& x : f) {
+            EXPECT_LT(x.message.size(), 400u) << x.message.substr(0, 400);
+            const bool control = std::any_of(x.message.begin(), x.message.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+            });
+            EXPECT_FALSE(control) << x.message.substr(0, 400);
+        }
+    }
 }
 
 }  // namespace
