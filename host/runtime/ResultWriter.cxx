@@ -2,6 +2,7 @@
 #include "host/runtime/ResultWriter.hxx"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,6 +53,14 @@ void ResultWriter::retarget(int fd) {
 }
 
 void ResultWriter::writeOut(std::size_t n) {
+    // The signals that end the host wait until the block is written: one arriving in the middle
+    // of a write would cut it short, and a reader would find half a line.
+    sigset_t ending;
+    sigset_t before;
+    sigemptyset(&ending);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&ending, sig);
+    sigprocmask(SIG_BLOCK, &ending, &before);
     std::size_t done = 0;
     while (done < n) {
         const ssize_t w = ::write(fd_, buf_.data() + done, n - done);
@@ -65,6 +74,7 @@ void ResultWriter::writeOut(std::size_t n) {
     }
     buf_.erase(0, done);
     complete_ -= done;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace host

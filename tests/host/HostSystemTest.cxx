@@ -1,8 +1,14 @@
 // The tarvo program against its surroundings: the libraries the loader finds, closed standard
-// descriptors, standard input that cannot be read, and the result files it writes.
+// descriptors, standard input that cannot be read, signals, and the result files it writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <sstream>
@@ -17,6 +23,7 @@ using hosttest::at;
 using hosttest::messages;
 using hosttest::Result;
 using hosttest::runProgram;
+using hosttest::runTarvo;
 using hosttest::TempDir;
 
 namespace fs = std::filesystem;
@@ -215,6 +222,68 @@ TEST(HostSystem, ResultFilesAppearWholeWithTheirModeAndNeverOverAnInput) {
     const Result r = shell("tarvo start 0 --out /dev/null", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, start + "\n");
+}
+
+// Starts a batch that writes its results to out and reads calls from a pipe that the test keeps
+// full; once out holds more than a few blocks, sends sig. Returns the wait status.
+int killBatchWhileWriting(const std::string& out, const std::string& call, int sig) {
+    int in[2];
+    if (pipe(in) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, in[0]);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    const char* argv[] = {TARVO_BINARY, "call", "--batch", nullptr};
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, TARVO_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    if (spawned != 0) {
+        close(in[1]);
+        return -1;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    std::string chunk;
+    while (chunk.size() < 65536)
+        chunk += call + "\n";
+    std::error_code ec;
+    for (int rounds = 0; rounds < 100000; ++rounds) {
+        if (write(in[1], chunk.data(), chunk.size()) < 0)
+            break;
+        if (fs::file_size(out, ec) > (std::size_t{1} << 20))
+            break;
+    }
+    kill(pid, sig);
+    close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST(HostSystem, ABatchEndedBySignalLeavesOnlyWholeResultLines) {
+    TempDir dir;
+    const std::string call = "[\"oxTarvoExt_makeStartSequence\", 291]";
+    const std::string result = runTarvo({"call", "oxTarvoExt_makeStartSequence", "291"}).out;
+    ASSERT_FALSE(result.empty());
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const std::string out = dir.path() + "/results.txt";
+        const int status = killBatchWhileWriting(out, call, sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+        const std::string written = dir.read("results.txt");
+        EXPECT_GT(written.size(), result.size());
+        // Only whole lines, each the result of one call.
+        EXPECT_EQ(written.size() % result.size(), 0u) << written.size();
+        bool whole = true;
+        for (std::size_t p = 0; p < written.size(); p += result.size())
+            whole = whole && written.compare(p, result.size(), result) == 0;
+        EXPECT_TRUE(whole);
+    }
 }
 
 }  // namespace
