@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "host/input/Files.hxx"
@@ -102,10 +103,14 @@ class BoardReader {
         return value.get<std::string>();
     }
 
-    // A system or datapoint name: no '.' or ':' inside, which would change what it names.
+    // A system or datapoint name: no '.' or ':' inside, which would change what it names, and no
+    // blank or other control character, which no name holds.
     std::string name(const Json& value, const std::string& pointer, const std::string& key) const {
         std::string n = text(value, pointer, key);
-        if (n.empty() || n.find_first_of(".: ") != std::string::npos) {
+        const bool blank = std::any_of(n.begin(), n.end(), [](char c) {
+            return c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (n.empty() || blank || n.find_first_of(".:") != std::string::npos) {
             fail(pointer,
                  fmt::format("expected a name without '.', ':' or blanks for \"{}\"", key));
         }

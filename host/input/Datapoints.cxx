@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <DpStore.hxx>
 
+#include <algorithm>
 #include <map>
 #include <tuple>
 
@@ -29,7 +30,11 @@ IdKey keyOf(const DpIdentifier& id) {
 }  // namespace
 
 bool defineElement(const std::string& name, DpIdentifier& id) {
-    if (!DpStore::instance().define(name, id))
+    // A control character would make a name that no message or platform name can show.
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+    if (control || !DpStore::instance().define(name, id))
         return false;
     definedNames().emplace(keyOf(id), name);
     return true;
@@ -47,8 +52,11 @@ void loadDatapoints(const std::string& path) {
         throw InputError(
             fmt::format("{}: expected an object of datapoint elements and values {{\"NAME\": "
                         "VALUE, ...}}, got {}.",
-                        path, describe(root)));
+                        shownPath(path), describe(root)));
     }
+    // Two spellings of one element ("System1:T.S" and "T.S" in the default system) would let
+    // the later value replace the earlier one unseen.
+    std::map<IdKey, std::pair<std::string, std::string>> seen;  // name and place, by element
     for (const auto& [name, value] : root.items()) {
         const std::string at = childPointer("", name);
         DpIdentifier id;
@@ -57,6 +65,12 @@ void loadDatapoints(const std::string& path) {
                 fmt::format("{}: {} is not a datapoint element name such as "
                             "\"System1:Tarvo01.Ingress.Status\".",
                             doc.whereKey(at), inQuotes(name)));
+        }
+        const auto [earlier, first] = seen.try_emplace(keyOf(id), name, doc.whereKey(at));
+        if (!first) {
+            throw InputError(fmt::format("{}: {} names the same element as {} at {}.",
+                                         doc.whereKey(at), inQuotes(name),
+                                         inQuotes(earlier->second.first), earlier->second.second));
         }
         DpStore::instance().setValue(name, readValue(doc, value, at).release());
     }

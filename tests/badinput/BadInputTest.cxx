@@ -76,6 +76,17 @@ void writeBadFiles(const TempDir& dir) {
     dir.write("datapoints-binary.json", std::string("\x01\x02\x03", 3));
     dir.write("odd.hex", "01 00 0F 00 E3 0");
     dir.write("board.json", "{}");
+    dir.write("dp-twice.json", "{\"System1:T.S\": 1,\n \"T.S\": 2}");
+    dir.write("dp-control.json", "{\"System1:T\\u001b.S\": 1}");
+    const std::pair<const char*, const char*> controls[] = {{"nul", "\\u0000"}, {"tab", "\\t"},
+                                                            {"newline", "\\n"}, {"esc", "\\u001b"},
+                                                            {"del", "\u007f"},  {"cr", "\\r"}};
+    for (const auto& [name, escape] : controls) {
+        dir.write(std::string("system-") + name + ".json",
+                  std::string("{\"system\": \"Sys") + escape + "tem1\"}");
+        dir.write(std::string("board-") + name + ".json",
+                  std::string("{\"board\": \"Tarvo") + escape + "01\"}");
+    }
     std::ifstream lib(TARVO_LIBRARY, std::ios::binary);
     dir.write("ext.so", std::string(std::istreambuf_iterator<char>(lib), {}));
 }
@@ -249,6 +260,45 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
          {"--library", "@/\x1b]0;x\x07.so", "start", "0"},
          "",
          "the library @/\\e]0;x\\x07.so cannot be loaded"},
+        {"one element under two spellings of its system in a datapoints file",
+         {"status", "T.S", "--datapoints", "@/dp-twice.json"},
+         "",
+         "@/dp-twice.json:2:2: \"T.S\" names the same element as \"System1:T.S\" at "
+         "@/dp-twice.json:1:2"},
+        {"a datapoint element name with an escape character",
+         {"status", "T.S", "--datapoints", "@/dp-control.json"},
+         "",
+         "@/dp-control.json:1:2: \"System1:T\\e.S\" is not a datapoint element name"},
+        {"a dpe argument with a tab",
+         {"call", "oxTarvoExt_unpackIngressStatus", "{\"dpe\": \"System1:T\\t.S\"}"},
+         "",
+         "argument 1, column 9: \"System1:T\\x09.S\" is not a datapoint element name"},
+        {"a system name with a NUL",
+         {"configure", "@/system-nul.json"},
+         "",
+         "@/system-nul.json:1:12: expected a name without"},
+        {"a system name with a tab", {"reset", "@/system-tab.json"}, "", "expected a name"},
+        {"a system name with a line break",
+         {"check", "@/system-newline.json"},
+         "",
+         "expected a name"},
+        {"a system name with ESC", {"simulate", "@/system-esc.json"}, "", "expected a name"},
+        {"a system name with DEL", {"configure", "@/system-del.json"}, "", "expected a name"},
+        {"a system name with a carriage return",
+         {"configure", "@/system-cr.json"},
+         "",
+         "expected a name"},
+        {"a board name with a NUL",
+         {"configure", "@/board-nul.json"},
+         "",
+         "@/board-nul.json:1:11: expected a name without"},
+        {"a board name with a tab", {"check", "@/board-tab.json"}, "", "expected a name"},
+        {"a board name with a line break",
+         {"configure", "@/board-newline.json"},
+         "",
+         "expected a name"},
+        {"a board name with ESC", {"configure", "@/board-esc.json"}, "", "expected a name"},
+        {"a board name with DEL", {"configure", "@/board-del.json"}, "", "expected a name"},
         {"words after '--' for a verb other than call",
          {"start", "0", "--", "5"},
          "",
