@@ -43,10 +43,10 @@ std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
     return hexBytes(text, "standard input");
 }
 
+// The report goes out line by line as it is made: a long sequence's report is never held whole.
 int runDecode(const DecodeOptions& options) {
-    const Decoded decoded = decodeSequence(inputBytes(options));
-    printReport(decoded.text, decoded.errors);
-    return decoded.errors.empty() ? kExitOk : kExitFinding;
+    const bool faults = streamReport(inputBytes(options), printResult);
+    return faults ? kExitFinding : kExitOk;
 }
 
 }  // namespace

@@ -302,39 +302,61 @@ std::string describeRecord(const Record& r, const std::uint8_t* dump, MailboxRea
 
 }  // namespace
 
+namespace {
+
+std::size_t recordCount(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() < kHeaderBytes ? 0 : (bytes.size() - kHeaderBytes) / kRecordBytes;
+}
+
+// Record i (from 0) of a sequence with at least i + 1 complete records.
+Record recordAt(const std::vector<std::uint8_t>& bytes, std::size_t i) {
+    Record r;
+    r.offset = kHeaderBytes + i * kRecordBytes;
+    r.number = static_cast<unsigned>(i + 1);
+    r.reg = bytes[r.offset];
+    r.value = static_cast<std::uint16_t>(bytes[r.offset + 2] | bytes[r.offset + 3] << 8);
+    return r;
+}
+
+// The faults of the byte format, in the order of the bytes, each handed to fault.
+template <class Fault>
+void framingFaults(const std::vector<std::uint8_t>& bytes, Fault&& fault) {
+    if (bytes.size() < kHeaderBytes) {
+        fault(bytes.empty() ? "offset 0: the sequence is empty; it has no header"
+                            : "offset 0: the sequence has 1 byte, too few for its two-byte header");
+        return;
+    }
+    if (bytes[1] != 0)
+        fault(fmt::format("offset 1: header byte 1 is 0x{:02X}, not 0", bytes[1]));
+    const std::size_t records = recordCount(bytes);
+    for (std::size_t i = 0; i < records; ++i) {
+        const std::size_t off = kHeaderBytes + i * kRecordBytes;
+        if (bytes[off + 1] != 0) {
+            fault(fmt::format("offset {}: byte 1 of record {} is 0x{:02X}, not 0", off + 1, i + 1,
+                              bytes[off + 1]));
+        }
+    }
+    const std::size_t off = kHeaderBytes + records * kRecordBytes;
+    if (off < bytes.size()) {
+        fault(fmt::format("offset {}: record {} is truncated: {} of its {} bytes", off, records + 1,
+                          bytes.size() - off, kRecordBytes));
+    }
+    if (bytes[0] != records) {
+        fault(
+            fmt::format("offset 0: the header counts {} records but {} follow", bytes[0], records));
+    }
+}
+
+}  // namespace
+
 Framing splitRecords(const std::vector<std::uint8_t>& bytes) {
     Framing f;
-    if (bytes.size() < kHeaderBytes) {
-        f.errors.push_back(
-            bytes.empty() ? "offset 0: the sequence is empty; it has no header"
-                          : "offset 0: the sequence has 1 byte, too few for its two-byte header");
-        return f;
-    }
-    f.count = bytes[0];
-    if (bytes[1] != 0)
-        f.errors.push_back(fmt::format("offset 1: header byte 1 is 0x{:02X}, not 0", bytes[1]));
-
-    std::size_t off = kHeaderBytes;
-    for (; off + kRecordBytes <= bytes.size(); off += kRecordBytes) {
-        Record r;
-        r.offset = off;
-        r.number = static_cast<unsigned>(f.records.size() + 1);
-        r.reg = bytes[off];
-        r.value = static_cast<std::uint16_t>(bytes[off + 2] | bytes[off + 3] << 8);
-        if (bytes[off + 1] != 0) {
-            f.errors.push_back(fmt::format("offset {}: byte 1 of record {} is 0x{:02X}, not 0",
-                                           off + 1, r.number, bytes[off + 1]));
-        }
-        f.records.push_back(r);
-    }
-    if (off < bytes.size()) {
-        f.errors.push_back(fmt::format("offset {}: record {} is truncated: {} of its {} bytes", off,
-                                       f.records.size() + 1, bytes.size() - off, kRecordBytes));
-    }
-    if (f.count != f.records.size()) {
-        f.errors.push_back(fmt::format("offset 0: the header counts {} records but {} follow",
-                                       f.count, f.records.size()));
-    }
+    f.count = bytes.size() < kHeaderBytes ? 0 : bytes[0];
+    const std::size_t records = recordCount(bytes);
+    f.records.reserve(records);
+    for (std::size_t i = 0; i < records; ++i)
+        f.records.push_back(recordAt(bytes, i));
+    framingFaults(bytes, [&f](std::string e) { f.errors.push_back(std::move(e)); });
     return f;
 }
 
@@ -384,48 +406,84 @@ std::string ipText(const std::uint8_t* b) {
     return fmt::format("{}.{}.{}.{}", b[0], b[1], b[2], b[3]);
 }
 
-Decoded decodeSequence(const std::vector<std::uint8_t>& bytes) {
-    Framing f = splitRecords(bytes);
-    Decoded d;
-    d.errors = std::move(f.errors);
+namespace {
 
-    d.resetDump = f.records.size() == kEgressRegisters;
-    for (std::size_t i = 0; d.resetDump && i < f.records.size(); ++i) {
-        d.resetDump = f.records[i].reg == i;
-    }
+// Walks a sequence's report in order: its two head lines, then one row per record (with the
+// line that shows it), then its errors; each goes to its handler as it is made.
+template <class Line, class Row, class Error>
+void walkReport(const std::vector<std::uint8_t>& bytes, Line&& line, Row&& row, Error&& error) {
+    const std::size_t records = recordCount(bytes);
+    bool resetDump = records == kEgressRegisters;
+    for (std::size_t i = 0; resetDump && i < records; ++i)
+        resetDump = recordAt(bytes, i).reg == i;
     std::array<std::uint8_t, 2 * kEgressRegisters> dump{};
-    if (d.resetDump) {
-        for (const Record& r : f.records) {
-            dump[2 * r.reg] = static_cast<std::uint8_t>(r.value & 0xFF);
-            dump[2 * r.reg + 1] = static_cast<std::uint8_t>(r.value >> 8);
-        }
+    for (std::size_t i = 0; resetDump && i < records; ++i) {
+        const Record r = recordAt(bytes, i);
+        dump[2 * r.reg] = static_cast<std::uint8_t>(r.value & 0xFF);
+        dump[2 * r.reg + 1] = static_cast<std::uint8_t>(r.value >> 8);
     }
-
-    d.text = fmt::format("header: count {}, {} records in {} bytes{}\n", f.count, f.records.size(),
-                         bytes.size(), d.resetDump ? " (a reset dump of registers 0 to 31)" : "");
-    d.text += fmt::format("{:>4} {:>6} {:>4}  {:<16}  {:<6}  {}\n", "#", "offset", "reg", "name",
-                          "value", "fields");
+    const unsigned count = bytes.size() < kHeaderBytes ? 0 : bytes[0];
+    line(fmt::format("header: count {}, {} records in {} bytes{}", count, records, bytes.size(),
+                     resetDump ? " (a reset dump of registers 0 to 31)" : ""),
+         resetDump);
+    line(fmt::format("{:>4} {:>6} {:>4}  {:<16}  {:<6}  {}", "#", "offset", "reg", "name", "value",
+                     "fields"),
+         resetDump);
     MailboxReader mailbox;
-    for (const Record& r : f.records) {
-        DecodedRecord row;
-        row.record = r;
+    for (std::size_t i = 0; i < records; ++i) {
+        DecodedRecord d;
+        d.record = recordAt(bytes, i);
+        const Record& r = d.record;
         const std::string_view name = registerName(r.reg);
-        row.name = name.empty() ? "?" : std::string(name);
-        row.fields = describeRecord(r, d.resetDump ? dump.data() : nullptr, mailbox);
+        d.name = name.empty() ? "?" : std::string(name);
+        d.fields = describeRecord(r, resetDump ? dump.data() : nullptr, mailbox);
+        std::string text = fmt::format("{:>4} {:>6} {:>4}  {:<16}  0x{:04X}  {}", r.number,
+                                       r.offset, r.reg, d.name, r.value, d.fields);
+        while (!text.empty() && text.back() == ' ')
+            text.pop_back();
+        row(std::move(d), std::move(text));
+    }
+    framingFaults(bytes, error);
+    for (std::size_t i = 0; i < records; ++i) {
+        const Record r = recordAt(bytes, i);
         if (r.reg >= kEgressRegisters) {
-            d.errors.push_back(
-                fmt::format("offset {}: record {} writes register {}, which is not "
-                            "in the register map",
+            error(
+                fmt::format("offset {}: record {} writes register {}, which is not in the "
+                            "register map",
                             r.offset, r.number, r.reg));
         }
-        std::string line = fmt::format("{:>4} {:>6} {:>4}  {:<16}  0x{:04X}  {}", r.number,
-                                       r.offset, r.reg, row.name, r.value, row.fields);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        d.text += line + '\n';
-        d.records.push_back(std::move(row));
     }
+}
+
+}  // namespace
+
+Decoded decodeSequence(const std::vector<std::uint8_t>& bytes) {
+    Decoded d;
+    walkReport(
+        bytes,
+        [&d](const std::string& text, bool resetDump) {
+            d.text += text + '\n';
+            d.resetDump = resetDump;
+        },
+        [&d](DecodedRecord&& row, const std::string& text) {
+            d.text += text + '\n';
+            d.records.push_back(std::move(row));
+        },
+        [&d](std::string e) { d.errors.push_back(std::move(e)); });
     return d;
+}
+
+bool streamReport(const std::vector<std::uint8_t>& bytes,
+                  const std::function<void(const std::string&)>& line) {
+    bool faults = false;
+    walkReport(
+        bytes, [&line](const std::string& text, bool) { line(text); },
+        [&line](DecodedRecord&&, const std::string& text) { line(text); },
+        [&line, &faults](const std::string& e) {
+            faults = true;
+            line("error: " + e);
+        });
+    return faults;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,11 @@ struct Decoded {
 // In a reset dump the address registers show their whole address on the first register's row.
 // Byte format faults (see splitRecords) and records for registers outside the map are errors.
 Decoded decodeSequence(const std::vector<std::uint8_t>& bytes);
+
+// The report of decodeSequence (text, then one "error: ..." line per error) handed to line one
+// line at a time, without its line break, as it is made: nothing of it is held, so a long
+// sequence costs no more memory than its bytes. Returns true when there was an error.
+bool streamReport(const std::vector<std::uint8_t>& bytes,
+                  const std::function<void(const std::string&)>& line);
 
 }  // namespace host
