@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "host/cli/Verbs.hxx"
+#include "host/input/BatchCall.hxx"
 #include "host/input/Datapoints.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
@@ -127,6 +128,7 @@ int runBatch(Library& lib) {
                          ").");
     bool bad = false;
     ResultWriter& out = resultWriter();
+    BatchCallReader fast;
     auto reader = std::make_unique<LineReader>(STDIN_FILENO, out);
     std::string line;
     std::size_t number = 0;
@@ -146,6 +148,18 @@ int runBatch(Library& lib) {
             continue;
         std::string& result = out.buffer();
         const std::size_t lineStart = result.size();
+        // A good line is read straight into values; any other is read again by the reader that
+        // names its fault.
+        Call call;
+        if (fast.read(line, call)) {
+            const int row = lib.findFunction(call.function);
+            if (row >= 0) {
+                appendValue(result,
+                            lib.call(static_cast<PVSSulong>(row), std::move(call.args)).get());
+                out.endLine();
+                continue;
+            }
+        }
         try {
             runLine(lib, line, number, result);
         } catch (const InputError& e) {

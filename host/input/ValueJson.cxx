@@ -188,6 +188,32 @@ std::unique_ptr<Variable> readValue(const JsonDocument& doc, const Json& node,
 
 namespace {
 
+// The text of every char, {"char":0} to {"char":255}: a sequence is mostly chars.
+struct CharText {
+    char bytes[14];
+    std::uint8_t size;
+};
+struct CharTexts {
+    CharText texts[256];
+    constexpr CharTexts() : texts{} {
+        for (int c = 0; c < 256; ++c) {
+            CharText& t = texts[c];
+            const char head[] = "{\"char\":";
+            std::uint8_t n = 0;
+            for (const char* h = head; *h != '\0'; ++h)
+                t.bytes[n++] = *h;
+            if (c >= 100)
+                t.bytes[n++] = static_cast<char>('0' + c / 100);
+            if (c >= 10)
+                t.bytes[n++] = static_cast<char>('0' + c / 10 % 10);
+            t.bytes[n++] = static_cast<char>('0' + c % 10);
+            t.bytes[n++] = '}';
+            t.size = n;
+        }
+    }
+};
+constexpr CharTexts kCharTexts;
+
 void appendDecimal(std::string& out, std::int32_t value) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -217,11 +243,11 @@ void appendValue(std::string& out, const Variable* v) {
         return;
     }
     switch (type) {
-        case CHAR_VAR:
-            out += "{\"char\":";
-            appendDecimal(out, static_cast<const CharVar*>(v)->getValue());
-            out += '}';
+        case CHAR_VAR: {
+            const CharText& text = kCharTexts.texts[static_cast<const CharVar*>(v)->getValue()];
+            out.append(text.bytes, text.size);
             return;
+        }
         case INTEGER_VAR:
             appendDecimal(out, static_cast<const IntegerVar*>(v)->getValue());
             return;

@@ -1,0 +1,108 @@
+// The batch line reader that goes straight to platform values, against the JSON tree reader.
+#include "host/input/BatchCall.hxx"
+
+#include <gtest/gtest.h>
+#include <AnyTypeVar.hxx>
+#include <DynVar.hxx>
+
+#include <string>
+
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
+
+namespace {
+
+// The value's class at every level and its printed text: equal signatures, equal values.
+std::string signature(const Variable* v) {
+    if (!v)
+        return "none";
+    std::string s = std::to_string(v->isA()) + ":";
+    if (isDynType(v->isA())) {
+        const auto& dv = *static_cast<const DynVar*>(v);
+        s += "[";
+        for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i)
+            s += signature(dv[i]) + ",";
+        return s + "]";
+    }
+    if (v->isA() == ANYTYPE_VAR)
+        return s + "{" + signature(static_cast<const AnyTypeVar*>(v)->getVar()) + "}";
+    return s + host::printValue(v);
+}
+
+// The call as the tree reader reads it, or "refused: MESSAGE".
+std::string readByTree(const std::string& line) {
+    try {
+        const host::JsonDocument doc(line, host::JsonSource{"line 1", false});
+        const host::Json& call = doc.root();
+        if (!call.is_array() || call.empty() || !call[0].is_string())
+            return "refused: no call";
+        std::string out = call[0].get<std::string>();
+        for (std::size_t i = 1; i < call.size(); ++i)
+            out += " " + signature(host::readValue(doc, call[i], host::childPointer("", i)).get());
+        return out;
+    } catch (const host::InputError& e) {
+        return std::string("refused: ") + e.what();
+    }
+}
+
+TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
+    struct Row {
+        std::string line;
+        bool taken;  // the direct reader takes it; otherwise it leaves the line to the tree reader
+    } rows[] = {
+        {R"(["f"])", true},
+        {R"(["oxTarvoExt_makeStartSequence", 291])", true},
+        {R"(["f", -2147483648, 2147483647, -0, 0])", true},  // int32 ends, minus zero
+        {R"(["f", 2147483648])", false},                     // beyond 32 bits
+        {R"(["f", -2147483649])", false},
+        {R"(["f", 18446744073709551615])", false},                // 64 bits unsigned
+        {R"(["f", 99999999999999999999999])", false},             // beyond 64 bits
+        {R"(["f", 2.5, -0.0, 1e300, 1E-7, 5e-324, 1.0])", true},  // floats, exact as read
+        {R"(["f", 1e999])", false},                               // overflows a double
+        {R"(["f", "TRUE", "", "a\"b\\c\n\t", "\u00e9\ud83d\ude00"])", true},  // escapes
+        {R"(["f", "\udc00"])", false},                                        // a lone surrogate
+        {R"(["f", true, false, null])", true},  // no value as argument
+        {R"(["f", [null]])", false},            // null in an array
+        {R"(["f", [], [1, 2], [1, "a"], [[1], [2]], [{"char": 1}, {"char": 255}]])", true},
+        {R"(["f", {"char": 256}])", false},
+        {R"(["f", {"char": -1}])", false},
+        {R"(["f", {"char": 1.0}])", false},
+        {R"(["f", {"char": 1, "any": 2}])", false},   // two keys
+        {R"(["f", {"char": 1, "char": 2}])", false},  // a key twice
+        {R"(["f", {}])", false},
+        {R"(["f", {"other": 1}])", false},
+        {R"(["f", {"any": null}, {"any": [1]}, {"any": {"any": "x"}}])", true},
+        {R"(["f", {"\u0063har": 7}])", true},  // an escaped key
+        {R"(["f", {"dpe": "System1:Tarvo01.Ingress.Status"}, {"dpe": "Sys2:Dp.A.B"}])", true},
+        {R"(["f", [{"dpe": "System1:Tarvo01.X"}, {"dpe": "A:B:C.D"}]])", false},  // bad name
+        {R"(["f", {"dpe": 5}])", false},
+        {R"([1, 2])", false},  // no name
+        {R"([])", false},
+        {R"({"f": 1})", false},
+        {R"(["f", 1] 2)", false},  // junk after the call
+        {R"(["f", 1)", false},
+        {R"(["f", 01])", false},
+        {std::string("[\"f\", \"a\0b\"]", 12), false},  // a NUL
+        {R"(  ["f",   1  ]  )", true},
+        {std::string(70, '[') + std::string(70, ']'), false},  // beyond the depth limit
+        {"[\"f\", " + std::string(30, '[') + "1" + std::string(30, ']') + "]", true},
+    };
+    host::BatchCallReader reader;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::string line = row.line;
+        host::Call call;
+        const bool taken = reader.read(line, call);
+        const std::string byTree = readByTree(row.line);
+        EXPECT_EQ(taken, row.taken) << byTree;
+        if (!taken)
+            continue;
+        std::string direct = call.function;
+        for (const auto& arg : call.args)
+            direct += " " + signature(arg.get());
+        EXPECT_EQ(direct, byTree);
+    }
+}
+
+}  // namespace
