@@ -836,40 +836,14 @@ TEST(ValueScannerVsSscanf, AllShortNumbers) {
 // stops (blanks, signs, prefixes, the 7-character cap, 16-bit wrap and 64-bit saturation, NUL)
 // and every target list, the shortcut gives what the general path gives, and what sscanf gives.
 TEST(ValueScannerVsSscanf, ShortcutFormatsMatchTheGeneralPath) {
-    static const char* const kTexts[] = {"",
-                                         " ",
-                                         "7",
-                                         " \t\n42",
-                                         "-1",
-                                         "+5",
-                                         "0x10",
-                                         "00017",
-                                         "65535",
-                                         "65536",
-                                         "4294967297",
-                                         "99999999999999999999",
-                                         "-65537",
-                                         "abc",
-                                         "abcdefgh",
-                                         "abcdefg",
-                                         "  ab cd",
-                                         "TRUE FALSE",
-                                         "12abc",
-                                         "-",
-                                         "+",
-                                         "\xff\x80",
-                                         "\v\f\r9z",
-                                         "1\0"
-                                         "2"};
+    static const std::string kTexts[] = {
+        "",       " ",     "7",        " \t\n42",  "-1",         "+5",
+        "0x10",   "00017", "65535",    "65536",    "4294967297", "99999999999999999999",
+        "-65537", "abc",   "abcdefgh", "abcdefg",  "  ab cd",    "TRUE FALSE",
+        "12abc",  "-",     "+",        "\xff\x80", "\v\f\r9z",   std::string("1\0002", 3)};
     static const char* const kKinds[] = {"t", "u", "i", "", "tt", "ut", "it", "uu"};
     for (const char* format : {"%s", "%hu"}) {
-        for (const char* textPtr : kTexts) {
-            // The NUL case is the one with an embedded NUL; the others end at their own.
-            const std::string text = std::strcmp(textPtr, "1") == 0 ? std::string(
-                                                                          "1\0"
-                                                                          "2",
-                                                                          3)
-                                                                    : std::string(textPtr);
+        for (const std::string& text : kTexts) {
             for (const char* kinds : kKinds) {
                 SCOPED_TRACE(std::string(format) + " text " + escaped(text) + " targets " + kinds);
                 const Targets shortcut(kinds);
