@@ -41,5 +41,6 @@ Verb setupDecode(CLI::App& app, const GlobalOptions& global);
 Verb setupSimulate(CLI::App& app, const GlobalOptions& global);
 Verb setupCheck(CLI::App& app, const GlobalOptions& global);
 Verb setupDiff(CLI::App& app, const GlobalOptions& global);
+Verb setupExplain(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

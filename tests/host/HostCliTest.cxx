@@ -541,7 +541,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.err, "");
     for (const char* verb : {"call", "start", "stop", "reset", "configure", "status", "decode",
-                             "simulate", "check", "diff"}) {
+                             "simulate", "check", "diff", "explain"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
         const Result r = runTarvo({verb, "--help"});
@@ -552,8 +552,8 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     }
 }
 
-const char* const kVerbs[] = {"call",   "start",  "stop",     "reset", "configure",
-                              "status", "decode", "simulate", "check", "diff"};
+const char* const kVerbs[] = {"call",   "start",    "stop",  "reset", "configure", "status",
+                              "decode", "simulate", "check", "diff",  "explain"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -584,6 +584,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"check", {"tarvo check examples/board.json"}},
         // two board files and two sequences
         {"diff", {"tarvo diff examples/board.json", "tarvo diff a.hex"}},
+        // a register by name and by number, a mailbox word, JSON
+        {"explain", {"tarvo explain egress_ctl", "tarvo explain 15", "channel_ctl_t", "--json"}},
     };
     const std::vector<std::string> top = examplesOf(runTarvo({"--help"}).out);
     for (const Row& row : rows) {

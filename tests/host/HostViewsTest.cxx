@@ -107,4 +107,43 @@ TEST(HostDiff, BrokenSequencesAndMixedInputsAreNeverEqual) {
     EXPECT_NE(mixed.err.find("two board files or two sequences"), std::string::npos) << mixed.err;
 }
 
+TEST(HostExplain, RegisterByNameOrNumberAsTextOrJson) {
+    const Result byName = runTarvo({"explain", "egress_ctl", "0x06D9"});
+    const Result byNumber = runTarvo({"explain", "15", "1753"});
+    ASSERT_EQ(byName.status, 0) << byName.err;
+    EXPECT_EQ(byName.out, byNumber.out);
+    EXPECT_EQ(byName.out.rfind("15 egress_ctl 0x06D9 (1753): ", 0), 0u) << byName.out;
+    EXPECT_NE(byName.out.find("\n  bits 8-9   gbe_port "), std::string::npos) << byName.out;
+
+    const Result json = runTarvo({"explain", "15", "1753", "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j.at("register"), 15);
+    EXPECT_EQ(j.at("name"), "egress_ctl");
+    EXPECT_EQ(j.at("hex"), "0x06D9");
+    unsigned rebuilt = 0;
+    for (const auto& f : j.at("fields"))
+        rebuilt |= f.at("value").get<unsigned>() << f.at("lo").get<unsigned>();
+    EXPECT_EQ(rebuilt | j.at("reserved").get<unsigned>(), 1753u);
+}
+
+TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
+    struct Row {
+        std::vector<std::string> args;
+        const char* said;  // a part of the one sentence on standard error
+    } rows[] = {
+        {{"explain", "15", "65536"}, "does not fit a 16-bit register"},
+        {{"explain", "15", "-1"}, "does not fit a 16-bit register"},
+        {{"explain", "32", "0"}, "is no register number from 0 to 31"},
+        {{"explain", "egress", "0"}, "the names are macdst,"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.args[1] + " " + r.args[2]);
+        const Result res = runTarvo(r.args);
+        EXPECT_EQ(res.status, 2);
+        EXPECT_EQ(res.out, "");
+        EXPECT_NE(res.err.find(r.said), std::string::npos) << res.err;
+    }
+}
+
 }  // namespace

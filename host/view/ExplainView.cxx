@@ -1,0 +1,62 @@
+// An explained register value for people (a few lines of text) and for programs (JSON).
+#include "host/view/ExplainView.hxx"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+namespace host {
+
+namespace {
+
+std::string bitsText(unsigned lo, unsigned width) {
+    return width == 1 ? fmt::format("bit {}", lo) : fmt::format("bits {}-{}", lo, lo + width - 1);
+}
+
+std::string hex16(std::uint16_t v) {
+    return fmt::format("0x{:04X}", v);
+}
+
+}  // namespace
+
+std::string explainText(const Explanation& e) {
+    std::string out = e.reg < 0
+                          ? fmt::format("{} {} ({})", e.name, hex16(e.value), e.value)
+                          : fmt::format("{} {} {} ({})", e.reg, e.name, hex16(e.value), e.value);
+    out += e.meaning.empty() ? "\n" : ": " + e.meaning + "\n";
+    if (!e.decoded.empty())
+        out += "  " + e.decoded + "\n";
+    std::size_t width = 8;
+    for (const FieldValue& f : e.fields)
+        width = std::max(width, f.name.size());
+    for (const FieldValue& f : e.fields) {
+        out += fmt::format("  {:<10} {:<{}} = {}{}\n", bitsText(f.lo, f.width), f.name, width,
+                           f.value, f.meaning.empty() ? "" : "  " + f.meaning);
+    }
+    if (e.reserved)
+        out += fmt::format("  reserved bits set: {}\n", hex16(e.reserved));
+    return out;
+}
+
+std::string explainJson(const Explanation& e) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    for (const FieldValue& f : e.fields) {
+        fields.push_back({{"name", f.name},
+                          {"lo", f.lo},
+                          {"width", f.width},
+                          {"value", f.value},
+                          {"meaning", f.meaning}});
+    }
+    nlohmann::ordered_json j;
+    j["register"] = e.reg < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(e.reg);
+    j["name"] = e.name;
+    j["meaning"] = e.meaning;
+    j["value"] = e.value;
+    j["hex"] = hex16(e.value);
+    j["decoded"] = e.decoded;
+    j["fields"] = std::move(fields);
+    j["reserved"] = e.reserved;
+    return j.dump();
+}
+
+}  // namespace host
