@@ -64,15 +64,30 @@ std::string binDir() {
 }
 
 TEST(HostSystem, LibrariesPlantedInTheWorkingDirectoryAreNeverLoaded) {
-    const std::string files[] = {TARVO_BINARY, binDir() + "/oxTarvoExt.so",
-                                 binDir() + "/../lib/libtarvoplatform.so.1"};
+    // The platform library is where the program's run path says ($ORIGIN/../lib or a
+    // multiarch folder below it).
+    std::vector<std::string> files = {TARVO_BINARY, binDir() + "/oxTarvoExt.so"};
+    for (const std::string& path : dynamicEntries(TARVO_BINARY, "RUNPATH")) {
+        std::string entry;
+        std::istringstream entries(path);
+        while (std::getline(entries, entry, ':')) {
+            if (entry.rfind("$ORIGIN", 0) == 0)
+                entry.replace(0, 7, binDir());
+            if (fs::exists(entry + "/libtarvoplatform.so.1"))
+                files.push_back(entry + "/libtarvoplatform.so.1");
+        }
+    }
+    EXPECT_EQ(files.size(), 3u) << "libtarvoplatform.so.1 is not on the run path";
     TempDir dir;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         std::vector<std::string> paths = dynamicEntries(file, "RUNPATH");
         for (const std::string& p : dynamicEntries(file, "RPATH"))
             paths.push_back(p);
-        EXPECT_FALSE(paths.empty()) << "no run path";
+        // The program finds the platform library through its run path; a library may need none.
+        if (file == TARVO_BINARY) {
+            EXPECT_FALSE(paths.empty()) << "no run path";
+        }
         for (const std::string& path : paths) {
             std::string entry;
             std::istringstream entries(path + ":");
