@@ -7,6 +7,7 @@
 #include <ConstExpr.hxx>
 #include <CtrlThread.hxx>
 #include <DpStore.hxx>
+#include <DynVar.hxx>
 #include <ExprList.hxx>
 #include <FloatVar.hxx>
 #include <IntegerVar.hxx>
@@ -244,6 +245,26 @@ void runFloor(benchmark::State& state, const Case& c) {
     setAllocCounters(state, before, size);
 }
 
+// The floor that keeps the platform's value model: the raw floor's bytes, each one a CharVar
+// appended to a dynamic char array reserved once, and the array deleted as a result is. No call
+// that answers a sequence can do with less.
+void runModelFloor(benchmark::State& state, const Case& c) {
+    const std::size_t size = c.floor().size();
+    const bench::AllocTotals before = bench::allocTotals();
+    for (auto _ : state) {
+        const Bytes b = c.floor();
+        if (c.result == Result::Sequence) {
+            auto* dv = new DynVar(CHAR_VAR);
+            dv->reserve(b.size());
+            for (std::uint8_t x : b)
+                dv->append(new CharVar(x));
+            benchmark::DoNotOptimize(dv);
+            delete dv;
+        }
+    }
+    setAllocCounters(state, before, size);
+}
+
 // The value scanner alone on the 50 mask texts of the large configure call.
 void runScanMasks(benchmark::State& state) {
     const bench::ConfigureInput in = bench::configureLarge();
@@ -298,26 +319,50 @@ class TableReporter : public benchmark::ConsoleReporter {
     }
 
     void printTable(const std::vector<Case>& all) const {
-        std::printf("\n%-20s %12s %12s %8s %10s %12s %10s %14s\n", "call", "call ns", "floor ns",
-                    "ratio", "allocs", "alloc bytes", "out bytes", "allocs - out");
+        std::printf("\n%-20s %10s %10s %10s %8s %8s %8s %10s %10s\n", "call", "call ns", "raw ns",
+                    "model ns", "/raw", "/model", "allocs", "alloc B", "out bytes");
         for (const Case& c : all) {
-            const auto call = figures_.find("call/" + c.name);
-            const auto floor = figures_.find("floor/" + c.name);
-            if (call == figures_.end() || floor == figures_.end())
+            const Figure* a = find("call/" + c.name);
+            const Figure* f = find("floor/" + c.name);
+            const Figure* m = find("model/" + c.name);
+            if (!a || !f || !m)
                 continue;
-            const Figure& a = call->second.fig;
-            const Figure& f = floor->second.fig;
-            if (!a.error.empty()) {
-                std::printf("%-20s skipped: %s\n", c.name.c_str(), a.error.c_str());
+            if (!a->error.empty()) {
+                std::printf("%-20s skipped: %s\n", c.name.c_str(), a->error.c_str());
                 continue;
             }
-            std::printf("%-20s %12.1f %12.1f %8.2f %10.1f %12.0f %10.0f %14.1f\n", c.name.c_str(),
-                        a.ns, f.ns, a.ns / f.ns, a.allocs, a.allocBytes, a.outBytes,
-                        a.allocs - a.outBytes);
+            std::printf("%-20s %10.1f %10.1f %10.1f %8.2f %8.2f %8.1f %10.0f %10.0f\n",
+                        c.name.c_str(), a->ns, f->ns, m->ns, a->ns / f->ns, a->ns / m->ns,
+                        a->allocs, a->allocBytes, a->outBytes);
+        }
+        // A settings-table row: what the 200-row table costs beyond the worked example, per row.
+        const struct {
+            const char* name;
+            const char* small;
+            const char* large;
+            double extraRows;  // 200 data rows against the example's 5 egress rows, or none
+        } perRow[] = {{"reset row", "reset_example", "reset_200_rows", 195},
+                      {"configure row", "configure_example", "configure_200_rows", 200}};
+        for (const auto& r : perRow) {
+            const auto cost = [&](const char* kind) {
+                const Figure* lo = find(std::string(kind) + "/" + r.small);
+                const Figure* hi = find(std::string(kind) + "/" + r.large);
+                return lo && hi ? (hi->ns - lo->ns) / r.extraRows : 0.0;
+            };
+            const double call = cost("call"), raw = cost("floor"), model = cost("model");
+            if (call > 0 && raw > 0 && model > 0) {
+                std::printf("%-20s %10.1f %10.1f %10.1f %8.2f %8.2f\n", r.name, call, raw, model,
+                            call / raw, call / model);
+            }
         }
     }
 
   private:
+    const Figure* find(const std::string& name) const {
+        const auto it = figures_.find(name);
+        return it == figures_.end() ? nullptr : &it->second.fig;
+    }
+
     struct Entry {
         Figure fig;
         bool fromMedian = false;
@@ -336,6 +381,8 @@ int main(int argc, char** argv) {
                                      [&c](benchmark::State& s) { runCall(s, c); });
         benchmark::RegisterBenchmark(("floor/" + c.name).c_str(),
                                      [&c](benchmark::State& s) { runFloor(s, c); });
+        benchmark::RegisterBenchmark(("model/" + c.name).c_str(),
+                                     [&c](benchmark::State& s) { runModelFloor(s, c); });
     }
     benchmark::RegisterBenchmark("scanner/50_mask_texts", runScanMasks);
 
