@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs a built Debian package of tarvo on this machine, runs the installed tarvo on the
-# installed example board, and removes the package again, also when a step fails.
+# installed example board, and removes (purges) the package again, also when a step fails.
 # Usage: scripts/check-deb-install.sh PACKAGE.deb   (as root)
 set -euo pipefail
 deb=$(realpath "${1:?usage: check-deb-install.sh PACKAGE.deb}")
@@ -8,7 +8,7 @@ package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
 
 export DEBIAN_FRONTEND=noninteractive
-remove() { apt-get remove -y -qq "$package" >/dev/null; }
+remove() { apt-get purge -y -qq "$package" >/dev/null; }
 trap remove EXIT
 # The package lists may be stale on a fresh machine: refresh them when the dependencies are
 # not found.
