@@ -8,7 +8,9 @@ a=${1:?usage: compare-builds.sh BUILD_DIR_A BUILD_DIR_B}
 b=${2:?usage: compare-builds.sh BUILD_DIR_A BUILD_DIR_B}
 status=0
 
-for file in bin/oxTarvoExt.so lib/libtarvoplatform.so bin/tarvo; do
+# The build tree keeps the stand-in where an installation does, in lib/<multiarch>.
+platform=$(cd "$a" && ls lib/*/libtarvoplatform.so)
+for file in bin/oxTarvoExt.so "$platform" bin/tarvo; do
     if cmp "$a/$file" "$b/$file"; then
         echo "compare-builds: $file is the same in both builds"
     else
