@@ -36,7 +36,7 @@ function(tarvo_add_library_layer name)
     add_library(tarvo_${name} STATIC ${L_SOURCES})
     add_library(Tarvo::${name} ALIAS tarvo_${name})
     target_include_directories(tarvo_${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
-    target_link_libraries(tarvo_${name} PUBLIC ${L_LINKS} PRIVATE Tarvo::warnings)
+    target_link_libraries(tarvo_${name} PUBLIC ${L_LINKS} PRIVATE Tarvo::warnings Tarvo::strict_warnings)
     set_target_properties(tarvo_${name} PROPERTIES CXX_VISIBILITY_PRESET hidden
                                                    VISIBILITY_INLINES_HIDDEN ON)
     # Only the platform interface: the stand-in's extras are errors here (PlatformApi.hxx).

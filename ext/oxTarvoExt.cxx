@@ -33,8 +33,8 @@ static_assert(sizeof fns / sizeof fns[0] == kFunctionCount, "fnList and fns run 
 int init_count = 0;
 }  // namespace
 
-oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[])
-    : BaseExternHdl(nextHdl, funcCount, fnList) {
+oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec table[])
+    : BaseExternHdl(nextHdl, funcCount, table) {
     std::printf("oxTarvoExt ctrl extensions loaded\n");
     std::fflush(stdout);
 }

@@ -21,6 +21,7 @@ class oxTarvoExt : public BaseExternHdl {
     // Clears the caller's last errors and runs the member of row param.funcNum. A row outside
     // the table writes one line to stderr and gives no value, leaving the caller's errors.
     const Variable* execute(ExecuteParamRec& param) override;
+    using BaseExternHdl::execute;  // the call by name stays the platform's own
     ~oxTarvoExt() override;
 
     // The six CTRL functions; each result is new and belongs to the caller (null: no value).

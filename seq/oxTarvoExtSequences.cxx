@@ -47,8 +47,8 @@ DynVar* getDCCcpc(const void* addr, std::uint32_t nreg) {
     for (std::uint32_t n = 0; n < nreg; ++n) {
         dv->append(new CharVar(lowByte(n)));
         dv->append(new CharVar(0));
-        dv->append(new CharVar(caddr[2 * n]));
-        dv->append(new CharVar(caddr[2 * n + 1]));
+        dv->append(new CharVar(caddr[2 * std::size_t{n}]));
+        dv->append(new CharVar(caddr[2 * std::size_t{n} + 1]));
     }
     return dv;
 }

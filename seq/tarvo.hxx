@@ -26,7 +26,7 @@ struct BitField {
     static constexpr unsigned get(std::uint16_t w) { return (w & mask) >> Lo; }
     // Word w with the field set to the low Width bits of v; other bits unchanged.
     static constexpr std::uint16_t set(std::uint16_t w, unsigned v) {
-        return static_cast<std::uint16_t>((w & ~mask) | ((v << Lo) & mask));
+        return static_cast<std::uint16_t>((w & ~unsigned{mask}) | ((v << Lo) & mask));
     }
 };
 
@@ -126,7 +126,7 @@ struct l1map_t {
     std::uint16_t ingress_mbx;       // register 31
 };
 
-static_assert(sizeof(l1map_t) == 2 * tarvo::kEgressRegisters, "l1map_t is 64 bytes");
+static_assert(sizeof(l1map_t) == 2 * std::size_t{tarvo::kEgressRegisters}, "l1map_t is 64 bytes");
 
 // The register number of a field of l1map_t: its byte offset divided by two.
 #define L1_REG(field) (offsetof(l1map_t, field) / 2)
@@ -134,7 +134,9 @@ static_assert(sizeof(l1map_t) == 2 * tarvo::kEgressRegisters, "l1map_t is 64 byt
 namespace tarvo::detail {
 // The type that a register field of the list holds: the word it names, any type for `none`.
 struct none {};
-#define TARVO_WORD_ALIAS(type, fields, place, meaning) using type = ::type;
+// A type name cannot be parenthesised.
+#define TARVO_WORD_ALIAS(type, fields, place, meaning) \
+    using type = ::type;  // NOLINT(bugprone-macro-parentheses)
 TARVO_WORDS(TARVO_WORD_ALIAS)
 #undef TARVO_WORD_ALIAS
 template <class Member, class Word>
@@ -144,9 +146,9 @@ constexpr bool holdsWord<Member, none> = true;
 }  // namespace tarvo::detail
 
 // Each field of l1map_t lies at the registers that the list gives it and holds its word.
-#define TARVO_CHECK_REGISTER(name, first, count, kind, word, meaning)                         \
-    static_assert(L1_REG(name) == (first) && sizeof(l1map_t::name) == 2 * (count) &&          \
-                      tarvo::detail::holdsWord<decltype(l1map_t::name), tarvo::detail::word>, \
+#define TARVO_CHECK_REGISTER(name, first, count, kind, word, meaning)                           \
+    static_assert(L1_REG(name) == (first) && sizeof(l1map_t::name) == 2 * std::size_t{count} && \
+                      tarvo::detail::holdsWord<decltype(l1map_t::name), tarvo::detail::word>,   \
                   #name " lies at its registers");
 TARVO_REGISTERS(TARVO_CHECK_REGISTER)
 #undef TARVO_CHECK_REGISTER
