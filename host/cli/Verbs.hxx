@@ -42,5 +42,6 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global);
 Verb setupCheck(CLI::App& app, const GlobalOptions& global);
 Verb setupDiff(CLI::App& app, const GlobalOptions& global);
 Verb setupExplain(CLI::App& app, const GlobalOptions& global);
+Verb setupRun(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

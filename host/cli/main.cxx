@@ -67,7 +67,8 @@ int run(int argc, char** argv) {
          "tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
          "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
          "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json",
-         "tarvo explain egress_ctl 0x06D9"});
+         "tarvo explain egress_ctl 0x06D9",
+         "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json"});
     GlobalOptions global;
     app.add_option("--library", global.library,
                    "The extension library to load (default: oxTarvoExt.so beside tarvo)")
@@ -80,7 +81,7 @@ int run(int argc, char** argv) {
         setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
         setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
         setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
-        setupDiff(app, global),   setupExplain(app, global),
+        setupDiff(app, global),   setupExplain(app, global),   setupRun(app, global),
     };
 
     try {

@@ -17,5 +17,6 @@ class InputError : public std::runtime_error {
 constexpr int kExitOk = 0;
 constexpr int kExitFinding = 1;
 constexpr int kExitBadInput = 2;
+constexpr int kExitScriptStopped = 3;  // tarvo run: the script stopped on a run-time error
 
 }  // namespace host

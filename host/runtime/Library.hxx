@@ -46,6 +46,11 @@ class Library {
     // event manager deliver its queued answers. The result belongs to the caller; null: no value.
     std::unique_ptr<const Variable> call(PVSSulong row, Args args);
 
+    // The handler and the thread that calls run on, for a caller that builds its own argument
+    // lists (tarvo run). Throws InputError as call does when there is no handler.
+    BaseExternHdl& extension() { return handler(); }
+    CtrlThread& thread() { return thread_; }
+
     // The same by function name; throws InputError as functionRow does.
     std::unique_ptr<const Variable> call(Call c) {
         return call(functionRow(c.function), std::move(c.args));

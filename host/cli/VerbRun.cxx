@@ -1,0 +1,158 @@
+// tarvo run: a board script written in CTRL, run against the library and the datapoint store.
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <unistd.h>
+#include <DpStore.hxx>
+
+#include <cstdio>
+#include <memory>
+
+#include "host/cli/Verbs.hxx"
+#include "host/ctrl/Checker.hxx"
+#include "host/ctrl/Interpreter.hxx"
+#include "host/ctrl/Parser.hxx"
+#include "host/input/Datapoints.hxx"
+#include "host/input/Files.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
+#include "host/runtime/Library.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct RunOptions {
+    std::string script;
+    std::string datapoints;
+    std::string datapointsOut;
+    bool quiet = false;
+    std::uint64_t maxSteps = 10'000'000;
+};
+
+// While alive and on, what is written to standard error (the library's own lines) is dropped.
+class QuietStderr {
+  public:
+    explicit QuietStderr(bool on) {
+        if (!on)
+            return;
+        std::fflush(stderr);
+        saved_ = dup(2);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, 2);
+        if (null >= 0)
+            close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0)
+            return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+std::string where(const std::string& file, const ctrl::ScriptError& e) {
+    return fmt::format("tarvo: {}:{}:{}: {}.", file, e.pos().line, e.pos().col, e.what());
+}
+
+// The store's elements named in the datapoints file, with their values now, as a datapoints
+// file.
+void saveDatapoints(const std::string& in, const std::string& out) {
+    std::string text = "{";
+    if (!in.empty()) {
+        const JsonDocument doc(readFile(in), JsonSource{in, true});
+        bool first = true;
+        for (const auto& item : doc.root().items()) {
+            DpIdentifier id;
+            const Variable* value = DpStore::instance().lookup(item.key(), id)
+                                        ? DpStore::instance().getValue(id)
+                                        : nullptr;
+            text += (first ? "\n  " : ",\n  ") + Json(item.key()).dump() + ": " + printValue(value);
+            first = false;
+        }
+    }
+    text += "\n}\n";
+    writeFile(out, std::vector<std::uint8_t>(text.begin(), text.end()));
+}
+
+int runRun(const RunOptions& options, const GlobalOptions& global) {
+    const std::string text = readFile(options.script);
+    ctrl::Script script;
+    try {
+        script = ctrl::parse(options.script, text);
+        ctrl::check(script);
+    } catch (const ctrl::ScriptError& e) {
+        std::fprintf(stderr, "%s\n", where(options.script, e).c_str());
+        return kExitBadInput;
+    }
+    if (!options.quiet) {
+        for (const std::string& w : script.warnings)
+            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
+    }
+    if (!options.datapoints.empty())
+        loadDatapoints(options.datapoints);
+    int status = 0;
+    std::string stopped;
+    {
+        const QuietStderr quiet(options.quiet);
+        Library lib(libraryPath(global));
+        ctrl::Environment env;
+        env.extension = &lib.extension();
+        env.thread = &lib.thread();
+        env.out = results();
+        env.maxSteps = options.maxSteps;
+        env.nameOf = elementName;
+        try {
+            status = ctrl::runScript(script, env);
+        } catch (const ctrl::ScriptError& e) {
+            stopped = where(options.script, e);
+        }
+    }
+    if (!stopped.empty()) {
+        std::fprintf(stderr, "%s\n", stopped.c_str());
+        return kExitScriptStopped;
+    }
+    if (!options.datapointsOut.empty())
+        saveDatapoints(options.datapoints, options.datapointsOut);
+    return status == 0 ? kExitOk : kExitFinding;
+}
+
+}  // namespace
+
+Verb setupRun(CLI::App& app, const GlobalOptions& global) {
+    auto options = std::make_shared<RunOptions>();
+    CLI::App* cmd = app.add_subcommand(
+        "run", "Run a board script written in CTRL against the library and the datapoint store");
+    cmd->add_option("SCRIPT", options->script, "The script, such as examples/configure-board.ctl")
+        ->required();
+    addDatapointsOption(*cmd, options->datapoints);
+    cmd->add_option("--datapoints-out", options->datapointsOut,
+                    "After the script has finished, save the datapoint store to FILE")
+        ->type_name("FILE");
+    cmd->add_flag("-q,--quiet", options->quiet,
+                  "Show neither warnings nor the library's own lines on standard error");
+    cmd->add_option("--max-steps", options->maxSteps,
+                    "Stop the script after N statements and loop turns (default 10000000)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    setHelp(*cmd,
+            "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"
+            "README.md). Its calls of the library's functions go through the function table\n"
+            "and execute, as the platform makes them; dpGet and dpSet read and write the\n"
+            "datapoint store. DebugN prints to standard output. Exit status: 0 when the script\n"
+            "finished (1 when main() returned a value other than 0), 2 for a script that cannot\n"
+            "run (tarvo: FILE:LINE:COL: ...), 3 when it stopped on a run-time error.",
+            {"tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
+             "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json -q "
+             "--datapoints-out store.json"});
+    return Verb{cmd, [options, &global] { return runRun(*options, global); }};
+}
+
+}  // namespace host

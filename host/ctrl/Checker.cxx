@@ -1,0 +1,306 @@
+// Checks a parsed script against the subset and resolves its names before it runs.
+#include "host/ctrl/Checker.hxx"
+
+#include <map>
+
+#include "host/ctrl/Builtins.hxx"
+#include "host/ctrl/Types.hxx"
+
+namespace host::ctrl {
+namespace {
+
+struct VarInfo {
+    bool global = false;
+    int slot = -1;
+    bool isConst = false;
+};
+
+class Checker {
+  public:
+    explicit Checker(Script& s) : s_(s) {}
+
+    void run() {
+        for (std::size_t i = 0; i < s_.functions.size(); ++i) {
+            Function& f = s_.functions[i];
+            if (findBuiltin(f.name))
+                refuse(f.pos,
+                       shown(f.name) + " is a built-in function and cannot be defined again");
+            if (!functions_.emplace(f.name, static_cast<int>(i)).second)
+                refuse(f.pos, shown(f.name) + " is defined twice");
+        }
+        scopes_.emplace_back();
+        inGlobals_ = true;
+        for (StmtPtr& g : s_.globals)
+            statement(*g);
+        inGlobals_ = false;
+        globals_ = scopes_.back();
+        scopes_.clear();
+        for (Function& f : s_.functions)
+            function(f);
+        const auto main = functions_.find("main");
+        if (main == functions_.end())
+            refuse(Pos{1, 1}, "the script has no main() function");
+        const Function& m = s_.functions[static_cast<std::size_t>(main->second)];
+        if (!m.params.empty())
+            refuse(m.pos, "main() takes no parameters");
+        s_.mainIndex = main->second;
+    }
+
+  private:
+    Type resolve(TypeName& t, bool allowVoid) {
+        Type type;
+        if (!supportedType(t.text, type))
+            refuse(t.pos, notSupported(t.text));
+        if (type.base == Base::Void && !allowVoid)
+            refuse(t.pos, "'void' is no type for a variable");
+        type.isConst = t.isConst;
+        t.type = type;
+        return type;
+    }
+
+    int declare(const std::string& name, Pos pos, const Type& type) {
+        auto& scope = scopes_.back();
+        if (scope.count(name))
+            refuse(pos, shown(name) + " is declared twice in the same block");
+        VarInfo v;
+        v.global = inGlobals_;
+        auto& types = inGlobals_ ? s_.globalTypes : fn_->slotTypes;
+        v.slot = static_cast<int>(types.size());
+        types.push_back(type);
+        v.isConst = type.isConst;
+        scope.emplace(name, v);
+        return v.slot;
+    }
+
+    const VarInfo* lookup(const std::string& name) const {
+        for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it) {
+            const auto found = it->find(name);
+            if (found != it->end())
+                return &found->second;
+        }
+        const auto g = globals_.find(name);
+        return g != globals_.end() ? &g->second : nullptr;
+    }
+
+    void function(Function& f) {
+        resolve(f.ret, true);
+        fn_ = &f;
+        loops_ = 0;
+        switches_ = 0;
+        ret_ = f.ret.type;
+        scopes_.emplace_back();
+        for (Param& p : f.params) {
+            resolve(p.type, false);
+            p.slot = declare(p.name, p.pos, p.type.type);
+        }
+        // The body shares the parameters' scope, as in C.
+        for (StmtPtr& st : f.body->body)
+            statement(*st);
+        scopes_.pop_back();
+    }
+
+    void block(std::vector<StmtPtr>& body) {
+        scopes_.emplace_back();
+        for (StmtPtr& st : body)
+            statement(*st);
+        scopes_.pop_back();
+    }
+
+    void nested(Stmt& st) {
+        scopes_.emplace_back();
+        statement(st);
+        scopes_.pop_back();
+    }
+
+    void statement(Stmt& st) {
+        switch (st.kind) {
+            case StmtKind::Block:
+                block(st.body);
+                return;
+            case StmtKind::Decl: {
+                const Type t = resolve(st.type, false);
+                for (Declarator& d : st.decls) {
+                    if (d.init)
+                        expr(*d.init);
+                    d.slot = declare(d.name, d.pos, t);
+                }
+                return;
+            }
+            case StmtKind::Expr:
+                expr(*st.expr);
+                return;
+            case StmtKind::If:
+                expr(*st.expr);
+                for (StmtPtr& b : st.body)
+                    nested(*b);
+                return;
+            case StmtKind::While:
+            case StmtKind::DoWhile:
+                expr(*st.expr);
+                ++loops_;
+                nested(*st.body[0]);
+                --loops_;
+                return;
+            case StmtKind::For:
+                scopes_.emplace_back();
+                if (st.init)
+                    statement(*st.init);
+                if (st.expr)
+                    expr(*st.expr);
+                if (st.step)
+                    expr(*st.step);
+                ++loops_;
+                nested(*st.body[0]);
+                --loops_;
+                scopes_.pop_back();
+                return;
+            case StmtKind::Switch:
+                expr(*st.expr);
+                for (CaseLabel& c : st.cases) {
+                    if (c.value)
+                        expr(*c.value);
+                }
+                ++switches_;
+                block(st.body);
+                --switches_;
+                return;
+            case StmtKind::Break:
+                if (loops_ == 0 && switches_ == 0)
+                    refuse(st.pos, "'break' outside a loop or switch");
+                return;
+            case StmtKind::Continue:
+                if (loops_ == 0)
+                    refuse(st.pos, "'continue' outside a loop");
+                return;
+            case StmtKind::Return:
+                if (st.expr) {
+                    if (ret_.base == Base::Void)
+                        refuse(st.pos, "a void function returns no value");
+                    expr(*st.expr);
+                }
+                return;
+            case StmtKind::Empty:
+                return;
+        }
+    }
+
+    // A variable or element that is written: it must exist and not be const.
+    void target(Expr& e, const char* what) {
+        Expr* root = &e;
+        while (root->kind == ExprKind::Index)
+            root = root->kids[0].get();
+        if (root->kind != ExprKind::Var)
+            refuse(e.pos, std::string("expected a variable or an element ") + what);
+        expr(e);
+        const VarInfo* v = lookup(root->name);
+        if (v && v->isConst)
+            refuse(root->pos, shown(root->name) + " is const and cannot be changed");
+    }
+
+    void expr(Expr& e) {
+        switch (e.kind) {
+            case ExprKind::Int:
+            case ExprKind::Float:
+            case ExprKind::String:
+            case ExprKind::Char:
+            case ExprKind::Bool:
+                return;
+            case ExprKind::Var: {
+                const VarInfo* v = lookup(e.name);
+                if (!v)
+                    refuse(e.pos, shown(e.name) + " is not declared");
+                e.global = v->global;
+                e.slot = v->slot;
+                return;
+            }
+            case ExprKind::Cast:
+                resolve(e.cast, false);
+                break;
+            case ExprKind::Assign:
+            case ExprKind::IncDec:
+                target(*e.kids[0], "to assign to");
+                for (std::size_t i = 1; i < e.kids.size(); ++i)
+                    expr(*e.kids[i]);
+                e.pure = false;
+                return;
+            case ExprKind::Call:
+                call(e);
+                return;
+            case ExprKind::Index:
+            case ExprKind::Unary:
+            case ExprKind::Binary:
+            case ExprKind::Cond:
+                break;
+        }
+        for (ExprPtr& k : e.kids) {
+            expr(*k);
+            e.pure = e.pure && k->pure;
+        }
+    }
+
+    void call(Expr& e) {
+        e.pure = false;
+        const auto user = functions_.find(e.name);
+        if (user != functions_.end()) {
+            const Function& f = s_.functions[static_cast<std::size_t>(user->second)];
+            if (e.kids.size() != f.params.size()) {
+                refuse(e.pos, shown(e.name) + " takes " + std::to_string(f.params.size()) +
+                                  " argument(s), got " + std::to_string(e.kids.size()));
+            }
+            e.callee = Callee::User;
+            e.slot = user->second;
+            for (std::size_t i = 0; i < e.kids.size(); ++i) {
+                if (f.params[i].byRef) {
+                    target(*e.kids[i], "for a reference parameter");
+                } else {
+                    expr(*e.kids[i]);
+                }
+            }
+            return;
+        }
+        if (const BuiltinInfo* b = findBuiltin(e.name)) {
+            const int n = static_cast<int>(e.kids.size());
+            if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) {
+                const std::string want =
+                    b->maxArgs < 0 ? "at least " + std::to_string(b->minArgs)
+                    : b->minArgs == b->maxArgs
+                        ? std::to_string(b->minArgs)
+                        : std::to_string(b->minArgs) + " to " + std::to_string(b->maxArgs);
+                refuse(e.pos,
+                       shown(e.name) + " takes " + want + " argument(s), got " + std::to_string(n));
+            }
+            e.callee = Callee::Builtin;
+            e.slot = static_cast<int>(b->id);
+            for (std::size_t i = 0; i < e.kids.size(); ++i) {
+                if (isRefArgument(*b, i)) {
+                    target(*e.kids[i], "for a reference argument");
+                } else {
+                    expr(*e.kids[i]);
+                }
+            }
+            return;
+        }
+        // Any other name is looked up in the extension's function table when it is called.
+        e.callee = Callee::Extension;
+        for (ExprPtr& k : e.kids)
+            expr(*k);
+    }
+
+    Script& s_;
+    std::map<std::string, int> functions_;
+    std::vector<std::map<std::string, VarInfo>> scopes_;
+    std::map<std::string, VarInfo> globals_;
+    bool inGlobals_ = false;
+    Function* fn_ = nullptr;
+    int loops_ = 0;
+    int switches_ = 0;
+    Type ret_;
+};
+
+}  // namespace
+
+void check(Script& script) {
+    Checker(script).run();
+}
+
+}  // namespace host::ctrl

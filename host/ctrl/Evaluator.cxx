@@ -1,0 +1,566 @@
+// The evaluator: statements, expressions, places and calls of script functions and of the
+// extension.
+#include "host/ctrl/Evaluator.hxx"
+
+#include <AnyTypeVar.hxx>
+#include <BitVar.hxx>
+#include <CharVar.hxx>
+#include <ExecuteParamRec.hxx>
+#include <ExprList.hxx>
+#include <FloatVar.hxx>
+#include <IntegerVar.hxx>
+#include <TextVar.hxx>
+
+#include "host/ctrl/Types.hxx"
+
+namespace host::ctrl {
+namespace {
+
+// An argument of an extension call, evaluated when the extension asks for it, on the calling
+// thread, as the platform evaluates CTRL argument expressions. An error while evaluating it
+// cannot pass through the extension: it is kept for the evaluator and the argument reads as
+// an empty anytype.
+class ScriptExpr : public CtrlExpr {
+  public:
+    ScriptExpr(Evaluator& ev, const Expr& e, bool mayBorrow) : ev_(ev), e_(e), borrow_(mayBorrow) {}
+
+    const Variable* evaluate(CtrlThread*) const override {
+        if (value_)
+            return value_->ptr();
+        if (!ev_.pendingError) {
+            try {
+                Val v = ev_.evaluate(e_);
+                if (!borrow_)
+                    v.own();
+                value_.emplace(std::move(v));
+                return value_->ptr();
+            } catch (const ScriptError& err) {
+                ev_.pendingError = err;
+            }
+        }
+        value_.emplace(std::make_unique<AnyTypeVar>());
+        return value_->ptr();
+    }
+
+  private:
+    Evaluator& ev_;
+    const Expr& e_;
+    bool borrow_;
+    mutable std::optional<Val> value_;
+};
+
+Val own(std::unique_ptr<Variable> v) {
+    return Val(std::move(v));
+}
+
+}  // namespace
+
+Evaluator::Depth::Depth(Evaluator& ev, Pos pos) : ev_(ev) {
+    if (++ev_.depth_ > kMaxRunDepth) {
+        --ev_.depth_;
+        fail(pos, "the script nests calls and expressions deeper than " +
+                      std::to_string(kMaxRunDepth) + " levels");
+    }
+}
+
+Evaluator::Evaluator(const Script& script, const Environment& env) : script_(script), env_(env) {
+    globals_.resize(script.globalTypes.size());
+    for (std::size_t i = 0; i < globals_.size(); ++i)
+        globals_[i].type = script.globalTypes[i];
+}
+
+int Evaluator::run() {
+    std::vector<Slot> none;
+    frame_ = &none;
+    for (const StmtPtr& g : script_.globals)
+        exec(*g);
+    const Function& main = script_.functions[static_cast<std::size_t>(script_.mainIndex)];
+    Expr call;
+    call.kind = ExprKind::Call;
+    call.pos = main.pos;
+    call.name = main.name;
+    call.callee = Callee::User;
+    call.slot = script_.mainIndex;
+    Val result = callUser(call);
+    std::int32_t status = 0;
+    if (main.ret.type.base != Base::Void && !result.get().toInteger(status))
+        status = 0;
+    return status;
+}
+
+void Evaluator::step(Pos pos) {
+    if (++steps_ > env_.maxSteps) {
+        fail(pos, "the script ran more than " + std::to_string(env_.maxSteps) +
+                      " steps (--max-steps); stopped");
+    }
+}
+
+void Evaluator::afterCalls() {
+    // Status answers come in the order of the requests, right after the statement that made
+    // them, as the event manager would deliver them while the script goes on.
+    if (Manager::pendingAnswers() > 0) {
+        Manager::dispatch();
+        std::fflush(stderr);
+    }
+}
+
+bool Evaluator::condition(const Expr& e) {
+    Val v = eval(e);
+    afterCalls();
+    bool ok = false;
+    const bool b = truthOf(v.get(), ok);
+    if (!ok)
+        fail(e.pos, "the condition is " + valueTypeName(v.get()) + ", which has no truth value");
+    return b;
+}
+
+void Evaluator::declare(const Stmt& s) {
+    std::vector<Slot>& slots = s.global ? globals_ : *frame_;
+    for (const Declarator& d : s.decls) {
+        Slot& slot = slots[static_cast<std::size_t>(d.slot)];
+        std::unique_ptr<Variable> value =
+            d.init ? convert(s.type.type, eval(*d.init).get()) : emptyOf(s.type.type);
+        slot.type = s.type.type;
+        slot.value = std::move(value);
+    }
+}
+
+Evaluator::Flow Evaluator::execBlock(const std::vector<StmtPtr>& body, std::size_t from) {
+    for (std::size_t i = from; i < body.size(); ++i) {
+        const Flow f = exec(*body[i]);
+        if (f != Flow::Next)
+            return f;
+    }
+    return Flow::Next;
+}
+
+Evaluator::Flow Evaluator::exec(const Stmt& s) {
+    const Depth depth(*this, s.pos);
+    step(s.pos);
+    switch (s.kind) {
+        case StmtKind::Block:
+            return execBlock(s.body, 0);
+        case StmtKind::Decl:
+            declare(s);
+            afterCalls();
+            return Flow::Next;
+        case StmtKind::Expr:
+            eval(*s.expr);
+            afterCalls();
+            return Flow::Next;
+        case StmtKind::If:
+            if (condition(*s.expr))
+                return exec(*s.body[0]);
+            return s.body.size() > 1 ? exec(*s.body[1]) : Flow::Next;
+        case StmtKind::While:
+            while (condition(*s.expr)) {
+                const Flow f = exec(*s.body[0]);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Return)
+                    return f;
+                step(s.pos);
+            }
+            return Flow::Next;
+        case StmtKind::DoWhile:
+            do {
+                const Flow f = exec(*s.body[0]);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Return)
+                    return f;
+                step(s.pos);
+            } while (condition(*s.expr));
+            return Flow::Next;
+        case StmtKind::For:
+            if (s.init)
+                exec(*s.init);
+            while (!s.expr || condition(*s.expr)) {
+                const Flow f = exec(*s.body[0]);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Return)
+                    return f;
+                step(s.pos);
+                if (s.step) {
+                    eval(*s.step);
+                    afterCalls();
+                }
+            }
+            return Flow::Next;
+        case StmtKind::Switch: {
+            Val v = eval(*s.expr);
+            v.own();
+            afterCalls();
+            std::optional<std::size_t> start;
+            for (const CaseLabel& c : s.cases) {
+                if (!c.value)
+                    continue;
+                Val cv = eval(*c.value);
+                bool ok = false;
+                if (valuesEqual(v.get(), cv.get(), ok) && ok) {
+                    start = c.at;
+                    break;
+                }
+                if (!ok) {
+                    fail(c.pos, "the case value is " + valueTypeName(cv.get()) +
+                                    ", which cannot be compared with " + valueTypeName(v.get()));
+                }
+            }
+            for (const CaseLabel& c : s.cases) {
+                if (!start && !c.value)
+                    start = c.at;
+            }
+            if (!start)
+                return Flow::Next;
+            const Flow f = execBlock(s.body, *start);
+            return f == Flow::Break ? Flow::Next : f;
+        }
+        case StmtKind::Break:
+            return Flow::Break;
+        case StmtKind::Continue:
+            return Flow::Continue;
+        case StmtKind::Return:
+            if (s.expr) {
+                Val v = eval(*s.expr);
+                v.own();
+                returned_.emplace(std::move(v));
+            }
+            afterCalls();
+            return Flow::Return;
+        case StmtKind::Empty:
+            return Flow::Next;
+    }
+    return Flow::Next;
+}
+
+Slot& Evaluator::slotOf(const Expr& var) {
+    std::vector<Slot>& slots = var.global ? globals_ : *frame_;
+    return slots[static_cast<std::size_t>(var.slot)];
+}
+
+std::int32_t Evaluator::intArg(const Expr& e) {
+    Val v = eval(e);
+    const Variable* u = v.get().unwrapped();
+    std::int32_t i = 0;
+    const VariableType t = u ? u->isA() : NO_VAR;
+    if (!u || (t != INTEGER_VAR && t != CHAR_VAR && t != BIT_VAR && t != FLOAT_VAR) ||
+        !u->toInteger(i)) {
+        fail(e.pos, "expected an integer, got " + (u ? valueTypeName(*u) : "an empty anytype"));
+    }
+    return i;
+}
+
+std::string Evaluator::textArg(const Expr& e) {
+    Val v = eval(e);
+    std::string t;
+    const Variable* u = v.get().unwrapped();
+    if (!u || listOf(u) || !u->toText(t))
+        fail(e.pos, "expected a string, got " + (u ? valueTypeName(*u) : "an empty anytype"));
+    return t;
+}
+
+std::int32_t Evaluator::indexOf(const Expr& e) {
+    return intArg(e);
+}
+
+Place Evaluator::walk(Slot& root0, const std::vector<std::int32_t>& path0,
+                      const std::vector<Pos>& at0, bool grow, const std::string& name) {
+    Slot* root = &root0;
+    std::vector<std::int32_t> path;
+    std::vector<Pos> at;
+    if (root->refRoot) {
+        path = root->refPath;
+        at.assign(path.size(), at0.empty() ? Pos{} : at0.front());
+        root = root->refRoot;
+    }
+    path.insert(path.end(), path0.begin(), path0.end());
+    at.insert(at.end(), at0.begin(), at0.end());
+    if (!root->value)
+        root->value = emptyOf(root->type);
+    Place p{root->value.get(), root->type, path.empty() ? root : nullptr};
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        DynVar* list = listOf(p.var);
+        if (!list)
+            fail(at[k], shown(name) + " is " + valueTypeName(*p.var) + ", not a dyn");
+        const ElementType et =
+            p.type && p.type->depth > 0 ? ElementType(p.type->element()) : elementTypeOf(*list);
+        const std::int32_t i = path[k];
+        const PVSSulong n = list->getArrayLength();
+        if (i < 1)
+            fail(at[k], "index " + std::to_string(i) + " of " + shown(name) +
+                            "; dyn indexes count from 1");
+        if (static_cast<PVSSulong>(i) > n) {
+            if (!grow) {
+                fail(at[k], "index " + std::to_string(i) + " of " + shown(name) +
+                                " is beyond its " + std::to_string(n) + " elements");
+            }
+            if (static_cast<PVSSulong>(i) > kMaxListLength) {
+                fail(at[k], "index " + std::to_string(i) + " of " + shown(name) +
+                                " is beyond the longest dyn, " + std::to_string(kMaxListLength));
+            }
+            list->reserve(static_cast<std::size_t>(i));
+            // The elements in between get the element type's empty value.
+            while (list->getArrayLength() < static_cast<PVSSulong>(i))
+                list->append(emptyOf(et ? *et : Type{Base::Anytype, 0}).release());
+        }
+        p.var = (*list)[static_cast<PVSSulong>(i)];
+        p.type = et;
+    }
+    return p;
+}
+
+Place Evaluator::placeOf(const Expr& e, bool grow) {
+    std::vector<const Expr*> indexes;
+    const Expr* root = &e;
+    while (root->kind == ExprKind::Index) {
+        indexes.push_back(root->kids[1].get());
+        root = root->kids[0].get();
+    }
+    std::vector<std::int32_t> path;
+    std::vector<Pos> at;
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
+        path.push_back(indexOf(**it));
+        at.push_back((*it)->pos);
+    }
+    return walk(slotOf(*root), path, at, grow, root->name);
+}
+
+void Evaluator::store(Place& p, const Variable& v) {
+    if (p.whole) {
+        // Replaces the variable: a value of the declared type converted from v.
+        p.whole->value = convert(p.whole->type, v);
+        p.var = p.whole->value.get();
+        return;
+    }
+    if (p.type) {
+        std::unique_ptr<Variable> c = convert(*p.type, v);
+        assignInto(*p.var, *c);
+        return;
+    }
+    assignInto(*p.var, v);
+}
+
+void Evaluator::checkLength(const DynVar& list, Pos pos) {
+    if (list.getArrayLength() > kMaxListLength)
+        fail(pos, "the dyn grows beyond the longest dyn, " + std::to_string(kMaxListLength));
+}
+
+Val Evaluator::evalAssign(const Expr& e) {
+    const Expr& lhs = *e.kids[0];
+    Val rhs = eval(*e.kids[1]);
+    if (!lhs.pure)
+        rhs.own();
+    if (e.name != "=") {
+        // a op= b is a = a op b, with a read once.
+        Place p = placeOf(lhs, false);
+        const std::string op = e.name.substr(0, e.name.size() - 1);
+        std::unique_ptr<Variable> r = binaryOp(op, *p.var, rhs.get(), e.pos);
+        if (r->isA() == TEXT_VAR &&
+            static_cast<TextVar*>(r.get())->getString().size() > kMaxTextBytes)
+            fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+        store(p, *r);
+        return Val::borrowed(p.var);
+    }
+    Place p = placeOf(lhs, true);
+    store(p, rhs.get());
+    return Val::borrowed(p.var);
+}
+
+Val Evaluator::evalIncDec(const Expr& e) {
+    Place p = placeOf(*e.kids[0], false);
+    const Variable* u = p.var->unwrapped();
+    if (!u || (u->isA() != INTEGER_VAR && u->isA() != FLOAT_VAR && u->isA() != CHAR_VAR))
+        fail(e.pos,
+             "wrong type for '" + e.name + "': " + (u ? valueTypeName(*u) : "an empty anytype"));
+    std::unique_ptr<Variable> old(p.var->clone());
+    const IntegerVar one(1);
+    std::unique_ptr<Variable> r = binaryOp(e.name == "++" ? "+" : "-", *old, one, e.pos);
+    store(p, *r);
+    return e.prefix ? Val::borrowed(p.var) : own(std::move(old));
+}
+
+Val Evaluator::evalIndex(const Expr& e) {
+    const Expr* root = &e;
+    while (root->kind == ExprKind::Index)
+        root = root->kids[0].get();
+    if (root->kind == ExprKind::Var)
+        return Val::borrowed(placeOf(e, false).var);
+    // An element of a value that no variable holds: f()[1].
+    Val base = eval(*e.kids[0]);
+    base.own();
+    const std::int32_t i = indexOf(*e.kids[1]);
+    const DynVar* list = listOf(base.ptr());
+    if (!list)
+        fail(e.pos, "the value is " + valueTypeName(base.get()) + ", not a dyn");
+    if (i < 1 || static_cast<PVSSulong>(i) > list->getArrayLength()) {
+        fail(e.pos, "index " + std::to_string(i) + " is outside the " +
+                        std::to_string(list->getArrayLength()) +
+                        " elements; dyn indexes count from 1");
+    }
+    return own(std::unique_ptr<Variable>((*list)[static_cast<PVSSulong>(i)]->clone()));
+}
+
+Val Evaluator::eval(const Expr& e) {
+    const Depth depth(*this, e.pos);
+    switch (e.kind) {
+        case ExprKind::Int:
+            return own(std::make_unique<IntegerVar>(
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival))));
+        case ExprKind::Float:
+            return own(std::make_unique<FloatVar>(e.fval));
+        case ExprKind::String:
+            return own(std::make_unique<TextVar>(e.sval));
+        case ExprKind::Char:
+            return own(std::make_unique<CharVar>(static_cast<std::uint8_t>(e.ival)));
+        case ExprKind::Bool:
+            return own(std::make_unique<BitVar>(e.ival != 0));
+        case ExprKind::Var:
+            return Val::borrowed(placeOf(e, false).var);
+        case ExprKind::Index:
+            return evalIndex(e);
+        case ExprKind::Call:
+            return evalCall(e);
+        case ExprKind::Unary:
+            return own(unaryOp(e.name, eval(*e.kids[0]).get(), e.pos));
+        case ExprKind::Binary: {
+            if (e.name == "&&" || e.name == "||") {
+                // Short-circuit: the right side runs only when the left does not decide.
+                const bool l = condition(*e.kids[0]);
+                if (l == (e.name == "||"))
+                    return own(std::make_unique<BitVar>(l));
+                return own(std::make_unique<BitVar>(condition(*e.kids[1])));
+            }
+            Val l = eval(*e.kids[0]);
+            if (!e.kids[1]->pure)
+                l.own();
+            Val r = eval(*e.kids[1]);
+            std::unique_ptr<Variable> v = binaryOp(e.name, l.get(), r.get(), e.pos);
+            if (v->isA() == TEXT_VAR &&
+                static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)
+                fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+            return own(std::move(v));
+        }
+        case ExprKind::Assign:
+            return evalAssign(e);
+        case ExprKind::IncDec:
+            return evalIncDec(e);
+        case ExprKind::Cond:
+            return condition(*e.kids[0]) ? eval(*e.kids[1]) : eval(*e.kids[2]);
+        case ExprKind::Cast:
+            return own(convert(e.cast.type, eval(*e.kids[0]).get()));
+    }
+    fail(e.pos, "unknown expression");
+}
+
+std::vector<Val> Evaluator::args(const Expr& call, std::size_t from) {
+    std::vector<Val> out;
+    out.reserve(call.kids.size());
+    for (std::size_t i = from; i < call.kids.size(); ++i) {
+        out.push_back(eval(*call.kids[i]));
+        bool laterPure = true;
+        for (std::size_t k = i + 1; k < call.kids.size(); ++k)
+            laterPure = laterPure && call.kids[k]->pure;
+        if (!laterPure)
+            out.back().own();
+    }
+    return out;
+}
+
+Val Evaluator::evalCall(const Expr& e) {
+    switch (e.callee) {
+        case Callee::User:
+            return callUser(e);
+        case Callee::Builtin:
+            return callBuiltin(e);
+        case Callee::Extension:
+            return callExtension(e);
+        case Callee::Unresolved:
+            break;
+    }
+    fail(e.pos, "undefined function " + shown(e.name));
+}
+
+Val Evaluator::callUser(const Expr& e) {
+    const Depth depth(*this, e.pos);
+    const Function& f = script_.functions[static_cast<std::size_t>(e.slot)];
+    std::vector<Slot> frame(f.slotTypes.size());
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i].type = f.slotTypes[i];
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+        const Param& p = f.params[i];
+        Slot& slot = frame[static_cast<std::size_t>(p.slot)];
+        const Expr& arg = *e.kids[i];
+        if (!p.byRef) {
+            slot.value = convert(p.type.type, eval(arg).get());
+            continue;
+        }
+        // A reference: the caller's variable and the positions below it, as they are now.
+        std::vector<const Expr*> indexes;
+        const Expr* root = &arg;
+        while (root->kind == ExprKind::Index) {
+            indexes.push_back(root->kids[1].get());
+            root = root->kids[0].get();
+        }
+        Slot& target = slotOf(*root);
+        if (target.refRoot) {
+            slot.refRoot = target.refRoot;
+            slot.refPath = target.refPath;
+        } else {
+            slot.refRoot = &target;
+        }
+        for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+            slot.refPath.push_back(indexOf(**it));
+        // The element must be there when the call starts, as for an assignment.
+        walk(*slot.refRoot, slot.refPath, std::vector<Pos>(slot.refPath.size(), arg.pos), true,
+             root->name);
+    }
+    std::vector<Slot>* caller = frame_;
+    frame_ = &frame;
+    returned_.reset();
+    struct Restore {
+        Evaluator& ev;
+        std::vector<Slot>* caller;
+        ~Restore() { ev.frame_ = caller; }
+    } restore{*this, caller};
+    exec(*f.body);
+    std::optional<Val> r = std::move(returned_);
+    returned_.reset();
+    if (f.ret.type.base == Base::Void)
+        return own(std::make_unique<AnyTypeVar>());
+    if (!r)
+        return own(emptyOf(f.ret.type));
+    return own(convert(f.ret.type, r->get()));
+}
+
+Val Evaluator::callExtension(const Expr& e) {
+    if (e.extRow == -2)
+        e.extRow = env_.extension ? env_.extension->getFuncNum(e.name.c_str()) : -1;
+    if (e.extRow < 0)
+        fail(e.pos, "undefined function " + shown(e.name));
+    ExprList list;
+    for (std::size_t i = 0; i < e.kids.size(); ++i) {
+        bool laterPure = true;
+        for (std::size_t k = i + 1; k < e.kids.size(); ++k)
+            laterPure = laterPure && e.kids[k]->pure;
+        list.append(new ScriptExpr(*this, *e.kids[i], laterPure));
+    }
+    ExecuteParamRec param;
+    param.funcNum = static_cast<PVSSulong>(e.extRow);
+    param.args = e.kids.empty() ? nullptr : &list;
+    param.thread = env_.thread;
+    std::unique_ptr<const Variable> result(env_.extension->execute(param));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (pendingError) {
+        const ScriptError err = *pendingError;
+        pendingError.reset();
+        throw err;
+    }
+    if (!result)
+        return own(std::make_unique<AnyTypeVar>());
+    // The result belongs to the caller, as a CTRL function's result belongs to the platform.
+    return own(std::unique_ptr<Variable>(const_cast<Variable*>(result.release())));
+}
+
+}  // namespace host::ctrl

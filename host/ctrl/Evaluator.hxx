@@ -1,0 +1,133 @@
+// The evaluator's state and its parts, shared by the statement and the built-in units.
+#pragma once
+
+#include <Manager.hxx>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "host/ctrl/Builtins.hxx"
+#include "host/ctrl/Interpreter.hxx"
+#include "host/ctrl/Values.hxx"
+
+namespace host::ctrl {
+
+// The largest list and text that a script may build, so that a runaway script stops with a
+// message instead of taking all memory.
+constexpr PVSSulong kMaxListLength = 1u << 20;
+constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+
+// The value of an expression: one of its own, or one that a variable holds (borrowed, valid
+// until the next evaluation that may change variables). Never null.
+class Val {
+  public:
+    explicit Val(std::unique_ptr<Variable> own) : own_(std::move(own)), p_(own_.get()) {}
+    static Val borrowed(const Variable* p) {
+        Val v;
+        v.p_ = p;
+        return v;
+    }
+    Val(Val&&) = default;
+    Val& operator=(Val&&) = default;
+
+    const Variable& get() const { return *p_; }
+    const Variable* ptr() const { return p_; }
+    // Makes the value its own, so that later changes of variables leave it alone.
+    void own() {
+        if (!own_) {
+            own_.reset(p_->clone());
+            p_ = own_.get();
+        }
+    }
+    std::unique_ptr<Variable> take() {
+        own();
+        return std::move(own_);
+    }
+
+  private:
+    Val() = default;
+    std::unique_ptr<Variable> own_;
+    const Variable* p_ = nullptr;
+};
+
+// A variable of a frame; a reference parameter refers to a slot of a caller and a path of
+// positions below it, found again at each use.
+struct Slot {
+    Type type;
+    std::unique_ptr<Variable> value;  // null until declared
+    Slot* refRoot = nullptr;
+    std::vector<std::int32_t> refPath;
+};
+
+// Where an assignment writes.
+struct Place {
+    Variable* var = nullptr;
+    ElementType type;
+    Slot* whole = nullptr;  // the slot when the place is a whole variable
+};
+
+class Evaluator {
+  public:
+    Evaluator(const Script& script, const Environment& env);
+    int run();
+
+    // For the argument expressions handed to the extension.
+    Val evaluate(const Expr& e) { return eval(e); }
+    std::optional<ScriptError> pendingError;
+
+  private:
+    enum class Flow { Next, Break, Continue, Return };
+
+    // Counts a level of nesting while it lives.
+    struct Depth {
+        Depth(Evaluator& ev, Pos pos);
+        ~Depth() { --ev_.depth_; }
+        Evaluator& ev_;
+    };
+
+    void step(Pos pos);
+    Flow exec(const Stmt& s);
+    Flow execBlock(const std::vector<StmtPtr>& body, std::size_t from);
+    void declare(const Stmt& s);
+    bool condition(const Expr& e);
+    void afterCalls();
+
+    Val eval(const Expr& e);
+    Val evalAssign(const Expr& e);
+    Val evalIncDec(const Expr& e);
+    Val evalIndex(const Expr& e);
+    Val evalCall(const Expr& e);
+    Val callUser(const Expr& e);
+    Val callExtension(const Expr& e);
+    Val callBuiltin(const Expr& e);
+
+    Slot& slotOf(const Expr& var);
+    std::int32_t indexOf(const Expr& e);
+    std::int32_t intArg(const Expr& e);
+    std::string textArg(const Expr& e);
+    // The place that e (a variable or element) names; grow extends lists to reach it.
+    Place placeOf(const Expr& e, bool grow);
+    Place walk(Slot& root, const std::vector<std::int32_t>& path, const std::vector<Pos>& at,
+               bool grow, const std::string& name);
+    void store(Place& p, const Variable& v);
+    DynVar& listAt(const Place& p, const Expr& e);
+    void checkLength(const DynVar& list, Pos pos);
+    // Arguments in order; each borrowed only when no later argument can change variables.
+    std::vector<Val> args(const Expr& call, std::size_t from = 0);
+
+    std::string renderLine(const Expr& call);
+    Val builtinDyn(const Expr& e, Builtin which);
+    Val builtinDp(const Expr& e, Builtin which);
+    Val builtinText(const Expr& e, Builtin which);
+
+    const Script& script_;
+    const Environment& env_;
+    std::vector<Slot> globals_;
+    std::vector<Slot>* frame_ = nullptr;
+    std::optional<Val> returned_;
+    std::uint64_t steps_ = 0;
+    int depth_ = 0;
+    std::uint64_t clockMs_ = 0;  // the virtual clock that delay() advances
+};
+
+}  // namespace host::ctrl

@@ -1,0 +1,36 @@
+// Runs a checked script: what it needs from outside, and the one call that runs it.
+#pragma once
+
+#include <BaseExternHdl.hxx>
+#include <CtrlThread.hxx>
+#include <DpIdentifier.hxx>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "host/ctrl/Ast.hxx"
+
+namespace host::ctrl {
+
+struct Environment {
+    // The extension whose function table serves every call that names no function of the
+    // script and no built-in; null: such calls are undefined.
+    BaseExternHdl* extension = nullptr;
+    CtrlThread* thread = nullptr;  // the thread the calls run on; its last errors
+    std::FILE* out = stdout;       // where DebugN and DebugTN write
+    std::uint64_t maxSteps = 10'000'000;
+    // The name that DebugN prints for an identifier.
+    std::function<std::string(const DpIdentifier&)> nameOf;
+};
+
+// The deepest nesting of calls, statements and expressions while the script runs.
+constexpr int kMaxRunDepth = 1000;
+
+// Initialises the globals in file order, then runs main(). Returns main's integer result (0
+// when main returns none). Throws ScriptError (Runtime) at the first run-time error, after
+// what the script printed so far, and when the script runs more than maxSteps statements
+// and loop turns.
+int runScript(const Script& script, const Environment& env);
+
+}  // namespace host::ctrl

@@ -1,0 +1,68 @@
+// The script's values on the stand-in's value classes: empty values, conversions to declared
+// types, the operators and the text that DebugN prints.
+#pragma once
+
+#include <DpIdentifier.hxx>
+#include <DynVar.hxx>
+#include <Variable.hxx>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/ctrl/Ast.hxx"
+
+namespace host::ctrl {
+
+// The type of the elements at a place: a declared type, or none when the list came from
+// elsewhere and fixes no element type (then a new value takes the class of the old one).
+using ElementType = std::optional<Type>;
+
+// The value class code of a scalar base; an anytype or mixed is an AnyTypeVar.
+VariableType codeOf(Base base);
+
+// A new value of type t holding its empty value: 0, 0.0, FALSE, the char 0, "", an empty
+// anytype, an empty list.
+std::unique_ptr<Variable> emptyOf(const Type& t);
+
+// A new value of type t converted from v by the stand-in's conversion rules; a list converts
+// each element to the element type (a value that is no list gives the empty list).
+std::unique_ptr<Variable> convert(const Type& t, const Variable& v);
+
+// Sets target, whatever its class, to v converted to that class.
+void assignInto(Variable& target, const Variable& v);
+
+// The element type of a list that came from elsewhere, from its element code.
+ElementType elementTypeOf(const DynVar& list);
+
+// v itself, or the innermost value an anytype holds (null when it holds none), writable.
+Variable* unwrap(Variable* v);
+
+// The list that v is or holds; null when it is no list.
+DynVar* listOf(Variable* v);
+const DynVar* listOf(const Variable* v);
+
+// The name of v's class as the script writes types ("int", "dyn_string", "anytype").
+std::string valueTypeName(const Variable& v);
+
+// The truth of v; false in ok when v has none (a list, an empty anytype, a text other than
+// TRUE, FALSE, 1 or 0).
+bool truthOf(const Variable& v, bool& ok);
+
+// The operators. Each throws ScriptError (Runtime) at pos for operands of the wrong type and
+// for a division by zero.
+std::unique_ptr<Variable> binaryOp(const std::string& op, const Variable& a, const Variable& b,
+                                   Pos pos);
+std::unique_ptr<Variable> unaryOp(const std::string& op, const Variable& a, Pos pos);
+
+// a == b by the rules of the == operator; false in ok when the two cannot be compared.
+bool valuesEqual(const Variable& a, const Variable& b, bool& ok);
+
+// The text of a value as DebugN prints it: numbers in decimal, floats in the shortest form
+// that reads back, TRUE/FALSE, a char as two hex digits, a text as it is (in double quotes,
+// escaped, inside a list), an identifier by its element name, a list as its elements between
+// [ and ] separated by blanks, an empty anytype as <empty>.
+std::string render(const Variable& v, const std::function<std::string(const DpIdentifier&)>& nameOf,
+                   bool inList = false);
+
+}  // namespace host::ctrl
