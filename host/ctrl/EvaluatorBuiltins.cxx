@@ -297,11 +297,17 @@ Val Evaluator::callBuiltin(const Expr& e) {
         case Builtin::Strsplit:
             return builtinText(e, which);
         case Builtin::GetTypeName: {
+            // A variable's declared type; for an anytype or mixed, and for any other value,
+            // the type of the value it holds.
             const Expr& arg = *e.kids[0];
-            if (arg.kind == ExprKind::Var && !slotOf(arg).refRoot)
-                return own(std::make_unique<TextVar>(typeName(slotOf(arg).type)));
+            if (arg.kind == ExprKind::Var && !slotOf(arg).refRoot) {
+                const Type& t = slotOf(arg).type;
+                if (t.depth > 0 || (t.base != Base::Anytype && t.base != Base::Mixed))
+                    return own(std::make_unique<TextVar>(typeName(t)));
+            }
             Val v = eval(arg);
-            return own(std::make_unique<TextVar>(valueTypeName(v.get())));
+            const Variable* u = v.get().unwrapped();
+            return own(std::make_unique<TextVar>(u ? valueTypeName(*u) : "anytype"));
         }
         case Builtin::GetLastError: {
             auto list = std::make_unique<DynVar>(TEXT_VAR);
