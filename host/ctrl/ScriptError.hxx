@@ -37,13 +37,13 @@ class ScriptError : public std::runtime_error {
     throw ScriptError(ScriptError::Kind::Runtime, pos, sentence);
 }
 
+// Text from the script as a message shows it: in quotes, control characters and quotes
+// escaped, and cut after 40 characters.
+std::string shown(const std::string& text);
+
 // The sentence for a construct outside the subset.
 inline std::string notSupported(const std::string& what) {
-    return "'" + what + "' is not supported by tarvo run";
+    return shown(what) + " is not supported by tarvo run";
 }
-
-// Text from the script as a message shows it: control characters and quotes escaped, and cut
-// after 40 characters.
-std::string shown(const std::string& text);
 
 }  // namespace host::ctrl

@@ -148,7 +148,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "the key \"a\\nb\".\n"},
         {{"frobnicate\nx"},
          "unknown verb \"frobnicate\\nx\"; expected one of call, start, stop, reset, configure, "
-         "status, decode, simulate, check, diff, explain.\n"},
+         "status, decode, simulate, check, diff, explain, run.\n"},
         {{"call", "oxTarvoExt_init", "{\"dpe\": \"\"}"},
          "argument 1, column 9: \"\" is not a datapoint element name such as "
          "\"System1:Tarvo01.Ingress.Status\".\n"},
@@ -166,7 +166,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"frobnicate", "x"},
          "unknown verb \"frobnicate\"; expected one of call, start, stop, reset, configure, "
          "status, "
-         "decode, simulate, check, diff, explain.\n"},
+         "decode, simulate, check, diff, explain, run.\n"},
         {{}, "A subcommand is required (see tarvo --help).\n"},
         {{"start"}, "REGIN is required (see tarvo --help).\n"},
         {{"start", "12ab"},

@@ -553,7 +553,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
 }
 
 const char* const kVerbs[] = {"call",   "start",    "stop",  "reset", "configure", "status",
-                              "decode", "simulate", "check", "diff",  "explain"};
+                              "decode", "simulate", "check", "diff",  "explain",   "run"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -586,6 +586,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"diff", {"tarvo diff examples/board.json", "tarvo diff a.hex"}},
         // a register by name and by number, a mailbox word, JSON
         {"explain", {"tarvo explain egress_ctl", "tarvo explain 15", "channel_ctl_t", "--json"}},
+        // the example script, and the store saved afterwards
+        {"run", {"tarvo run examples/configure-board.ctl", "--datapoints-out"}},
     };
     const std::vector<std::string> top = examplesOf(runTarvo({"--help"}).out);
     for (const Row& row : rows) {
