@@ -5,7 +5,6 @@
 #include <FloatVar.hxx>
 #include <IntegerVar.hxx>
 #include <Manager.hxx>
-#include <cstdio>
 #include <string>
 
 #include "fuzz/FuzzExtension.hxx"
@@ -28,11 +27,6 @@ void requireShortLine(const std::string& m) {
         const auto u = static_cast<unsigned char>(c);
         require(u >= 0x20 && u < 0x7F, "a message holds no control or non-ASCII character");
     }
-}
-
-std::FILE* sink() {
-    static std::FILE* f = std::fopen("/dev/null", "w");
-    return f;
 }
 
 }  // namespace
@@ -59,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host::ctrl::Environment env;
     env.extension = &fuzzing::extension();
     env.thread = &thread;
-    env.out = sink();
+    env.print = [](const std::string&) {};
     env.maxSteps = kSteps;
     env.nameOf = [](const DpIdentifier& id) { return id.toString(); };
     try {

@@ -92,6 +92,8 @@ run simulate 0 "$none" simulate "$board"
 run simulate-sequences 0 "$none" simulate --binary --sequence "$work/reset.bin" \
     --sequence "$work/configure.bin"
 run check 0 "$none" check "$board"
+run run-script 0 "$none" run "$examples/configure-board.ctl" --datapoints "$datapoints" \
+    --datapoints-out "$work/store.json"
 run missing-board 2 "$none" reset "$work/no-such-board.json"
 run unknown-verb 2 "$none" frobnicate
 

@@ -106,7 +106,7 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         ctrl::Environment env;
         env.extension = &lib.extension();
         env.thread = &lib.thread();
-        env.out = results();
+        env.print = printResult;
         env.maxSteps = options.maxSteps;
         env.nameOf = elementName;
         try {

@@ -11,6 +11,9 @@
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>
 
+#include <cstdio>
+#include <utility>
+
 #include "host/ctrl/Types.hxx"
 
 namespace host::ctrl {
@@ -18,8 +21,8 @@ namespace {
 
 // An argument of an extension call, evaluated when the extension asks for it, on the calling
 // thread, as the platform evaluates CTRL argument expressions. An error while evaluating it
-// cannot pass through the extension: it is kept for the evaluator and the argument reads as
-// an empty anytype.
+// must not pass through the extension's frames: it is kept for the evaluator, which raises it
+// once the call has returned, and the argument reads as an empty anytype.
 class ScriptExpr : public CtrlExpr {
   public:
     ScriptExpr(Evaluator& ev, const Expr& e, bool mayBorrow) : ev_(ev), e_(e), borrow_(mayBorrow) {}
@@ -34,8 +37,8 @@ class ScriptExpr : public CtrlExpr {
                     v.own();
                 value_.emplace(std::move(v));
                 return value_->ptr();
-            } catch (const ScriptError& err) {
-                ev_.pendingError = err;
+            } catch (...) {
+                ev_.pendingError = std::current_exception();
             }
         }
         value_.emplace(std::make_unique<AnyTypeVar>());
@@ -552,11 +555,8 @@ Val Evaluator::callExtension(const Expr& e) {
     std::unique_ptr<const Variable> result(env_.extension->execute(param));
     std::fflush(stdout);
     std::fflush(stderr);
-    if (pendingError) {
-        const ScriptError err = *pendingError;
-        pendingError.reset();
-        throw err;
-    }
+    if (pendingError)
+        std::rethrow_exception(std::exchange(pendingError, nullptr));
     if (!result)
         return own(std::make_unique<AnyTypeVar>());
     // The result belongs to the caller, as a CTRL function's result belongs to the platform.

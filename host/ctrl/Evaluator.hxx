@@ -2,6 +2,7 @@
 #pragma once
 
 #include <Manager.hxx>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,7 +74,8 @@ class Evaluator {
 
     // For the argument expressions handed to the extension.
     Val evaluate(const Expr& e) { return eval(e); }
-    std::optional<ScriptError> pendingError;
+    // An error of an argument that the extension evaluated, kept until the call returns.
+    std::exception_ptr pendingError;
 
   private:
     enum class Flow { Next, Break, Continue, Return };

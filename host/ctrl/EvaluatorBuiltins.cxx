@@ -267,9 +267,7 @@ Val Evaluator::callBuiltin(const Expr& e) {
                               static_cast<unsigned>(clockMs_ % 1000));
                 line = stamp + line;
             }
-            line += '\n';
-            std::fwrite(line.data(), 1, line.size(), env_.out);
-            std::fflush(env_.out);
+            env_.print(line);
             return integer(0);
         }
         case Builtin::Dynlen:

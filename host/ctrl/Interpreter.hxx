@@ -5,7 +5,6 @@
 #include <CtrlThread.hxx>
 #include <DpIdentifier.hxx>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -18,7 +17,9 @@ struct Environment {
     // script and no built-in; null: such calls are undefined.
     BaseExternHdl* extension = nullptr;
     CtrlThread* thread = nullptr;  // the thread the calls run on; its last errors
-    std::FILE* out = stdout;       // where DebugN and DebugTN write
+    // Writes one line of DebugN or DebugTN (without its line break). An exception it throws
+    // ends the run and reaches the caller of runScript.
+    std::function<void(const std::string&)> print;
     std::uint64_t maxSteps = 10'000'000;
     // The name that DebugN prints for an identifier.
     std::function<std::string(const DpIdentifier&)> nameOf;

@@ -444,4 +444,14 @@ TEST(RunScript, DatapointsOutSavesTheStoreForTheNextRun) {
     EXPECT_FALSE(std::ifstream(dir.path() + "/none.json").good());
 }
 
+TEST(RunScript, OutputThatCannotBeWrittenIsNoSuccess) {
+    const TempDir dir;
+    const std::string script =
+        dir.write("s.ctl", inMain("for (int i = 0; i < 100000; i++)\nDebugN(i);"));
+    const Result r = hosttest::runProgram(
+        "/bin/sh", {"-c", std::string("'") + TARVO_BINARY + "' run '" + script + "' >/dev/full"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("standard output cannot be written"), std::string::npos) << r.err;
+}
+
 }  // namespace
