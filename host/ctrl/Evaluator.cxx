@@ -122,7 +122,7 @@ void Evaluator::declare(const Stmt& s) {
     for (const Declarator& d : s.decls) {
         Slot& slot = slots[static_cast<std::size_t>(d.slot)];
         std::unique_ptr<Variable> value =
-            d.init ? convert(s.type.type, eval(*d.init).get()) : emptyOf(s.type.type);
+            d.init ? adopt(s.type.type, eval(*d.init)) : emptyOf(s.type.type);
         slot.type = s.type.type;
         slot.value = std::move(value);
     }
@@ -344,9 +344,10 @@ void Evaluator::store(Place& p, const Variable& v) {
     assignInto(*p.var, v);
 }
 
-void Evaluator::checkLength(const DynVar& list, Pos pos) {
-    if (list.getArrayLength() > kMaxListLength)
-        fail(pos, "the dyn grows beyond the longest dyn, " + std::to_string(kMaxListLength));
+std::unique_ptr<Variable> Evaluator::adopt(const Type& t, Val v) {
+    if (v.owned() && fits(t, v.get()))
+        return v.take();
+    return convert(t, v.get());
 }
 
 Val Evaluator::evalAssign(const Expr& e) {
@@ -366,6 +367,10 @@ Val Evaluator::evalAssign(const Expr& e) {
         return Val::borrowed(p.var);
     }
     Place p = placeOf(lhs, true);
+    if (p.whole) {
+        p.whole->value = adopt(p.whole->type, std::move(rhs));
+        return Val::borrowed(p.whole->value.get());
+    }
     store(p, rhs.get());
     return Val::borrowed(p.var);
 }
@@ -495,7 +500,7 @@ Val Evaluator::callUser(const Expr& e) {
         Slot& slot = frame[static_cast<std::size_t>(p.slot)];
         const Expr& arg = *e.kids[i];
         if (!p.byRef) {
-            slot.value = convert(p.type.type, eval(arg).get());
+            slot.value = adopt(p.type.type, eval(arg));
             continue;
         }
         // A reference: the caller's variable and the positions below it, as they are now.
@@ -533,7 +538,7 @@ Val Evaluator::callUser(const Expr& e) {
         return own(std::make_unique<AnyTypeVar>());
     if (!r)
         return own(emptyOf(f.ret.type));
-    return own(convert(f.ret.type, r->get()));
+    return own(adopt(f.ret.type, std::move(*r)));
 }
 
 Val Evaluator::callExtension(const Expr& e) {

@@ -32,6 +32,7 @@ class Val {
     Val& operator=(Val&&) = default;
 
     const Variable& get() const { return *p_; }
+    bool owned() const { return own_ != nullptr; }
     const Variable* ptr() const { return p_; }
     // Makes the value its own, so that later changes of variables leave it alone.
     void own() {
@@ -112,8 +113,10 @@ class Evaluator {
     Place walk(Slot& root, const std::vector<std::int32_t>& path, const std::vector<Pos>& at,
                bool grow, const std::string& name);
     void store(Place& p, const Variable& v);
+    // The value of v as type t: v itself when it is a value of its own that already has that
+    // form (a list that a call returned, say), else a converted copy.
+    static std::unique_ptr<Variable> adopt(const Type& t, Val v);
     DynVar& listAt(const Place& p, const Expr& e);
-    void checkLength(const DynVar& list, Pos pos);
     // Arguments in order; each borrowed only when no later argument can change variables.
     std::vector<Val> args(const Expr& call, std::size_t from = 0);
 

@@ -181,6 +181,29 @@ std::unique_ptr<Variable> convert(const Type& t, const Variable& v) {
     return out;
 }
 
+bool fits(const Type& t, const Variable& v) {
+    if (t.depth == 0) {
+        const VariableType code = codeOf(t.base);
+        if (v.isA() != code)
+            return false;
+        // convert() holds the innermost value of nested anytypes.
+        const Variable* held =
+            code == ANYTYPE_VAR ? static_cast<const AnyTypeVar&>(v).getVar() : nullptr;
+        return !held || held->isA() != ANYTYPE_VAR;
+    }
+    if (!isDynType(v.isA()))
+        return false;
+    const auto& list = static_cast<const DynVar&>(v);
+    if (list.getElementType() != (t.depth >= 2 ? NOTYPE_VAR : codeOf(t.base)))
+        return false;
+    const Type e = t.element();
+    for (PVSSulong i = 1; i <= list.getArrayLength(); ++i) {
+        if (!fits(e, *list[i]))
+            return false;
+    }
+    return true;
+}
+
 void assignInto(Variable& target, const Variable& v) {
     const VariableType code = target.isA();
     if (isDynType(code)) {

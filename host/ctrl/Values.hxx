@@ -29,6 +29,9 @@ std::unique_ptr<Variable> emptyOf(const Type& t);
 // each element to the element type (a value that is no list gives the empty list).
 std::unique_ptr<Variable> convert(const Type& t, const Variable& v);
 
+// True when v is already what convert(t, v) would make of it, so that it can be kept as it is.
+bool fits(const Type& t, const Variable& v);
+
 // Sets target, whatever its class, to v converted to that class.
 void assignInto(Variable& target, const Variable& v);
 
