@@ -309,6 +309,8 @@ Place Evaluator::walk(Slot& root0, const std::vector<std::int32_t>& path0,
         }
         p.var = (*list)[static_cast<PVSSulong>(i)];
         p.type = et;
+        // The list, and an anytype that may hold it.
+        p.level += 2;
     }
     return p;
 }
@@ -329,13 +331,21 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
     return walk(slotOf(*root), path, at, grow, root->name);
 }
 
-void Evaluator::store(Place& p, const Variable& v) {
+void Evaluator::checkNesting(const Variable& v, int level, Pos pos) {
+    if (level + nestingOf(v, kMaxValueNesting) > kMaxValueNesting) {
+        fail(pos, "the value would nest dyns and anytypes deeper than " +
+                      std::to_string(kMaxValueNesting) + " levels");
+    }
+}
+
+void Evaluator::store(Place& p, const Variable& v, Pos pos) {
     if (p.whole) {
         // Replaces the variable: a value of the declared type converted from v.
         p.whole->value = convert(p.whole->type, v);
         p.var = p.whole->value.get();
         return;
     }
+    checkNesting(v, p.level, pos);
     if (p.type) {
         std::unique_ptr<Variable> c = convert(*p.type, v);
         assignInto(*p.var, *c);
@@ -363,7 +373,7 @@ Val Evaluator::evalAssign(const Expr& e) {
         if (r->isA() == TEXT_VAR &&
             static_cast<TextVar*>(r.get())->getString().size() > kMaxTextBytes)
             fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
-        store(p, *r);
+        store(p, *r, e.pos);
         return Val::borrowed(p.var);
     }
     Place p = placeOf(lhs, true);
@@ -371,7 +381,7 @@ Val Evaluator::evalAssign(const Expr& e) {
         p.whole->value = adopt(p.whole->type, std::move(rhs));
         return Val::borrowed(p.whole->value.get());
     }
-    store(p, rhs.get());
+    store(p, rhs.get(), e.pos);
     return Val::borrowed(p.var);
 }
 
@@ -384,7 +394,7 @@ Val Evaluator::evalIncDec(const Expr& e) {
     std::unique_ptr<Variable> old(p.var->clone());
     const IntegerVar one(1);
     std::unique_ptr<Variable> r = binaryOp(e.name == "++" ? "+" : "-", *old, one, e.pos);
-    store(p, *r);
+    store(p, *r, e.pos);
     return e.prefix ? Val::borrowed(p.var) : own(std::move(old));
 }
 

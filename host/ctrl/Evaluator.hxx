@@ -17,6 +17,9 @@ namespace host::ctrl {
 // message instead of taking all memory.
 constexpr PVSSulong kMaxListLength = 1u << 20;
 constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+// The deepest nesting of lists and anytypes in a value, so that copying, printing and freeing
+// a value that a loop nested again and again cannot run out of stack.
+constexpr int kMaxValueNesting = 100;
 
 // The value of an expression: one of its own, or one that a variable holds (borrowed, valid
 // until the next evaluation that may change variables). Never null.
@@ -66,6 +69,7 @@ struct Place {
     Variable* var = nullptr;
     ElementType type;
     Slot* whole = nullptr;  // the slot when the place is a whole variable
+    int level = 0;          // the nesting of the lists and anytypes around the place, at most
 };
 
 class Evaluator {
@@ -112,7 +116,9 @@ class Evaluator {
     Place placeOf(const Expr& e, bool grow);
     Place walk(Slot& root, const std::vector<std::int32_t>& path, const std::vector<Pos>& at,
                bool grow, const std::string& name);
-    void store(Place& p, const Variable& v);
+    void store(Place& p, const Variable& v, Pos pos);
+    // Fails at pos when v placed under level levels would nest deeper than kMaxValueNesting.
+    void checkNesting(const Variable& v, int level, Pos pos);
     // The value of v as type t: v itself when it is a value of its own that already has that
     // form (a list that a call returned, say), else a converted copy.
     static std::unique_ptr<Variable> adopt(const Type& t, Val v);

@@ -86,6 +86,8 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
             const ElementType et =
                 p.type && p.type->depth > 0 ? ElementType(p.type->element()) : elementTypeOf(list);
             std::vector<std::unique_ptr<Variable>> items = itemsFor(et, v.get());
+            for (const auto& item : items)
+                checkNesting(*item, p.level + 2, e.pos);
             if (list.getArrayLength() + items.size() > kMaxListLength)
                 fail(e.pos,
                      "the dyn grows beyond the longest dyn, " + std::to_string(kMaxListLength));
@@ -151,8 +153,11 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
                               : which == Builtin::MakeDynInt    ? Base::Int
                                                                 : Base::Char;
             auto list = std::make_unique<DynVar>(codeOf(base));
-            for (Val& v : args(e))
-                list->append(convert(Type{base, 0}, v.get()).release());
+            for (Val& v : args(e)) {
+                std::unique_ptr<Variable> item = convert(Type{base, 0}, v.get());
+                checkNesting(*item, 1, e.pos);
+                list->append(item.release());
+            }
             return own(std::move(list));
         }
     }
@@ -191,7 +196,7 @@ Val Evaluator::builtinDp(const Expr& e, Builtin which) {
             const Variable* value = dps.getValue(id);
             const AnyTypeVar none;
             Place p = placeOf(*e.kids[k + 1], true);
-            store(p, value ? *value : static_cast<const Variable&>(none));
+            store(p, value ? *value : static_cast<const Variable&>(none), e.kids[k + 1]->pos);
             continue;
         }
         Val v = eval(*e.kids[k + 1]);

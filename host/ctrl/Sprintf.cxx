@@ -10,6 +10,12 @@ namespace {
 
 constexpr int kMaxField = 512;
 
+// c is one of the characters of set; a NUL in the format is none of them (strchr would find
+// the set's own terminator).
+bool oneOf(char c, const char* set) {
+    return c != '\0' && std::strchr(set, c) != nullptr;
+}
+
 // Reads a decimal field at format[i...]; false when it exceeds kMaxField.
 bool field(const std::string& format, std::size_t& i, int& out) {
     out = 0;
@@ -36,7 +42,7 @@ std::string formatValues(const std::string& format, const std::vector<const Vari
         const std::size_t start = i++;
         // The conversion is rebuilt from checked parts, so only a known form reaches snprintf.
         std::string spec = "%";
-        while (i < format.size() && std::strchr("-+ #0", format[i]))
+        while (i < format.size() && oneOf(format[i], "-+ #0"))
             spec += format[i++];
         int width = 0, precision = -1;
         if (!field(format, i, width))
@@ -53,7 +59,7 @@ std::string formatValues(const std::string& format, const std::vector<const Vari
             out += '%';
             continue;
         }
-        if (!std::strchr("diuxXocsfFeEgG", conv)) {
+        if (!oneOf(conv, "diuxXocsfFeEgG")) {
             fail(pos, "sprintf(): unknown conversion " + shown(format.substr(start, i - start)));
         }
         if (next >= args.size())

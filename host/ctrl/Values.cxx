@@ -10,6 +10,7 @@
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -202,6 +203,22 @@ bool fits(const Type& t, const Variable& v) {
             return false;
     }
     return true;
+}
+
+int nestingOf(const Variable& v, int limit) {
+    if (limit <= 0)
+        return 1;
+    if (v.isA() == ANYTYPE_VAR) {
+        const Variable* held = static_cast<const AnyTypeVar&>(v).getVar();
+        return 1 + (held ? nestingOf(*held, limit - 1) : 0);
+    }
+    if (!isDynType(v.isA()))
+        return 1;
+    const auto& list = static_cast<const DynVar&>(v);
+    int deepest = 0;
+    for (PVSSulong i = 1; i <= list.getArrayLength() && deepest < limit; ++i)
+        deepest = std::max(deepest, nestingOf(*list[i], limit - 1));
+    return 1 + deepest;
 }
 
 void assignInto(Variable& target, const Variable& v) {

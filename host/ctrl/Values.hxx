@@ -32,6 +32,10 @@ std::unique_ptr<Variable> convert(const Type& t, const Variable& v);
 // True when v is already what convert(t, v) would make of it, so that it can be kept as it is.
 bool fits(const Type& t, const Variable& v);
 
+// How deeply v nests lists and anytypes (a plain value 1, a list of plain values 2); counting
+// stops above limit, so that a deeper value gives limit + 1.
+int nestingOf(const Variable& v, int limit);
+
 // Sets target, whatever its class, to v converted to that class.
 void assignInto(Variable& target, const Variable& v);
 
