@@ -23,7 +23,7 @@ struct BitField {
     // Whether v can be set without losing bits.
     static constexpr bool fits(unsigned v) { return v <= max; }
     // The field's value in word w.
-    static constexpr unsigned get(std::uint16_t w) { return (w & mask) >> Lo; }
+    static constexpr unsigned get(std::uint16_t w) { return (unsigned{w} & mask) >> Lo; }
     // Word w with the field set to the low Width bits of v; other bits unchanged.
     static constexpr std::uint16_t set(std::uint16_t w, unsigned v) {
         return static_cast<std::uint16_t>((w & ~unsigned{mask}) | ((v << Lo) & mask));
