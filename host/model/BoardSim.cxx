@@ -5,6 +5,10 @@
 
 #include <algorithm>
 
+#include "seq/BoardDescription.hxx"
+#include "seq/Geometry.hxx"
+#include "seq/MailboxCodec.hxx"
+
 namespace host {
 
 namespace {
@@ -13,12 +17,25 @@ std::string where(const Record& r) {
     return fmt::format("record {} (offset {})", r.number, r.offset);
 }
 
+using tarvo::fieldOf;
+using tarvo::kChannelsPerUnit;
+using tarvo::kEgressRegisters;
+using tarvo::kIngressUnits;
+using tarvo::kRegCmd;
+using tarvo::kRegEgressCtl2;
+using tarvo::kRegIngressCtl;
+using tarvo::kRegIngressMbx;
+using tarvo::RegisterDesc;
+using tarvo::RegisterKind;
+namespace mailbox = tarvo::mailbox;
+
 // Calls f with each channel of a unit that a mailbox command for channel ch addresses: that
-// channel, or all nine for kChannelAll. The caller has checked that ch is one of these.
+// channel, or all nine for the all-channels number. The caller has checked that ch is one of
+// these.
 template <class Channels, class F>
 void forAddressed(Channels& channels, unsigned ch, F f) {
     for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
-        if (ch == kChannelAll || c == ch)
+        if (ch == mailbox::kAllChannels || c == ch)
             f(channels[c]);
     }
 }
@@ -26,54 +43,75 @@ void forAddressed(Channels& channels, unsigned ch, F f) {
 // One letter per set bit of a channel control word, in bit order, for the channel grid.
 struct Letter {
     char letter;
-    std::uint16_t mask;
-    const char* name;
+    const tarvo::FieldDesc& field;
 };
 
-constexpr Letter kLetters[] = {
-    {'A', channel_ctl_t::mode::mask, "mode"},
-    {'Z', channel_ctl_t::zs::mask, "zs"},
-    {'S', channel_ctl_t::suppress_empty::mask, "suppress_empty"},
-    {'I', channel_ctl_t::emulator_inhb::mask, "emulator_inhb"},
-    {'L', channel_ctl_t::emulator_mode::mask, "emulator_mode"},
-    {'V', channel_ctl_t::emulator_enable::mask, "emulator_enable"},
-    {'M', channel_ctl_t::mask_mode::mask, "mask_mode"},
+const Letter kLetters[] = {
+    {'A', fieldOf<channel_ctl_t::mode>()},
+    {'Z', fieldOf<channel_ctl_t::zs>()},
+    {'S', fieldOf<channel_ctl_t::suppress_empty>()},
+    {'I', fieldOf<channel_ctl_t::emulator_inhb>()},
+    {'L', fieldOf<channel_ctl_t::emulator_mode>()},
+    {'V', fieldOf<channel_ctl_t::emulator_enable>()},
+    {'M', fieldOf<channel_ctl_t::mask_mode>()},
 };
-
-constexpr std::uint16_t kKnownChannelBits =
-    channel_ctl_t::inhb::mask | channel_ctl_t::mode::mask | channel_ctl_t::zs::mask |
-    channel_ctl_t::suppress_empty::mask | channel_ctl_t::emulator_inhb::mask |
-    channel_ctl_t::emulator_mode::mask | channel_ctl_t::emulator_enable::mask |
-    channel_ctl_t::mask_mode::mask;
 
 std::string cellOf(const BoardSim::Channel& c) {
     if (!c.configured)
         return "-";
     std::string cell(1, channel_ctl_t::inhb::get(c.ctl) ? 'x' : 'E');
     for (const Letter& l : kLetters) {
-        if (c.ctl & l.mask)
+        if (c.ctl & l.field.mask())
             cell += l.letter;
     }
-    if (c.ctl & ~kKnownChannelBits)
+    if (c.ctl & ~tarvo::wordOf<channel_ctl_t>().knownBits())
         cell += 'R';
     return cell;
 }
 
-// Sets or clears a one-bit field of register 19 from a pair of command bits.
+// Sets or clears a one-bit field of the second egress control word from a pair of command
+// bits.
 template <class On, class Off, class Target>
-void applyPair(std::uint16_t cmd, std::uint16_t& reg, const char* name, const Record& r,
+void applyPair(std::uint16_t cmd, std::uint16_t& reg, const Record& r,
                std::vector<std::string>& errors, bool& changed) {
     const bool on = On::get(cmd) != 0;
     const bool off = Off::get(cmd) != 0;
     if (on && off) {
-        errors.push_back(fmt::format("{}: cmd sets both {}_on and {}_off; neither is applied",
-                                     where(r), name, name));
+        errors.push_back(fmt::format("{}: {} sets both {} and {}; neither is applied", where(r),
+                                     tarvo::registerOf(tarvo::RegId::cmd).name, fieldOf<On>().name,
+                                     fieldOf<Off>().name));
         return;
     }
     if (!on && !off)
         return;
     reg = Target::set(reg, on ? 1 : 0);
     changed = true;
+}
+
+// How the value of a register field reads in the egress section.
+std::string valueText(const RegisterDesc& d, const std::uint16_t* regs, const std::uint8_t* image) {
+    const std::uint16_t v = regs[d.first];
+    switch (d.kind) {
+        case RegisterKind::MacAddress:
+            return macText(image + 2 * d.first);
+        case RegisterKind::IpAddress:
+            return ipText(image + 2 * d.first);
+        case RegisterKind::Number:
+            return fmt::format("{}", v);
+        case RegisterKind::HexNumber:
+            return fmt::format("{} (0x{:04X})", v, v);
+        case RegisterKind::Number32:
+            return fmt::format("{}", v | static_cast<std::uint32_t>(regs[d.first + 1]) << 16);
+        case RegisterKind::Word: {
+            const std::string fields = describeWord(d.word, v);
+            return fields.empty() ? fmt::format("0x{:04X}", v)
+                                  : fmt::format("0x{:04X}  {}", v, fields);
+        }
+        case RegisterKind::Mailbox:
+        case RegisterKind::Reserved:
+            return fmt::format("0x{:04X}", v);
+    }
+    return {};
 }
 
 }  // namespace
@@ -120,14 +158,14 @@ void BoardSim::write(const Record& r, std::vector<std::string>& errors) {
 }
 
 void BoardSim::command(std::uint16_t value, const Record& r, std::vector<std::string>& errors) {
-    std::uint16_t& ctl2 = regs_[L1_REG(egress_ctl2)];
+    std::uint16_t& ctl2 = regs_[kRegEgressCtl2];
     bool changed = false;
     applyPair<egress_cmd_t::alice_on, egress_cmd_t::alice_off, egress_ctl2_t::kesh_alice>(
-        value, ctl2, "alice", r, errors, changed);
+        value, ctl2, r, errors, changed);
     applyPair<egress_cmd_t::fast_fe_enable_on, egress_cmd_t::fast_fe_enable_off,
-              egress_ctl2_t::fast_fe_enable>(value, ctl2, "fast_fe_enable", r, errors, changed);
+              egress_ctl2_t::fast_fe_enable>(value, ctl2, r, errors, changed);
     if (changed)
-        written_[L1_REG(egress_ctl2)] = true;
+        written_[kRegEgressCtl2] = true;
 }
 
 void BoardSim::ingressControl(std::uint16_t previous, const Record& r,
@@ -160,75 +198,74 @@ void BoardSim::deliver(unsigned unit, const Record& r, std::vector<std::string>&
     auto& channels = units_[unit];
     const std::string who = fmt::format("{}: unit {}", where(r), unit);
 
+    mailbox::Parser parser;
     while (i < end) {
-        const std::uint16_t cmd = w[i++];
-        const unsigned type = cmd_t::type::get(cmd);
-        const unsigned ch = cmd_t::channel::get(cmd);
-        const bool all = ch == kChannelAll;
-        const bool exists = all || ch < kChannelsPerUnit;
-        if (type == kCmdChannelControl) {
-            if (i == end) {
-                errors.push_back(
-                    fmt::format("{}: the channel control command 0x{:04X} ends the "
-                                "delivery without its control word",
-                                who, cmd));
-                return;
-            }
-            const std::uint16_t ctl = w[i++];
-            if (!exists) {
-                errors.push_back(
-                    fmt::format("{}: channel control command for channel {}, "
-                                "which does not exist; it is ignored",
-                                who, ch));
+        const mailbox::Word word = parser.next(w[i++]);
+        const unsigned ch = word.channel;
+        const bool exists = mailbox::addresses(ch);
+        switch (word.role) {
+            case mailbox::Role::ChannelControlCommand:
+            case mailbox::Role::MaskEnd:
                 continue;
-            }
-            forAddressed(channels, ch, [ctl](BoardSim::Channel& c) {
-                c.configured = true;
-                c.ctl = ctl;
-            });
-            continue;
-        }
-        if (type == kCmdPixelMask) {
-            if (!exists) {
-                errors.push_back(
-                    fmt::format("{}: pixel mask command for channel {}, which does "
-                                "not exist; its masks are ignored",
-                                who, ch));
-            }
-            bool terminated = false;
-            while (i < end && !terminated) {
-                const std::uint16_t bits = w[i++];
-                terminated = bits_t::terminator::get(bits) != 0;
-                if (terminated || !exists)
+            case mailbox::Role::ChannelWord:
+                if (!exists) {
+                    errors.push_back(
+                        fmt::format("{}: channel control command for channel {}, "
+                                    "which does not exist; it is ignored",
+                                    who, ch));
                     continue;
-                const auto address = static_cast<std::uint16_t>(bits_t::address::get(bits));
-                const auto pattern = static_cast<std::uint8_t>(bits_t::pattern::get(bits));
-                forAddressed(channels, ch,
-                             [&](BoardSim::Channel& c) { c.masks[address] = pattern; });
-            }
-            if (!terminated) {
+                }
+                forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
+                    c.configured = true;
+                    c.ctl = word.word;
+                });
+                continue;
+            case mailbox::Role::PixelMaskCommand:
+                if (!exists) {
+                    errors.push_back(
+                        fmt::format("{}: pixel mask command for channel {}, which does "
+                                    "not exist; its masks are ignored",
+                                    who, ch));
+                }
+                continue;
+            case mailbox::Role::MaskData:
+                if (!exists)
+                    continue;
+                forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
+                    c.masks[static_cast<std::uint16_t>(word.address)] =
+                        static_cast<std::uint8_t>(word.pattern);
+                });
+                continue;
+            case mailbox::Role::UnknownCommand:
+            case mailbox::Role::AfterUnknown:
                 errors.push_back(
-                    fmt::format("{}: the pixel mask command 0x{:04X} ends the "
-                                "delivery without its terminator word",
-                                who, cmd));
-            }
-            continue;
+                    fmt::format("{}: mailbox command 0x{:04X} has the unknown type {}; the "
+                                "rest of the delivery is dropped",
+                                who, word.word, word.type));
+                return;
         }
+    }
+    if (parser.state() == mailbox::Parser::State::ControlWord) {
         errors.push_back(
-            fmt::format("{}: mailbox command 0x{:04X} has the unknown type {}; the "
-                        "rest of the delivery is dropped",
-                        who, cmd, type));
-        return;
+            fmt::format("{}: the channel control command 0x{:04X} ends the "
+                        "delivery without its control word",
+                        who, parser.openCommand()));
+    }
+    if (parser.state() == mailbox::Parser::State::MaskWords) {
+        errors.push_back(
+            fmt::format("{}: the pixel mask command 0x{:04X} ends the "
+                        "delivery without its terminator word",
+                        who, parser.openCommand()));
     }
 }
 
 std::string BoardSim::render() const {
     std::string out = "egress registers\n";
     // A line of the egress section; "never written" when none of its registers was.
-    auto line = [&](const char* name, std::initializer_list<unsigned> regs,
+    auto line = [&](std::string_view name, unsigned first, unsigned count,
                     const std::string& text) {
-        const bool any =
-            std::any_of(regs.begin(), regs.end(), [&](unsigned r) { return written_[r]; });
+        const bool any = std::any_of(written_.begin() + first, written_.begin() + first + count,
+                                     [](bool w) { return w; });
         out += fmt::format("  {:<17} {}\n", name, any ? text : "never written");
     };
     std::array<std::uint8_t, 2 * kEgressRegisters> image{};
@@ -236,46 +273,36 @@ std::string BoardSim::render() const {
         image[2 * r] = static_cast<std::uint8_t>(regs_[r] & 0xFF);
         image[2 * r + 1] = static_cast<std::uint8_t>(regs_[r] >> 8);
     }
-    auto word = [&](unsigned r, Word kind) {
-        const std::string fields = describeWord(kind, regs_[r]);
-        return fields.empty() ? fmt::format("0x{:04X}", regs_[r])
-                              : fmt::format("0x{:04X}  {}", regs_[r], fields);
+    auto show = [&](const RegisterDesc& d) {
+        line(d.name, d.first, d.count, valueText(d, regs_.data(), image.data()));
+        if (d.first != kRegEgressCtl)
+            return;
+        const std::uint16_t ectl = regs_[kRegEgressCtl];
+        line("gbe port", d.first, d.count,
+             fmt::format("{} ({})", egress_ctl_t::gbe_port::get(ectl),
+                         egress_ctl_t::gbe_static_port::get(ectl) ? "static port mode"
+                                                                  : "no static port mode"));
     };
-    line("macdst", {0, 1, 2}, macText(image.data() + offsetof(l1map_t, macdst)));
-    line("macsrc", {3, 4, 5}, macText(image.data() + offsetof(l1map_t, macsrc)));
-    line("ipdst", {6, 7}, ipText(image.data() + offsetof(l1map_t, ipdst)));
-    line("ipsrc", {8, 9}, ipText(image.data() + offsetof(l1map_t, ipsrc)));
-    line("ip_protocol", {L1_REG(ip_protocol)}, fmt::format("{}", regs_[L1_REG(ip_protocol)]));
-    line("ip_ttl", {L1_REG(ip_ttl)}, fmt::format("{}", regs_[L1_REG(ip_ttl)]));
-    line("egress_ctl", {kRegEgressCtl}, word(kRegEgressCtl, Word::EgressCtl));
-    const std::uint16_t ectl = regs_[kRegEgressCtl];
-    line("gbe port", {kRegEgressCtl},
-         fmt::format("{} ({})", egress_ctl_t::gbe_port::get(ectl),
-                     egress_ctl_t::gbe_static_port::get(ectl) ? "static port mode"
-                                                              : "no static port mode"));
-    line("partition", {L1_REG(partition), L1_REG(partition) + 1},
-         fmt::format("{}", regs_[L1_REG(partition)] |
-                               static_cast<std::uint32_t>(regs_[L1_REG(partition) + 1]) << 16));
-    line("mep_event_count", {L1_REG(mep_event_count)},
-         fmt::format("{}", regs_[L1_REG(mep_event_count)]));
-    line("egress_ctl2", {L1_REG(egress_ctl2)}, word(L1_REG(egress_ctl2), Word::EgressCtl2));
-    line("cmd", {kRegCmd}, word(kRegCmd, Word::EgressCmd));
-    line("resets", {L1_REG(resets)}, word(L1_REG(resets), Word::Resets));
-    line("tfc_latency", {L1_REG(tfc_latency)}, fmt::format("{}", regs_[L1_REG(tfc_latency)]));
-    line("l1_id", {L1_REG(l1_id)}, fmt::format("{}", regs_[L1_REG(l1_id)]));
-    line("mep_max_fragment", {L1_REG(mep_max_fragment)},
-         fmt::format("{} (0x{:04X})", regs_[L1_REG(mep_max_fragment)],
-                     regs_[L1_REG(mep_max_fragment)]));
-    line("mep_hwm", {L1_REG(mep_hwm)}, fmt::format("{}", regs_[L1_REG(mep_hwm)]));
-    line("ingress_ctl", {kRegIngressCtl}, word(kRegIngressCtl, Word::IngressCtl));
-    line("ingress_mbx", {kRegIngressMbx}, fmt::format("0x{:04X}", regs_[kRegIngressMbx]));
+    // The egress registers in order, then the two that configure the ingress units; reserved
+    // registers only when they are not 0.
+    const auto ingressSide = [](const RegisterDesc& d) {
+        return d.first == kRegIngressCtl || d.first == kRegIngressMbx;
+    };
     std::string reserved;
-    constexpr unsigned kReservedRegs[] = {
-        L1_REG(unused3),     L1_REG(unused4),     L1_REG(unused5),    L1_REG(unused2),
-        L1_REG(unused2) + 1, L1_REG(unused2) + 2, L1_REG(unused2) + 3};
-    for (unsigned r : kReservedRegs) {
-        if (regs_[r])
-            reserved += fmt::format(" {}=0x{:04X}", r, regs_[r]);
+    for (const RegisterDesc& d : tarvo::kRegisters) {
+        if (d.kind == RegisterKind::Reserved) {
+            for (unsigned r = d.first; r < d.first + d.count; ++r) {
+                if (regs_[r])
+                    reserved += fmt::format(" {}=0x{:04X}", r, regs_[r]);
+            }
+            continue;
+        }
+        if (!ingressSide(d))
+            show(d);
+    }
+    for (const RegisterDesc& d : tarvo::kRegisters) {
+        if (ingressSide(d))
+            show(d);
     }
     if (!reserved.empty())
         out += fmt::format("  {:<17}{}\n", "reserved, not 0", reserved);
@@ -301,7 +328,7 @@ std::string BoardSim::render() const {
     out += "  legend: E enabled (inhb clear), x inhibited (inhb set), - never configured;\n";
     out += "  then one letter per set bit:";
     for (const Letter& l : kLetters)
-        out += fmt::format(" {} {}", l.letter, l.name);
+        out += fmt::format(" {} {}", l.letter, l.field.name);
     out += ", R reserved bits\n";
 
     out += "\npixel masks\n";

@@ -8,34 +8,37 @@
 #include <vector>
 
 #include "host/model/Decode.hxx"
+#include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
 
 // How the model behaves:
-// - Egress: 32 registers, all 0 at the start. Every record for register 0 to 31 stores its value
-//   there, the last write winning. Which registers were ever written is kept, so that state the
-//   applied sequences never set is shown as such rather than as 0.
-// - Register 20 (cmd) also acts on register 19: alice_on sets and alice_off clears kesh_alice,
-//   fast_fe_enable_on sets and fast_fe_enable_off clears fast_fe_enable. A word with both halves
-//   of a pair set changes neither bit and gives an error line.
-// - Register 24 (ingress_ctl): its inhibit field is the inhibit of each ingress unit. Its action
-//   bits act when a write sets them and the previous value of register 24 had them clear (the
-//   configure sequence raises and releases each), on the unit that cfg_target selects, or on all
-//   four when cfg_broadcast is set, in this order: cfg_mbx_wrrst empties the mailbox,
-//   cfg_mbx_rdrst moves its read position back to the first word, cfg_xfer delivers the words
-//   from the read position to the end to the unit, which then reads them, and moves the read
-//   position to the end.
-// - Register 31 (ingress_mbx): each write appends its word to the mailbox of the unit that the
-//   current cfg_target selects (all four with cfg_broadcast). Words have no effect until a
+// - Egress: every register of the map, all 0 at the start. Every record for a register of the
+//   map stores its value there, the last write winning. Which registers were ever written is
+//   kept, so that state the applied sequences never set is shown as such rather than as 0.
+// - The egress command word (cmd) also acts on egress_ctl2: alice_on sets and alice_off clears
+//   kesh_alice, fast_fe_enable_on sets and fast_fe_enable_off clears fast_fe_enable. A word with
+//   both halves of a pair set changes neither bit and gives an error line.
+// - The ingress control word (ingress_ctl): its inhibit field is the inhibit of each ingress
+//   unit. Its action bits act when a write sets them and the previous value of ingress_ctl had
+//   them clear (the configure sequence raises and releases each), on the unit that cfg_target
+//   selects, or on every unit when cfg_broadcast is set, in this order: cfg_mbx_wrrst empties the
+//   mailbox, cfg_mbx_rdrst moves its read position back to the first word, cfg_xfer delivers the
+//   words from the read position to the end to the unit, which then reads them, and moves the
+//   read position to the end.
+// - The mailbox (ingress_mbx): each write appends its word to the mailbox of the unit that the
+//   current cfg_target selects (every unit with cfg_broadcast). Words have no effect until a
 //   transfer delivers them.
-// - A unit reads delivered words as commands: a command word of type 0 is followed by one channel
-//   control word, which becomes the word of that channel, or of all nine for channel 15; a command
-//   of type 1 is followed by pixel-mask words up to the first word with the terminator bit, each
-//   setting the pattern of its address in that channel's mask memory (all nine for channel 15; a
-//   later write to the same address replaces the pattern). A channel 9 to 14, an unknown command
-//   type, or a delivery that ends inside a command gives an error line; masks read before the
-//   missing terminator stay set, and after an unknown command the rest of the delivery is dropped.
+// - A unit reads delivered words as mailbox commands (seq/MailboxCodec.hxx): a channel control
+//   command is followed by one channel control word, which becomes the word of that channel, or
+//   of every channel for the all-channels number; a pixel-mask command is followed by pixel-mask
+//   words up to the first word with the terminator bit, each setting the pattern of its address
+//   in that channel's mask memory (every channel for the all-channels number; a later write to
+//   the same address replaces the pattern). A channel number that names no channel, an unknown
+//   command type, or a delivery that ends inside a command gives an error line; masks read before
+//   the missing terminator stay set, and after an unknown command the rest of the delivery is
+//   dropped.
 // - Channels that no control word has reached are shown as never configured.
 // - A sequence whose byte format is broken (see splitRecords) is not applied at all; a record for a
 //   register outside the map is skipped with an error line and the others are applied.
@@ -70,10 +73,10 @@ class BoardSim {
     void ingressControl(std::uint16_t value, const Record& r, std::vector<std::string>& errors);
     void deliver(unsigned unit, const Record& r, std::vector<std::string>& errors);
 
-    std::array<std::uint16_t, kEgressRegisters> regs_{};
-    std::array<bool, kEgressRegisters> written_{};
-    std::array<std::array<Channel, kChannelsPerUnit>, kIngressUnits> units_{};
-    std::array<Mailbox, kIngressUnits> mailboxes_{};
+    std::array<std::uint16_t, tarvo::kEgressRegisters> regs_{};
+    std::array<bool, tarvo::kEgressRegisters> written_{};
+    std::array<std::array<Channel, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> units_{};
+    std::array<Mailbox, tarvo::kIngressUnits> mailboxes_{};
 };
 
 }  // namespace host

@@ -12,6 +12,7 @@
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
 #include "host/model/Decode.hxx"
+#include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 #include "tables/ValueScanner.hxx"
 
@@ -19,6 +20,8 @@ namespace host {
 
 namespace {
 
+using tarvo::kChannelsPerUnit;
+using tarvo::kIngressUnits;
 using tarvo::ScanTarget;
 
 // The configure sequence: seven records per unit and the register-20 record, two per enabled

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace host {
+#include "seq/tarvo.hxx"
 
-// The ingress side of the board: four units of nine channels each.
-constexpr unsigned kIngressUnits = 4;
-constexpr unsigned kChannelsPerUnit = 9;
+namespace host {
 
 // One register write of a sequence.
 struct Record {
@@ -34,15 +32,12 @@ struct Framing {
 // or of a record, a truncated last record, a count that disagrees with the records that follow.
 Framing splitRecords(const std::vector<std::uint8_t>& bytes);
 
-// The control words whose fields are described by name.
-enum class Word { EgressCtl, EgressCtl2, EgressCmd, Resets, IngressCtl, ChannelCtl };
-
 // The fields of a word, in bit order, separated by blanks: a one-bit field by its name when it is
 // set, a wider field always as name=value, set reserved bits as "reserved=0x...". The inhibit
 // field of the ingress control word also lists the inhibited units: "inhibit=0xE (units 1 2 3)".
-std::string describeWord(Word kind, std::uint16_t value);
+std::string describeWord(tarvo::WordId kind, std::uint16_t value);
 
-// The name of a register of the egress register map ("egress_ctl"); empty beyond register 31.
+// The name of the register field that holds register reg; empty beyond the map.
 std::string_view registerName(unsigned reg);
 
 // "00:11:22:33:44:55" and "10.1.2.3" for address bytes in their order.
@@ -60,11 +55,12 @@ struct Decoded {
     std::string text;                    // header line, column titles, one row per record
     std::vector<std::string> errors;     // faults, each naming its byte offset; empty when sound
     std::vector<DecodedRecord> records;  // the rows of `text`
-    bool resetDump = false;              // 32 records for registers 0 to 31 in order
+    bool resetDump = false;              // one record for each register of the map, in order
 };
 
 // Decodes as much of a sequence as its bytes allow. Every complete record gets a row. Writes of
-// register 31 are followed through the mailbox protocol of the unit that register 24 selects.
+// the mailbox are followed through the mailbox protocol of the unit that the ingress control
+// word selects.
 // In a reset dump the address registers show their whole address on the first register's row.
 // Byte format faults (see splitRecords) and records for registers outside the map are errors.
 Decoded decodeSequence(const std::vector<std::uint8_t>& bytes);

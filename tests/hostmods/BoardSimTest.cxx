@@ -38,9 +38,9 @@ std::vector<std::vector<std::string>> gridOf(const std::string& text) {
 std::vector<std::vector<std::string>> gridWith(const std::string& all, unsigned unit, unsigned ch,
                                                const std::string& cell,
                                                const std::vector<std::string>& states) {
-    std::vector<std::vector<std::string>> grid(host::kIngressUnits);
-    for (unsigned u = 0; u < host::kIngressUnits; ++u) {
-        grid[u].assign(host::kChannelsPerUnit, all);
+    std::vector<std::vector<std::string>> grid(tarvo::kIngressUnits);
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        grid[u].assign(tarvo::kChannelsPerUnit, all);
         grid[u].push_back(states[u]);
     }
     grid[unit][ch] = cell;
@@ -50,8 +50,8 @@ std::vector<std::vector<std::string>> gridWith(const std::string& all, unsigned 
 TEST(BoardSim, ConfigureExampleEnablesExactlyOneChannel) {
     host::BoardSim sim;
     EXPECT_TRUE(sim.apply(sequenceOf(hostdata::configureExample())).empty());
-    for (unsigned u = 0; u < host::kIngressUnits; ++u) {
-        for (unsigned c = 0; c < host::kChannelsPerUnit; ++c) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             SCOPED_TRACE(testing::Message() << "unit " << u << " channel " << c);
             const host::BoardSim::Channel& ch = sim.channel(u, c);
             EXPECT_TRUE(ch.configured);
@@ -75,8 +75,8 @@ TEST(BoardSim, MasksLandOnTheChannelTheyName) {
     alice.insert(alice.begin() + 24, {{31, 0x8001}, {31, 0x7FFF}, {31, 0x8000}});
     host::BoardSim sim;
     EXPECT_TRUE(sim.apply(sequenceOf(alice)).empty());
-    for (unsigned u = 0; u < host::kIngressUnits; ++u) {
-        for (unsigned c = 0; c < host::kChannelsPerUnit; ++c) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             SCOPED_TRACE(testing::Message() << "unit " << u << " channel " << c);
             std::map<std::uint16_t, std::uint8_t> expected;
             if (u == 0 && c == 3)
@@ -128,7 +128,7 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
         EXPECT_EQ(sim.channel(0, 3).configured, r.delivered);
         const host::BoardSim::Mailbox& m = sim.mailbox(0);
         EXPECT_EQ(m.words.size() - m.readPos, r.waiting);
-        for (unsigned c = 0; c < host::kChannelsPerUnit; ++c) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             if (c == 3)
                 continue;
             EXPECT_FALSE(sim.channel(0, c).configured) << c;

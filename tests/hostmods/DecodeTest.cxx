@@ -217,40 +217,40 @@ TEST(Decode, BrokenSequencesGiveErrorsWithOffsetsAndDecodeWhatTheyCan) {
 
 TEST(Decode, EveryFieldOfEachWordIsNamedAtItsBit) {
     struct Row {
-        host::Word kind;
+        tarvo::WordId kind;
         std::uint16_t value;
         const char* text;
     } rows[] = {
-        {host::Word::EgressCtl, 0x0001, "mep_static_destination gbe_port=0"},
-        {host::Word::EgressCtl, 0x0002, "mep_no_tfc gbe_port=0"},
-        {host::Word::EgressCtl, 0x0004, "tfc_throttle_0 gbe_port=0"},
-        {host::Word::EgressCtl, 0x0008, "tfc_throttle_1 gbe_port=0"},
-        {host::Word::EgressCtl, 0x0010, "tfc_throttle_0_polarity gbe_port=0"},
-        {host::Word::EgressCtl, 0x0020, "tfc_throttle_1_polarity gbe_port=0"},
-        {host::Word::EgressCtl, 0x0040, "tfc_decoder_reset_b gbe_port=0"},
-        {host::Word::EgressCtl, 0x0080, "gbe_poll_enable gbe_port=0"},
-        {host::Word::EgressCtl, 0x0300, "gbe_port=3"},
-        {host::Word::EgressCtl, 0x0400, "gbe_port=0 gbe_static_port"},
-        {host::Word::EgressCtl2, 0x0001, "fast_fe_enable"},
-        {host::Word::EgressCtl2, 0x0010, "kesh_alice"},
-        {host::Word::EgressCtl2, 0x0002, "reserved=0x0002"},
-        {host::Word::EgressCmd, 0x0001, "fast_fe_enable_off"},
-        {host::Word::EgressCmd, 0x0002, "fast_fe_enable_on"},
-        {host::Word::EgressCmd, 0x0100, "alice_off"},
-        {host::Word::EgressCmd, 0x0200, "alice_on"},
-        {host::Word::Resets, 0x0004, "l1"},
-        {host::Word::IngressCtl, 0x0005, "inhibit=0x5 (units 0 2) cfg_target=0"},
-        {host::Word::IngressCtl, 0x0300, "inhibit=0x0 cfg_target=3"},
-        {host::Word::ChannelCtl, 0x0001, "inhb"},
-        {host::Word::ChannelCtl, 0x0002, "mode"},
-        {host::Word::ChannelCtl, 0x0004, "zs"},
-        {host::Word::ChannelCtl, 0x0008, "suppress_empty"},
-        {host::Word::ChannelCtl, 0x0010, "emulator_inhb"},
-        {host::Word::ChannelCtl, 0x0020, "emulator_mode"},
-        {host::Word::ChannelCtl, 0x0040, "reserved=0x0040"},  // bit 6 belongs to no field
-        {host::Word::ChannelCtl, 0x0080, "emulator_enable"},
-        {host::Word::ChannelCtl, 0x0100, "mask_mode"},
-        {host::Word::ChannelCtl, 0x0000, ""},
+        {tarvo::WordId::egress_ctl_t, 0x0001, "mep_static_destination gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0002, "mep_no_tfc gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0004, "tfc_throttle_0 gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0008, "tfc_throttle_1 gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0010, "tfc_throttle_0_polarity gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0020, "tfc_throttle_1_polarity gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0040, "tfc_decoder_reset_b gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0080, "gbe_poll_enable gbe_port=0"},
+        {tarvo::WordId::egress_ctl_t, 0x0300, "gbe_port=3"},
+        {tarvo::WordId::egress_ctl_t, 0x0400, "gbe_port=0 gbe_static_port"},
+        {tarvo::WordId::egress_ctl2_t, 0x0001, "fast_fe_enable"},
+        {tarvo::WordId::egress_ctl2_t, 0x0010, "kesh_alice"},
+        {tarvo::WordId::egress_ctl2_t, 0x0002, "reserved=0x0002"},
+        {tarvo::WordId::egress_cmd_t, 0x0001, "fast_fe_enable_off"},
+        {tarvo::WordId::egress_cmd_t, 0x0002, "fast_fe_enable_on"},
+        {tarvo::WordId::egress_cmd_t, 0x0100, "alice_off"},
+        {tarvo::WordId::egress_cmd_t, 0x0200, "alice_on"},
+        {tarvo::WordId::resets_t, 0x0004, "l1"},
+        {tarvo::WordId::ingress_ctl_t, 0x0005, "inhibit=0x5 (units 0 2) cfg_target=0"},
+        {tarvo::WordId::ingress_ctl_t, 0x0300, "inhibit=0x0 cfg_target=3"},
+        {tarvo::WordId::channel_ctl_t, 0x0001, "inhb"},
+        {tarvo::WordId::channel_ctl_t, 0x0002, "mode"},
+        {tarvo::WordId::channel_ctl_t, 0x0004, "zs"},
+        {tarvo::WordId::channel_ctl_t, 0x0008, "suppress_empty"},
+        {tarvo::WordId::channel_ctl_t, 0x0010, "emulator_inhb"},
+        {tarvo::WordId::channel_ctl_t, 0x0020, "emulator_mode"},
+        {tarvo::WordId::channel_ctl_t, 0x0040, "reserved=0x0040"},  // bit 6 belongs to no field
+        {tarvo::WordId::channel_ctl_t, 0x0080, "emulator_enable"},
+        {tarvo::WordId::channel_ctl_t, 0x0100, "mask_mode"},
+        {tarvo::WordId::channel_ctl_t, 0x0000, ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message()
