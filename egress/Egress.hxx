@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-// Egress settings table to registers 15, 18 and 19 of the image l1.
+// Egress settings table to the egress control words and the event count of the image l1.
 void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1);
 
 // The reset sequence of the egress settings table and the PROM bytes; a new array that belongs

@@ -33,7 +33,7 @@ bool wellFramed(const std::vector<std::uint8_t>& b) {
 
 bool registersInMap(const std::vector<std::uint8_t>& b) {
     for (std::size_t at = 2; at + 4 <= b.size(); at += 4)
-        if (b[at] >= kEgressRegisters)
+        if (b[at] >= tarvo::kEgressRegisters)
             return false;
     return true;
 }

@@ -80,7 +80,7 @@ std::size_t checkUnitBlock(const std::vector<Record>& rec, std::size_t at, unsig
     const std::uint16_t base = static_cast<std::uint16_t>(inhibit | unit << 8);
     const std::uint16_t select[] = {base, static_cast<std::uint16_t>(base | kResetBits), base};
     for (std::uint16_t v : select) {
-        require(reg(at) == kRegIngressCtl && val(at) == v, "unit selection records out of place");
+        require(reg(at) == tarvo::kRegIngressCtl && val(at) == v, "unit selection records out of place");
         ++at;
     }
     require(reg(at) == kRegIngressMbx && val(at) == kBroadcastCommand, "broadcast command missing");
@@ -113,8 +113,8 @@ std::size_t checkUnitBlock(const std::vector<Record>& rec, std::size_t at, unsig
         require(reg(at + 2) == kRegIngressMbx && val(at + 2) == kEndWord, "pixel mask end missing");
         at += 3;
     }
-    require(reg(at) == kRegIngressCtl && val(at) == (base | kXferBit), "transfer record missing");
-    require(reg(at + 1) == kRegIngressCtl && val(at + 1) == base, "transfer release missing");
+    require(reg(at) == tarvo::kRegIngressCtl && val(at) == (base | kXferBit), "transfer record missing");
+    require(reg(at + 1) == tarvo::kRegIngressCtl && val(at + 1) == base, "transfer release missing");
     return at + 2;
 }
 

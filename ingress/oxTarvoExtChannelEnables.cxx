@@ -6,15 +6,13 @@
 #include <string_view>
 #include <type_traits>
 
+#include "ingress/TableFormats.hxx"
 #include "seq/Geometry.hxx"
 #include "tables/SettingsTable.hxx"
 
 namespace {
 
 using tarvo::ScanTarget;
-
-// An element text names its channel as ".<ingress>_<channel>", such as ".2_7".
-constexpr std::string_view kChannelName = ".%d_%d";
 
 }  // namespace
 
@@ -32,7 +30,7 @@ void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kC
     const auto namesChannel = [&ing, &ch](const std::string& cs) {
         const ScanTarget targets[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
                                       {ScanTarget::Kind::I32, nullptr, nullptr, &ch}};
-        if (tarvo::scanValue(cs, kChannelName, targets, 2) < 2)
+        if (tarvo::scanValue(cs, tarvo::kEnableElementFormat, targets, 2) < 2)
             return false;
         // Compared as unsigned: a negative number is out of range too.
         return ing < tarvo::kIngressUnits && ch < tarvo::kChannelsPerUnit;

@@ -3,16 +3,30 @@
 
 #include <CharVar.hxx>
 #include <TextVar.hxx>
-#include <cstring>
+#include <array>
+#include <string_view>
 
+#include "ingress/ChannelKeys.hxx"
 #include "seq/Geometry.hxx"
+#include "seq/MailboxCodec.hxx"
 #include "seq/Sequences.hxx"
+
+namespace {
+
+// Appends one record for register reg for each of the words.
+template <std::size_t N>
+void appendWords(DynVar* dv, std::uint16_t reg, const std::array<std::uint16_t, N>& words) {
+    for (std::uint16_t w : words)
+        tarvo::mailboxAppend(dv, reg, w);
+}
+
+}  // namespace
 
 namespace tarvo {
 
 DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
                               const TextVar& mode) {
-    const bool aliceMode = std::strcmp(mode.getValue(), "ALICE") == 0;
+    const bool aliceMode = std::string_view(mode.getValue()) == kAliceModeText;
 
     channel_ctl_t ctl{};
     defaultChannelSettingsToReg(tab, ctl, aliceMode);
@@ -27,7 +41,7 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
     if (aliceMode)
         egressCmd.set<egress_cmd_t::alice_on>(1);
 
-    bool chenb[tarvo::kIngressUnits][tarvo::kChannelsPerUnit] = {};
+    bool chenb[kIngressUnits][kChannelsPerUnit] = {};
     ingress_ctl_t ingctl{};
     ingctl.set<ingress_ctl_t::inhibit>(ingress_ctl_t::inhibit::max);
     setChannelEnableArray(enbtab, chenb, ingctl);
@@ -35,15 +49,12 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
 
     DynVar maskddv;
     buildPixelMaskSequences(masktab, &maskddv);
-    DynVar* masks[tarvo::kIngressUnits];
-    for (unsigned i = 0; i < tarvo::kIngressUnits; ++i)
+    DynVar* masks[kIngressUnits];
+    for (unsigned i = 0; i < kIngressUnits; ++i)
         masks[i] = static_cast<DynVar*>(maskddv[i + 1]);
 
     auto* dv = new DynVar(CHAR_VAR);
-    cmd_t all{};
-    all.set<cmd_t::type>(kCmdChannelControl);
-    all.set<cmd_t::channel>(kChannelAll);
-    for (unsigned i = 0; i < tarvo::kIngressUnits; ++i) {
+    for (unsigned i = 0; i < kIngressUnits; ++i) {
         ingress_ctl_t select{};
         select.set<ingress_ctl_t::inhibit>(inhibit);
         select.set<ingress_ctl_t::cfg_target>(i);
@@ -56,16 +67,11 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
         mailboxAppend(dv, kRegIngressCtl, select.us);
         mailboxAppend(dv, kRegIngressCtl, resets.us);
         mailboxAppend(dv, kRegIngressCtl, select.us);
-        mailboxAppend(dv, kRegIngressMbx, all.us);
-        mailboxAppend(dv, kRegIngressMbx, inhibited.us);
-        for (unsigned j = 0; j < tarvo::kChannelsPerUnit; ++j) {
-            if (!chenb[i][j])
-                continue;
-            cmd_t one{};
-            one.set<cmd_t::type>(kCmdChannelControl);
-            one.set<cmd_t::channel>(j);
-            mailboxAppend(dv, kRegIngressMbx, one.us);
-            mailboxAppend(dv, kRegIngressMbx, released.us);
+        appendWords(dv, kRegIngressMbx,
+                    mailbox::channelControl(mailbox::kAllChannels, inhibited.us));
+        for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
+            if (chenb[i][j])
+                appendWords(dv, kRegIngressMbx, mailbox::channelControl(j, released.us));
         }
         for (Variable* b = masks[i]->getFirst(); b; b = masks[i]->getNext())
             dv->append(new CharVar(static_cast<const CharVar*>(b)->getValue()));

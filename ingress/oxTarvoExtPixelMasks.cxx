@@ -5,16 +5,15 @@
 #include <string>
 #include <string_view>
 
+#include "ingress/TableFormats.hxx"
 #include "seq/Geometry.hxx"
+#include "seq/MailboxCodec.hxx"
 #include "seq/Sequences.hxx"
 #include "tables/SettingsTable.hxx"
 
 namespace {
 
 using tarvo::ScanTarget;
-
-// A mask text: ingress, channel, address and pattern, the last two in hexadecimal.
-constexpr std::string_view kMaskTuple = "%d %d %hx %hx";
 
 // Appends the three mailbox records of one mask text to the list of its ingress; a text
 // with fewer than four fields or naming no channel of the board adds nothing.
@@ -27,25 +26,14 @@ void appendMask(std::string_view maskTuple, DynVar* (&lists)[tarvo::kIngressUnit
                                   {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
                                   {ScanTarget::Kind::U16, nullptr, &addr},
                                   {ScanTarget::Kind::U16, nullptr, &mask}};
-    if (tarvo::scanValue(maskTuple, kMaskTuple, targets, 4) < 4)
+    if (tarvo::scanValue(maskTuple, tarvo::kMaskTextFormat, targets, 4) < 4)
         return;
     // Compared as unsigned: a negative number is out of range too.
     if (ing >= tarvo::kIngressUnits || ch >= tarvo::kChannelsPerUnit)
         return;
 
-    cmd_t cmd{};
-    cmd.set<cmd_t::type>(kCmdPixelMask);
-    cmd.set<cmd_t::channel>(ch);
-    // Fields keep the low bits of a wider value: 11 of the address, 4 of the pattern.
-    bits_t data{};
-    data.set<bits_t::pattern>(mask);
-    data.set<bits_t::address>(addr);
-    bits_t end{};
-    end.set<bits_t::terminator>(1);
-
-    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, cmd.us);
-    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, data.us);
-    tarvo::mailboxAppend(lists[ing], kRegIngressMbx, end.us);
+    for (std::uint16_t w : tarvo::mailbox::pixelMask(ch, addr, mask))
+        tarvo::mailboxAppend(lists[ing], tarvo::kRegIngressMbx, w);
 }
 
 }  // namespace

@@ -80,11 +80,6 @@ TARVO_WORDS(TARVO_WORD_TYPE)
 #undef TARVO_WORD_TYPE
 #undef TARVO_FIELD_TYPE
 
-// Mailbox command types.
-static constexpr unsigned kCmdChannelControl = 0;
-static constexpr unsigned kCmdPixelMask = 1;
-static constexpr unsigned kChannelAll = 15;
-
 // A MAC address; the library only touches uc.
 union mac_u {
     std::uint8_t uc[6];
@@ -194,12 +189,3 @@ union prom_u {
     l1prom_map_t prom;
     std::uint8_t uc[tarvo::kPromBytes];
 };
-
-// The board constants under the names that the builders use.
-using tarvo::kEgressRegisters;
-using tarvo::kMaxRecords;
-using tarvo::kPromBytes;
-using tarvo::kRegCmd;
-using tarvo::kRegEgressCtl;
-using tarvo::kRegIngressCtl;
-using tarvo::kRegIngressMbx;

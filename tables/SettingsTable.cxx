@@ -31,4 +31,45 @@ const Variable* rowElement(const DynVar& row, PVSSulong index) {
     return inner ? inner : e;
 }
 
+bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& word) {
+    switch (key.destination) {
+        case KeyDestination::Text: {
+            char cval[kScanTextSize];
+            if (!readText(row, cval))
+                return false;
+            // The mask mode is a mode name; the enable keys drive inhibit bits, so for them a
+            // false value sets the bit.
+            const bool inverted = key.sense == KeySense::InvertedTruth;
+            const bool bit = key.sense == KeySense::Nand ? std::string_view(cval) != kNandText
+                                                         : isTrueText(cval) != inverted;
+            word = key.field->set(word, bit);
+            return true;
+        }
+        case KeyDestination::TwoTexts: {
+            // One scan fills both buffers; each field changes only when its own buffer was
+            // assigned.
+            char first[kScanTextSize] = {};
+            char second[kScanTextSize] = {};
+            const ScanTarget targets[] = {{ScanTarget::Kind::Text, first},
+                                          {ScanTarget::Kind::Text, second}};
+            const int assigned = scanRow(row, targets, 2);
+            if (assigned >= 2)
+                word = key.second->set(word, isTrueText(second));
+            if (assigned >= 1)
+                word = key.field->set(word, isTrueText(first));
+            return assigned >= 1;
+        }
+        case KeyDestination::U16: {
+            std::uint16_t value = 0;
+            const ScanTarget target{ScanTarget::Kind::U16, nullptr, &value};
+            if (scanRow(row, &target, 1) < 1)
+                return false;
+            // A field keeps the low bits it holds (a port of 4 is port 0); no field: the register.
+            word = key.field ? key.field->set(word, value) : value;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tables/CallValues.hxx"
+#include "tables/SettingsKeys.hxx"
 #include "tables/ValueScanner.hxx"
 
 namespace tarvo {
@@ -41,11 +42,6 @@ class ElementText {
 
 // The element text from its last '.' to its end, the '.' included; empty when it has none.
 std::string_view suffixOf(std::string_view elementText);
-
-// The value of a truth key: false only for exactly "FALSE".
-inline bool isTrueText(const char* buf) {
-    return std::strcmp(buf, "FALSE") != 0;
-}
 
 // Scans the row's value text with its format into the targets; the number assigned.
 inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count) {
@@ -124,27 +120,21 @@ void walkSettings(const DynVar& tab, Step step) {
         [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
 }
 
-// One key of a keyed reader: the suffix it matches and what a matching row does to the
-// reader's target.
-template <class Target>
-struct SettingsKey {
-    std::string_view key;
-    void (*apply)(const TableRow&, Target&);
-};
-
-// A keyed reader: each well-formed row, in table order, goes to the first key that equals its
-// whole suffix; a suffix that matches no key changes nothing.
-template <class Target, std::size_t N>
-void applySettings(const DynVar& tab, const SettingsKey<Target> (&keys)[N], Target& target) {
+// A keyed reader: each well-formed row, in table order, goes to `apply` with the first key that
+// equals its whole suffix; a suffix that matches no key changes nothing.
+template <class Apply>
+void applySettings(const DynVar& tab, KeyTable keys, Apply apply) {
     walkSettings(tab, [&](const TableRow& row, std::string_view dpel) {
-        for (const SettingsKey<Target>& k : keys) {
-            if (dpel != k.key)
-                continue;
-            k.apply(row, target);
-            return;
-        }
+        if (const SettingsKeyDesc* k = findKey(keys, dpel))
+            apply(*k, row);
     });
 }
+
+// Reads a row that matched `key` with the row's format into the key's destinations and sets the
+// key's fields of `word` by its sense (the whole word for a number key without a field). A
+// field whose destination the scan did not assign keeps its value; false when the scan
+// assigned nothing.
+bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& word);
 
 // Reads the row's value with its format into one text buffer, which starts zeroed; false when
 // the scan assigned nothing, so that the key changes nothing.

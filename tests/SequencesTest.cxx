@@ -159,7 +159,7 @@ TEST_F(Sequences, RecordsAndRegisterBlockDump) {
 
     l1map_t l1;
     std::memset(&l1, 0, sizeof l1);
-    std::unique_ptr<DynVar> all(ext->getDCCcpc(&l1, kEgressRegisters));
+    std::unique_ptr<DynVar> all(ext->getDCCcpc(&l1, tarvo::kEgressRegisters));
     ASSERT_EQ(all->getArrayLength(), 130u);
     std::string expected = "20 00";
     for (int n = 0; n < 32; ++n) {

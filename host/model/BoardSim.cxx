@@ -22,6 +22,7 @@ using tarvo::kChannelsPerUnit;
 using tarvo::kEgressRegisters;
 using tarvo::kIngressUnits;
 using tarvo::kRegCmd;
+using tarvo::kRegEgressCtl;
 using tarvo::kRegEgressCtl2;
 using tarvo::kRegIngressCtl;
 using tarvo::kRegIngressMbx;

@@ -9,9 +9,13 @@
 #include <map>
 #include <string_view>
 
+#include "egress/EgressKeys.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
 #include "host/model/Decode.hxx"
+#include "ingress/ChannelKeys.hxx"
+#include "ingress/TableFormats.hxx"
+#include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 #include "tables/ValueScanner.hxx"
@@ -20,17 +24,16 @@ namespace host {
 
 namespace {
 
+using tarvo::fieldOf;
 using tarvo::kChannelsPerUnit;
+using tarvo::KeySense;
+using tarvo::KeyTable;
+using tarvo::kFalseText;
 using tarvo::kIngressUnits;
+using tarvo::kMaxRecords;
+using tarvo::kPromBytes;
 using tarvo::ScanTarget;
-
-// The configure sequence: seven records per unit and the register-20 record, two per enabled
-// channel, three per mask text.
-constexpr unsigned kFixedRecords = 7 * kIngressUnits + 1;
-constexpr unsigned kRecordsPerEnable = 2;
-constexpr unsigned kRecordsPerMask = 3;
-
-constexpr unsigned kMaxPort = egress_ctl_t::gbe_port::max;
+using Key = tarvo::SettingsKeyDesc;
 
 // The format with every h or hh length of a conversion made l, so that the conversion reads
 // the whole number instead of narrowing it.
@@ -117,59 +120,10 @@ std::string numberRead(std::string_view value, const Conversion& c, std::uint32_
     return isSigned ? std::to_string(static_cast<std::int32_t>(wide)) : std::to_string(wide);
 }
 
-constexpr unsigned kMaxAddress = bits_t::address::max;
-constexpr unsigned kMaxPattern = bits_t::pattern::max;
 constexpr int kMaxByte = 255;
 
-// What a key reads from its value text.
-enum class Reads {
-    Truth,      // one text, false only when exactly "FALSE"
-    TwoTruths,  // two texts from one format
-    ModeName,   // one text, "NAND" or any other name
-    Number,     // an unsigned 16-bit number
-    Port,       // an unsigned 16-bit number of which the two low bits are taken
-};
-
-struct Key {
-    const char* name;
-    Reads reads;
-};
-
-constexpr Key kChannelKeys[] = {
-    {".Enable", Reads::Truth},
-    {".Alice", Reads::Truth},
-    {".ZeroSuppress", Reads::Truth},
-    {".SuppressHeaders", Reads::Truth},
-    {".EmulatorEnable", Reads::Truth},
-    {".EmulatorAlice", Reads::Truth},
-    {".EmulatorSendEvents", Reads::Truth},
-    {".MaskMode", Reads::ModeName},
-};
-
-constexpr Key kEgressKeys[] = {
-    {".MepEventCount", Reads::Number},      {".MepStaticDestination", Reads::Truth},
-    {".MepAutogenerateTFC", Reads::Truth},  {".TfcThrottleEnables", Reads::TwoTruths},
-    {".TfcTtcDecoderEnable", Reads::Truth}, {".GbeTpaPollingEnable", Reads::Truth},
-    {".GbeStaticPortNumber", Reads::Port},  {".GbeStaticPortModeEnable", Reads::Truth},
-    {".AliceMode", Reads::Truth},           {".FeEnableOnFeReset", Reads::Truth},
-};
-
-// The channel keys whose bits ALICE mode sets after the walk.
-constexpr std::string_view kAliceKeys[] = {".Alice", ".EmulatorAlice"};
-
-constexpr std::string_view kAliceMode = "ALICE";
-constexpr std::string_view kNand = "NAND";
+// The text that check takes for a plain true value; the library takes any text but "FALSE".
 constexpr std::string_view kTrue = "TRUE";
-constexpr std::string_view kFalse = "FALSE";
-
-template <std::size_t N>
-const Key* findKey(const Key (&keys)[N], std::string_view suffix) {
-    for (const Key& k : keys) {
-        if (suffix == k.name)
-            return &k;
-    }
-    return nullptr;
-}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -183,13 +137,26 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-template <std::size_t N>
-const Key* findKeyIgnoringCase(const Key (&keys)[N], std::string_view suffix) {
+const Key* findKeyIgnoringCase(KeyTable keys, std::string_view suffix) {
     for (const Key& k : keys) {
-        if (equalsIgnoringCase(suffix, k.name))
+        if (equalsIgnoringCase(suffix, k.key))
             return &k;
     }
     return nullptr;
+}
+
+// Whether ALICE mode sets the key's field after the walk.
+bool forcedByAlice(const Key& key) {
+    for (const tarvo::FieldDesc* f : tarvo::kAliceModeFields) {
+        if (f == key.field)
+            return true;
+    }
+    return false;
+}
+
+// The enable matrix as "units x channels".
+std::string matrixText() {
+    return fmt::format("{} x {}", kIngressUnits, kChannelsPerUnit);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -247,23 +214,23 @@ std::string_view wrappingInt(std::string_view text, std::string_view format) {
     return {};
 }
 
-// The formats the library reads an enable element and a mask text with.
-constexpr std::string_view kEnableFormat = ".%d_%d";
-constexpr std::string_view kMaskFormat = "%d %d %hx %hx";
-
 // An enable row or mask text read as the library reads it.
 struct ChannelRef {
     int assigned = 0;
     std::uint32_t ing = 0;
     std::uint32_t ch = 0;
-    bool inMatrix() const { return assigned == 2 && ing < kIngressUnits && ch < kChannelsPerUnit; }
+    bool inMatrix() const {
+        return assigned == tarvo::kEnableElementFields && ing < kIngressUnits &&
+               ch < kChannelsPerUnit;
+    }
 };
 
 ChannelRef readEnableElement(const std::string& element) {
     ChannelRef r;
     const ScanTarget t[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &r.ing},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &r.ch}};
-    r.assigned = tarvo::scanValue(element, kEnableFormat, t, 2);
+    r.assigned =
+        tarvo::scanValue(element, tarvo::kEnableElementFormat, t, tarvo::kEnableElementFields);
     return r;
 }
 
@@ -275,7 +242,9 @@ struct MaskText {
     std::uint16_t pattern = 0;
     std::uint32_t wideAddress = 0;  // the same fields read into 32 bits
     std::uint32_t widePattern = 0;
-    bool valid() const { return assigned == 4 && ing < kIngressUnits && ch < kChannelsPerUnit; }
+    bool valid() const {
+        return assigned == tarvo::kMaskTextFields && ing < kIngressUnits && ch < kChannelsPerUnit;
+    }
 };
 
 MaskText readMaskText(const std::string& text) {
@@ -284,13 +253,13 @@ MaskText readMaskText(const std::string& text) {
                             {ScanTarget::Kind::I32, nullptr, nullptr, &m.ch},
                             {ScanTarget::Kind::U16, nullptr, &m.address, nullptr},
                             {ScanTarget::Kind::U16, nullptr, &m.pattern, nullptr}};
-    m.assigned = tarvo::scanValue(text, kMaskFormat, t, 4);
+    m.assigned = tarvo::scanValue(text, tarvo::kMaskTextFormat, t, tarvo::kMaskTextFields);
     std::uint32_t ing = 0, ch = 0;
     const ScanTarget w[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &m.wideAddress},
                             {ScanTarget::Kind::I32, nullptr, nullptr, &m.widePattern}};
-    tarvo::scanValue(text, "%d %d %x %x", w, 4);
+    tarvo::scanValue(text, widened(tarvo::kMaskTextFormat), w, tarvo::kMaskTextFields);
     return m;
 }
 
@@ -301,8 +270,10 @@ class Checker {
 
     std::vector<Finding> run() {
         checkMode();
-        checkSettings("channel", board_.channel, kChannelKeys, kEgressKeys, "an egress key");
-        checkSettings("egress", board_.egress, kEgressKeys, kChannelKeys, "a channel key");
+        checkSettings("channel", board_.channel, checkedKeys(SettingsTableKind::Channel),
+                      checkedKeys(SettingsTableKind::Egress), "an egress key");
+        checkSettings("egress", board_.egress, checkedKeys(SettingsTableKind::Egress),
+                      checkedKeys(SettingsTableKind::Channel), "a channel key");
         checkEnables();
         checkMasks();
         checkRecordCount();
@@ -316,18 +287,17 @@ class Checker {
     }
 
     void checkMode() {
-        if (board_.mode == kAliceMode)
+        if (board_.mode == tarvo::kAliceModeText)
             return;
-        if (!equalsIgnoringCase(trimmed(board_.mode), kAliceMode))
+        if (!equalsIgnoringCase(trimmed(board_.mode), tarvo::kAliceModeText))
             return;
-        add("mode", fmt::format("mode {} is not exactly \"ALICE\", so the board is configured "
+        add("mode", fmt::format("mode {} is not exactly {}, so the board is configured "
                                 "without ALICE mode",
-                                inQuotes(board_.mode)));
+                                inQuotes(board_.mode), inQuotes(tarvo::kAliceModeText)));
     }
 
-    template <std::size_t N, std::size_t M>
-    void checkSettings(const char* table, const std::vector<SettingsRow>& rows,
-                       const Key (&keys)[N], const Key (&otherKeys)[M], const char* otherTable) {
+    void checkSettings(const char* table, const std::vector<SettingsRow>& rows, KeyTable keys,
+                       KeyTable otherKeys, const char* otherTable) {
         std::map<std::string_view, std::size_t> seen;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SettingsRow& row = rows[i];
@@ -340,18 +310,18 @@ class Checker {
                 continue;
             }
             const std::string_view suffix = std::string_view(row.element).substr(dot);
-            const Key* key = findKey(keys, suffix);
+            const Key* key = tarvo::findKey(keys, suffix);
             if (!key) {
                 unknownKey(where, table, suffix, findKeyIgnoringCase(keys, suffix),
-                           findKey(otherKeys, suffix) ? otherTable : nullptr);
+                           tarvo::findKey(otherKeys, suffix) ? otherTable : nullptr);
                 continue;
             }
-            const auto earlier = seen.find(key->name);
+            const auto earlier = seen.find(key->key);
             if (earlier != seen.end()) {
                 add(where, fmt::format("key {} is set again: this row overrides {} row {}",
-                                       inQuotes(key->name), table, earlier->second));
+                                       inQuotes(key->key), table, earlier->second));
             }
-            seen[key->name] = positionOf(row.index, i);
+            seen[key->key] = positionOf(row.index, i);
             readValue(where, *key, row);
         }
     }
@@ -361,7 +331,7 @@ class Checker {
         if (caseMatch) {
             add(where, fmt::format("key {} matches no {} key: letter case counts, so it is not "
                                    "{}, and the row changes nothing",
-                                   inQuotes(suffix), table, inQuotes(caseMatch->name)));
+                                   inQuotes(suffix), table, inQuotes(caseMatch->key)));
             return;
         }
         if (otherTable) {
@@ -379,18 +349,16 @@ class Checker {
         std::uint16_t number = 0;
         std::array<ScanTarget, 2> targets{};
         std::size_t need = 1;
-        switch (key.reads) {
-            case Reads::TwoTruths:
+        switch (key.destination) {
+            case tarvo::KeyDestination::TwoTexts:
                 need = 2;
                 targets[1] = {ScanTarget::Kind::Text, text[1].data(), nullptr, nullptr};
                 targets[0] = {ScanTarget::Kind::Text, text[0].data(), nullptr, nullptr};
                 break;
-            case Reads::Truth:
-            case Reads::ModeName:
+            case tarvo::KeyDestination::Text:
                 targets[0] = {ScanTarget::Kind::Text, text[0].data(), nullptr, nullptr};
                 break;
-            case Reads::Number:
-            case Reads::Port:
+            case tarvo::KeyDestination::U16:
                 targets[0] = {ScanTarget::Kind::U16, nullptr, &number, nullptr};
                 break;
         }
@@ -399,31 +367,28 @@ class Checker {
             add(where, fmt::format("the format {} reads {} of the {} value{} that {} needs "
                                    "from {}",
                                    inQuotes(row.format), got, need, need == 1 ? "" : "s",
-                                   inQuotes(key.name), inQuotes(row.value)));
+                                   inQuotes(key.key), inQuotes(row.value)));
             return;
         }
-        switch (key.reads) {
-            case Reads::TwoTruths:
+        switch (key.sense) {
+            case KeySense::TwoTruths:
                 truth(where, key, row, text[0].data(), "first ");
                 truth(where, key, row, text[1].data(), "second ");
                 return;
-            case Reads::Truth:
+            case KeySense::Truth:
+            case KeySense::InvertedTruth:
                 truth(where, key, row, text[0].data(), "");
                 return;
-            case Reads::ModeName:
-                modeName(where, row, text[0].data());
+            case KeySense::Nand:
+                modeName(where, key, row, text[0].data());
                 return;
-            case Reads::Number:
-                cutNumber(where, key, row, number);
-                return;
-            case Reads::Port:
-                if (cutNumber(where, key, row, number))
+            case KeySense::Number:
+                if (cutNumber(where, key, row, number) || !key.field || key.field->fits(number))
                     return;
-                if (number <= kMaxPort)
-                    return;
+                // A number into a field keeps the field's low bits: the port does so.
                 add(where, fmt::format("port {} is above {}; the board takes its two low bits, "
                                        "port {}",
-                                       number, kMaxPort, number & kMaxPort));
+                                       number, key.field->max(), number & key.field->max()));
                 return;
         }
     }
@@ -440,36 +405,36 @@ class Checker {
         const Conversion c = firstConversion(row.format);
         add(where, fmt::format("{} reads {} from {}, which the format {} cuts to "
                                "{} bits: the board gets {}",
-                               inQuotes(key.name), numberRead(row.value, c, wide),
+                               inQuotes(key.key), numberRead(row.value, c, wide),
                                inQuotes(row.value), inQuotes(row.format), c.bits, number));
         return true;
     }
 
     void truth(const std::string& where, const Key& key, const SettingsRow& row,
                std::string_view read, const char* which) {
-        if (read != kTrue && read != kFalse) {
+        if (read != kTrue && read != kFalseText) {
             add(where, fmt::format("{} reads {} as its {}value from {}, which is not "
-                                   "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE",
-                                   inQuotes(key.name), inQuotes(read), which, inQuotes(row.value)));
+                                   "exactly {} or {} and so counts as {}",
+                                   inQuotes(key.key), inQuotes(read), which, inQuotes(row.value),
+                                   inQuotes(kTrue), inQuotes(kFalseText), kTrue));
             return;
         }
-        if (read != kFalse || board_.mode != kAliceMode)
+        if (read != kFalseText || board_.mode != tarvo::kAliceModeText || !forcedByAlice(key))
             return;
-        for (std::string_view alice : kAliceKeys) {
-            if (alice != key.name)
-                continue;
-            add(where, fmt::format("mode \"ALICE\" sets the bit of {} whatever the table says, "
-                                   "so the value \"FALSE\" has no effect",
-                                   inQuotes(key.name)));
-        }
+        add(where,
+            fmt::format("mode {} sets the bit of {} whatever the table says, "
+                        "so the value {} has no effect",
+                        inQuotes(tarvo::kAliceModeText), inQuotes(key.key), inQuotes(kFalseText)));
     }
 
-    void modeName(const std::string& where, const SettingsRow& row, std::string_view read) {
-        if (read == kNand || !equalsIgnoringCase(read, kNand))
+    void modeName(const std::string& where, const Key& key, const SettingsRow& row,
+                  std::string_view read) {
+        if (read == tarvo::kNandText || !equalsIgnoringCase(read, tarvo::kNandText))
             return;
-        add(where, fmt::format("\".MaskMode\" reads {} from {}, which is not \"NAND\" "
-                               "(letter case counts), so mask_mode is set as for any other mode",
-                               inQuotes(read), inQuotes(row.value)));
+        add(where, fmt::format("{} reads {} from {}, which is not {} "
+                               "(letter case counts), so {} is set as for any other mode",
+                               inQuotes(key.key), inQuotes(read), inQuotes(row.value),
+                               inQuotes(tarvo::kNandText), key.field->name));
     }
 
     void checkEnables() {
@@ -479,7 +444,7 @@ class Checker {
             const std::size_t pos = positionOf(row.index, i);
             const std::string where = fmt::format("enable row {}", pos);
             const ChannelRef c = readEnableElement(row.element);
-            if (c.assigned < 2) {
+            if (c.assigned < tarvo::kEnableElementFields) {
                 add(where, fmt::format("element {} names no channel (it must begin with "
                                        "\".I_C\", such as \".2_7\"), so the row is ignored",
                                        inQuotes(row.element)));
@@ -487,12 +452,12 @@ class Checker {
             }
             if (!c.inMatrix()) {
                 add(where, fmt::format("element {} names ingress {}, channel {}, outside the "
-                                       "4 x 9 matrix, so the row is ignored",
+                                       "{} matrix, so the row is ignored",
                                        inQuotes(row.element), static_cast<std::int32_t>(c.ing),
-                                       static_cast<std::int32_t>(c.ch)));
+                                       static_cast<std::int32_t>(c.ch), matrixText()));
                 continue;
             }
-            const std::string_view wraps = wrappingInt(row.element, kEnableFormat);
+            const std::string_view wraps = wrappingInt(row.element, tarvo::kEnableElementFormat);
             if (!wraps.empty()) {
                 add(where, fmt::format("element {} names ingress {}, channel {} only because {} "
                                        "does not fit in a C int and is stored as its low 32 bits",
@@ -519,35 +484,39 @@ class Checker {
             const std::string where = fmt::format("mask row {}", positionOf(row.index, i));
             for (const std::string& text : row.masks) {
                 const MaskText m = readMaskText(text);
-                if (m.assigned < 4) {
-                    add(where, fmt::format("mask text {} reads as {} of the 4 fields (ingress, "
+                if (m.assigned < tarvo::kMaskTextFields) {
+                    add(where, fmt::format("mask text {} reads as {} of the {} fields (ingress, "
                                            "channel, address, mask), so it is ignored",
-                                           inQuotes(text), m.assigned));
+                                           inQuotes(text), m.assigned, tarvo::kMaskTextFields));
                     continue;
                 }
                 if (!m.valid()) {
                     add(where, fmt::format("mask text {} names ingress {}, channel {}, outside "
-                                           "the 4 x 9 matrix, so it is ignored",
+                                           "the {} matrix, so it is ignored",
                                            inQuotes(text), static_cast<std::int32_t>(m.ing),
-                                           static_cast<std::int32_t>(m.ch)));
+                                           static_cast<std::int32_t>(m.ch), matrixText()));
                     continue;
                 }
-                const std::string_view wraps = wrappingInt(text, kMaskFormat);
+                const std::string_view wraps = wrappingInt(text, tarvo::kMaskTextFormat);
                 if (!wraps.empty()) {
                     add(where, fmt::format("mask text {} names ingress {}, channel {} only "
                                            "because {} does not fit in a C int and is stored as "
                                            "its low 32 bits",
                                            inQuotes(text), m.ing, m.ch, wraps));
                 }
-                if (m.wideAddress > kMaxAddress) {
-                    add(where, fmt::format("mask text {}: address 0x{:X} is wider than 11 bits, "
+                const tarvo::FieldDesc& address = fieldOf<bits_t::address>();
+                const tarvo::FieldDesc& pattern = fieldOf<bits_t::pattern>();
+                if (!address.fits(m.wideAddress)) {
+                    add(where, fmt::format("mask text {}: address 0x{:X} is wider than {} bits, "
                                            "so the board gets address 0x{:03X}",
-                                           inQuotes(text), m.wideAddress, m.address & kMaxAddress));
+                                           inQuotes(text), m.wideAddress, address.width,
+                                           m.address & address.max()));
                 }
-                if (m.widePattern > kMaxPattern) {
-                    add(where, fmt::format("mask text {}: pattern 0x{:X} is wider than 4 bits, "
+                if (!pattern.fits(m.widePattern)) {
+                    add(where, fmt::format("mask text {}: pattern 0x{:X} is wider than {} bits, "
                                            "so the board gets pattern 0x{:X}",
-                                           inQuotes(text), m.widePattern, m.pattern & kMaxPattern));
+                                           inQuotes(text), m.widePattern, pattern.width,
+                                           m.pattern & pattern.max()));
                 }
             }
         }
@@ -604,7 +573,17 @@ unsigned configureRecordCount(const BoardFile& board) {
         for (const std::string& text : row.masks)
             masks += readMaskText(text).valid() ? 1 : 0;
     }
-    return kFixedRecords + kRecordsPerEnable * enabled + kRecordsPerMask * masks;
+    return tarvo::configureRecords(enabled, masks);
+}
+
+tarvo::KeyTable checkedKeys(SettingsTableKind table) {
+    switch (table) {
+        case SettingsTableKind::Channel:
+            return tarvo::kChannelKeys;
+        case SettingsTableKind::Egress:
+            return tarvo::kEgressKeys;
+    }
+    return {};
 }
 
 std::vector<Finding> checkBoard(const BoardFile& board) {

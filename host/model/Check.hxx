@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/input/BoardFile.hxx"
+#include "tables/SettingsKeys.hxx"
 
 namespace host {
 
@@ -18,14 +19,21 @@ struct Finding {
 // of their table, truth values that are not exactly "TRUE" or "FALSE", a mask mode that is "NAND"
 // in another letter case, values that the row's format cannot read, a later row overriding an
 // earlier one, ALICE mode overriding a table row, a mode that is "ALICE" in another case or with
-// blanks, enable rows and mask texts that name no channel of the 4 x 9 matrix, mask texts that do
-// not read as four fields or whose address or pattern will be cut to its field, ports above 3, a
-// configure sequence over 255 records, and a PROM that is not 36 bytes of 0 to 255.
+// blanks, enable rows and mask texts that name no channel of the enable matrix, mask texts that
+// do not read as four fields or whose address or pattern will be cut to its field, numbers that
+// do not fit their field (the port), a configure sequence over the records that its count byte
+// holds, and a PROM that is not as long as the board's, of bytes from 0 to 255.
 // Empty when nothing is found.
 std::vector<Finding> checkBoard(const BoardFile& board);
 
-// The number of records of the configure sequence the library would build for the board:
-// 29 + 2 x (enabled channels) + 3 x (valid mask texts).
+// The number of records of the configure sequence the library would build for the board, by the
+// library's rule for enabled channels and valid mask texts.
 unsigned configureRecordCount(const BoardFile& board);
+
+// The two settings tables of a board file.
+enum class SettingsTableKind { Channel, Egress };
+
+// The keys that check knows for a settings table.
+tarvo::KeyTable checkedKeys(SettingsTableKind table);
 
 }  // namespace host

@@ -21,7 +21,7 @@ std::string imageOf(const l1map_t& l1) {
     unsigned char b[sizeof l1];
     std::memcpy(b, &l1, sizeof l1);
     std::string out;
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         char w[8];
         std::snprintf(w, sizeof w, "%s%02X%02X", r ? " " : "", b[2 * r + 1], b[2 * r]);
         out += w;
@@ -31,14 +31,14 @@ std::string imageOf(const l1map_t& l1) {
 
 // An image whose registers 15, 18 and 19 hold the given values and all others the filler.
 l1map_t imageWith(std::uint16_t r15, std::uint16_t r18, std::uint16_t r19) {
-    std::uint16_t regs[kEgressRegisters];
+    std::uint16_t regs[tarvo::kEgressRegisters];
     for (std::uint16_t& r : regs)
         r = kFiller;
     regs[kReg15] = r15;
     regs[kReg18] = r18;
     regs[kReg19] = r19;
     unsigned char b[sizeof(l1map_t)];
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         b[2 * r] = static_cast<unsigned char>(regs[r] & 0xFFu);
         b[2 * r + 1] = static_cast<unsigned char>(regs[r] >> 8);
     }

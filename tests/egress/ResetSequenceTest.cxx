@@ -78,7 +78,7 @@ TEST_F(ResetSequence, WorkedExample) {
 }
 
 TEST_F(ResetSequence, PromFieldsAndSettingsMeetInOneImage) {
-    std::vector<int> zeros(kPromBytes, 0);
+    std::vector<int> zeros(tarvo::kPromBytes, 0);
     const auto withByte35 = [&](int b) {
         std::vector<int> p = zeros;
         p[35] = b;
@@ -100,7 +100,7 @@ TEST_F(ResetSequence, PromFieldsAndSettingsMeetInOneImage) {
     } cases[] = {
         // A blank board and an empty table: the zero image, all 32 registers in order.
         {"zero PROM, header-only table", zeros, false, none},
-        {"all 255, header-only table", std::vector<int>(kPromBytes, 0xFF), false, allFF},
+        {"all 255, header-only table", std::vector<int>(tarvo::kPromBytes, 0xFF), false, allFF},
         // The polarities: bit 0 of byte 35 to bit 4, bit 1 to bit 5, reserved bits nowhere.
         {"byte 35 = 3", withByte35(3), false, regs(none, {{15, 0x0030}})},
         {"byte 35 = 1", withByte35(1), false, regs(none, {{15, 0x0010}})},
@@ -111,7 +111,7 @@ TEST_F(ResetSequence, PromFieldsAndSettingsMeetInOneImage) {
          regs(none, {{15, 1999 | 0x0030}, {18, 10}, {19, 17}})},
         {"byte 35 = 252, every setting", withByte35(252), true,
          regs(none, {{15, 1999}, {18, 10}, {19, 17}})},
-        {"all 255, every setting", std::vector<int>(kPromBytes, 0xFF), true,
+        {"all 255, every setting", std::vector<int>(tarvo::kPromBytes, 0xFF), true,
          regs(allFF, {{15, 1999 | 0x0030}, {18, 10}, {19, 17}})},
     };
     for (const auto& c : cases) {
@@ -195,7 +195,7 @@ TEST_F(ResetSequence, PromBytesMayArriveAsIntegersOrInsideAnytypes) {
          [](int b) { return b % 2 ? asChar(b) : static_cast<Variable*>(new IntegerVar(b)); }},
     };
     // Both ends of the byte range: 0 as the first destination MAC byte, 255 everywhere else.
-    std::vector<int> edges(kPromBytes, 255);
+    std::vector<int> edges(tarvo::kPromBytes, 255);
     edges[8] = 0;
     Regs edgeRegs = allFFRegs();
     edgeRegs[0] = 0xFF00;
