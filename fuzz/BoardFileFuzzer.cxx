@@ -88,13 +88,13 @@ void checkAccepted(const host::BoardFile& board) {
         recordsOf(call(kConfigure, {channel.release(), enable.release(), mask.release(),
                                     host::modeText(board).release()})
                       .get());
-    require(records == (expected <= kMaxRecords ? static_cast<long>(expected) : 0),
+    require(records == (expected <= tarvo::kMaxRecords ? static_cast<long>(expected) : 0),
             "configure records differ from the check's count");
 
     auto prom = host::promArray(board);
-    const bool promFits = prom->getArrayLength() == kPromBytes;
+    const bool promFits = prom->getArrayLength() == tarvo::kPromBytes;
     const std::unique_ptr<const Variable> reset = call(kReset, {egress.release(), prom.release()});
-    require(promFits ? recordsOf(reset.get()) == kEgressRegisters : !reset,
+    require(promFits ? recordsOf(reset.get()) == tarvo::kEgressRegisters : !reset,
             "reset result does not follow the PROM length");
 }
 

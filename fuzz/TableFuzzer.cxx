@@ -80,11 +80,13 @@ std::size_t checkUnitBlock(const std::vector<Record>& rec, std::size_t at, unsig
     const std::uint16_t base = static_cast<std::uint16_t>(inhibit | unit << 8);
     const std::uint16_t select[] = {base, static_cast<std::uint16_t>(base | kResetBits), base};
     for (std::uint16_t v : select) {
-        require(reg(at) == tarvo::kRegIngressCtl && val(at) == v, "unit selection records out of place");
+        require(reg(at) == tarvo::kRegIngressCtl && val(at) == v,
+                "unit selection records out of place");
         ++at;
     }
-    require(reg(at) == kRegIngressMbx && val(at) == kBroadcastCommand, "broadcast command missing");
-    require(reg(at + 1) == kRegIngressMbx && (val(at + 1) & 1) == 1,
+    require(reg(at) == tarvo::kRegIngressMbx && val(at) == kBroadcastCommand,
+            "broadcast command missing");
+    require(reg(at + 1) == tarvo::kRegIngressMbx && (val(at + 1) & 1) == 1,
             "broadcast channel word does not inhibit");
     channelWord = static_cast<std::uint16_t>(val(at + 1) & ~1u);
     require((channelWord & kChannelWordReserved) == 0, "reserved bit set in a channel word");
@@ -92,10 +94,10 @@ std::size_t checkUnitBlock(const std::vector<Record>& rec, std::size_t at, unsig
 
     unsigned enabled = 0;
     int lastChannel = -1;
-    while (reg(at) == kRegIngressMbx && (val(at) & 0x0FFF) == 0) {
+    while (reg(at) == tarvo::kRegIngressMbx && (val(at) & 0x0FFF) == 0) {
         const int ch = val(at) >> 12;
         require(ch > lastChannel && ch <= 8, "released channels not ascending within 0 to 8");
-        require(reg(at + 1) == kRegIngressMbx && val(at + 1) == channelWord,
+        require(reg(at + 1) == tarvo::kRegIngressMbx && val(at + 1) == channelWord,
                 "released channel word differs from the broadcast word");
         lastChannel = ch;
         ++enabled;
@@ -106,21 +108,24 @@ std::size_t checkUnitBlock(const std::vector<Record>& rec, std::size_t at, unsig
     require(enabled == 0 || ((inhibit >> unit) & 1) == 0,
             "a unit with released channels is inhibited");
 
-    while (reg(at) == kRegIngressMbx) {
+    while (reg(at) == tarvo::kRegIngressMbx) {
         require((val(at) & 0x0FFF) == 1 && (val(at) >> 12) <= 8, "pixel mask command malformed");
-        require(reg(at + 1) == kRegIngressMbx && (val(at + 1) & kEndWord) == 0,
+        require(reg(at + 1) == tarvo::kRegIngressMbx && (val(at + 1) & kEndWord) == 0,
                 "pixel mask data word malformed");
-        require(reg(at + 2) == kRegIngressMbx && val(at + 2) == kEndWord, "pixel mask end missing");
+        require(reg(at + 2) == tarvo::kRegIngressMbx && val(at + 2) == kEndWord,
+                "pixel mask end missing");
         at += 3;
     }
-    require(reg(at) == tarvo::kRegIngressCtl && val(at) == (base | kXferBit), "transfer record missing");
-    require(reg(at + 1) == tarvo::kRegIngressCtl && val(at + 1) == base, "transfer release missing");
+    require(reg(at) == tarvo::kRegIngressCtl && val(at) == (base | kXferBit),
+            "transfer record missing");
+    require(reg(at + 1) == tarvo::kRegIngressCtl && val(at + 1) == base,
+            "transfer release missing");
     return at + 2;
 }
 
 void checkConfigure(const std::vector<std::uint8_t>& b, bool alice, bool aliceKnown) {
     const std::vector<Record> rec = recordsOf(b);
-    require(rec.size() >= kMinConfigureRecords && rec.size() <= kMaxRecords,
+    require(rec.size() >= kMinConfigureRecords && rec.size() <= tarvo::kMaxRecords,
             "configure record count outside 29 to 255");
     const std::uint16_t inhibit = rec[0].value & 0xF;
     require((rec[0].value & kIngressCtlReserved) == 0, "reserved bit set in register 24");
@@ -134,7 +139,7 @@ void checkConfigure(const std::vector<std::uint8_t>& b, bool alice, bool aliceKn
         require(word == first, "channel word differs between units");
     }
     require(at + 1 == rec.size(), "records after the register 20 record");
-    require(rec[at].reg == kRegCmd, "last record is not register 20");
+    require(rec[at].reg == tarvo::kRegCmd, "last record is not register 20");
     // A text with a NUL inside has no C form, so whether it counts as "ALICE" is left open.
     if (!aliceKnown) {
         require(rec[at].value == 0 || rec[at].value == kAliceOn, "register 20 value unknown");
@@ -146,13 +151,13 @@ void checkConfigure(const std::vector<std::uint8_t>& b, bool alice, bool aliceKn
 }
 
 // The PROM bytes when every element is a char, as a script sends them.
-bool plainProm(const Variable* arg, std::uint8_t (&prom)[kPromBytes], PVSSulong& length) {
+bool plainProm(const Variable* arg, std::uint8_t (&prom)[tarvo::kPromBytes], PVSSulong& length) {
     DynVar p;
     p = *arg;
     length = p.getArrayLength();
-    if (length != kPromBytes)
+    if (length != tarvo::kPromBytes)
         return false;
-    for (PVSSulong k = 0; k < kPromBytes; ++k) {
+    for (PVSSulong k = 0; k < tarvo::kPromBytes; ++k) {
         const Variable* e = p[k + 1];
         if (!e || e->isA() != CHAR_VAR)
             return false;
@@ -162,17 +167,17 @@ bool plainProm(const Variable* arg, std::uint8_t (&prom)[kPromBytes], PVSSulong&
 }
 
 void checkReset(const Variable* result, const Variable* promArg) {
-    std::uint8_t prom[kPromBytes] = {};
+    std::uint8_t prom[tarvo::kPromBytes] = {};
     PVSSulong promLength = 0;
     const bool plain = plainProm(promArg, prom, promLength);
     if (!result) {
         require(!plain, "reset refused a PROM of 36 chars");
         return;
     }
-    require(promLength == kPromBytes, "reset accepted a PROM that is not 36 elements");
+    require(promLength == tarvo::kPromBytes, "reset accepted a PROM that is not 36 elements");
     const std::vector<Record> rec = recordsOf(bytesOf(result));
-    require(rec.size() == kEgressRegisters, "reset sequence is not 32 records");
-    std::uint16_t r[kEgressRegisters];
+    require(rec.size() == tarvo::kEgressRegisters, "reset sequence is not 32 records");
+    std::uint16_t r[tarvo::kEgressRegisters];
     for (std::size_t n = 0; n < rec.size(); ++n) {
         require(rec[n].reg == n, "reset registers not in ascending order");
         r[n] = rec[n].value;
@@ -201,7 +206,7 @@ void checkRun(const std::vector<std::uint8_t>& b, const Variable* arg, bool star
     const std::uint32_t word = start ? (low | 0x00C0u) : (low & 0xFF3Fu);
     const std::vector<std::uint8_t> expected = {1,
                                                 0,
-                                                kRegEgressCtl,
+                                                tarvo::kRegEgressCtl,
                                                 0,
                                                 static_cast<std::uint8_t>(word & 0xFF),
                                                 static_cast<std::uint8_t>(word >> 8)};

@@ -13,7 +13,8 @@ namespace tarvo {
 // Channel settings table to channel control word (ALICE mode forces the mode bits).
 void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool aliceMode);
 
-// Enable table to the 4 x 9 enable matrix; clears the inhibit bit of each unit in use.
+// Enable table to the enable matrix (units by channels); clears the inhibit bit of each unit in
+// use.
 void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
                            ingress_ctl_t& ingctl);
 

@@ -1,4 +1,5 @@
-// Enable table to the 4 x 9 enable matrix and the inhibit bits of the ingress control word.
+// Enable table to the enable matrix (units by channels) and the inhibit bits of the ingress control
+// word.
 #include "ingress/Ingress.hxx"
 
 #include <BitVar.hxx>

@@ -26,7 +26,8 @@ void appendMask(std::string_view maskTuple, DynVar* (&lists)[tarvo::kIngressUnit
                                   {ScanTarget::Kind::I32, nullptr, nullptr, &ch},
                                   {ScanTarget::Kind::U16, nullptr, &addr},
                                   {ScanTarget::Kind::U16, nullptr, &mask}};
-    if (tarvo::scanValue(maskTuple, tarvo::kMaskTextFormat, targets, 4) < 4)
+    if (tarvo::scanValue(maskTuple, tarvo::kMaskTextFormat, targets, tarvo::kMaskTextFields) <
+        tarvo::kMaskTextFields)
         return;
     // Compared as unsigned: a negative number is out of range too.
     if (ing >= tarvo::kIngressUnits || ch >= tarvo::kChannelsPerUnit)

@@ -23,7 +23,7 @@ void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
 }
 
 DynVar* finishSequence(DynVar* dv, const char* caller) {
-    const std::uint32_t nreg = dv->getArrayLength() / 4;
+    const std::uint32_t nreg = dv->getArrayLength() / kRecordBytes;
     if (nreg > kMaxRecords) {
         std::fprintf(stderr, "%s: Too many records=%u\n", caller, static_cast<unsigned>(nreg));
         delete dv;

@@ -64,7 +64,7 @@ bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& wor
             const ScanTarget target{ScanTarget::Kind::U16, nullptr, &value};
             if (scanRow(row, &target, 1) < 1)
                 return false;
-            // A field keeps the low bits it holds (a port of 4 is port 0); no field: the register.
+            // A field keeps the low bits it holds (the port wraps); no field: the whole register.
             word = key.field ? key.field->set(word, value) : value;
             return true;
         }

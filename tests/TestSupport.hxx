@@ -8,6 +8,7 @@
 #include <CtrlThread.hxx>
 #include <DpIdentifierVar.hxx>
 #include <DynVar.hxx>
+#include <ExecuteParamRec.hxx>
 #include <ExprList.hxx>
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>

@@ -1,10 +1,15 @@
 // tarvo check: what the library would do otherwise than a board file seems to mean.
+#include <fmt/format.h>
+
 #include <memory>
+#include <string>
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/model/Check.hxx"
 #include "host/runtime/Output.hxx"
+#include "seq/Geometry.hxx"
+#include "seq/tarvo.hxx"
 
 namespace host {
 namespace {
@@ -31,15 +36,17 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
     CLI::App* cmd = app.add_subcommand(
         "check", "Report what the library would silently read otherwise in a board file");
     cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
-    setHelp(
-        *cmd,
+    const std::string about = fmt::format(
         "One line per finding, naming the row that causes it: a key that matches nothing (a\n"
         "typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\" (\"false\"\n"
         "counts as true), a value the format cannot read, a later row overriding an earlier one,\n"
-        "an enable or mask outside the 4 x 9 matrix, an address or pattern cut to its field, a\n"
-        "port above 3, a configure sequence over 255 records, a PROM that is not 36 bytes. Exit\n"
+        "an enable or mask outside the {} x {} matrix, an address or pattern cut to its field, a\n"
+        "port above {}, a configure sequence over {} records, a PROM that is not {} bytes. Exit\n"
         "status 1 when something was found, 0 when the file is clean.",
-        {"tarvo check examples/board.json    # prints examples/board.json: no findings"});
+        tarvo::kIngressUnits, tarvo::kChannelsPerUnit, egress_ctl_t::gbe_port::max,
+        tarvo::kMaxRecords, tarvo::kPromBytes);
+    setHelp(*cmd, about,
+            {"tarvo check examples/board.json    # prints examples/board.json: no findings"});
     return Verb{cmd, [options] { return runCheck(*options); }};
 }
 

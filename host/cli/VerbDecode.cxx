@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Output.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 namespace {
@@ -57,14 +59,16 @@ Verb setupDecode(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("HEX", options->hex,
                     "Bytes as hex text: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00");
     cmd->add_flag("--binary", options->binary, "Read raw bytes from standard input");
-    setHelp(
-        *cmd,
+    const std::string about = fmt::format(
         "One row per record: record number, offset, register number and name, value and its\n"
-        "fields by name (addresses as such, ports, flags). Mailbox words (register 31) are read\n"
+        "fields by name (addresses as such, ports, flags). Mailbox words (register {}) are read\n"
         "as the commands they form. The bytes come from the HEX arguments or from standard input\n"
         "(hex text, or raw bytes with --binary). A broken sequence (a count that disagrees with\n"
         "the length, a truncated record, a non-zero padding byte) is reported with its byte\n"
         "offset and makes the exit status 1.",
+        tarvo::kRegIngressMbx);
+    setHelp(
+        *cmd, about,
         {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
          "tarvo configure examples/board.json | tarvo decode",
          "tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin"});
