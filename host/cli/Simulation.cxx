@@ -10,6 +10,7 @@
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/runtime/Library.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
@@ -54,7 +55,7 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
     applyNamed(s, std::move(resetBytes), "reset");
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =
-        lib.call(registerCall("oxTarvoExt_makeStartSequence", s.sim.reg(kRegEgressCtl)));
+        lib.call(registerCall("oxTarvoExt_makeStartSequence", s.sim.reg(tarvo::kRegEgressCtl)));
     applyNamed(s, sequenceBytes(startSeq.get(), "the start call"), "start");
     return s;
 }

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <memory>
+#include <string>
 
 #include "host/cli/Simulation.hxx"
 #include "host/cli/Verbs.hxx"
@@ -9,6 +10,7 @@
 #include "host/model/BoardView.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/BoardPage.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 namespace {
@@ -70,15 +72,17 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
                     "Write the board as one HTML page to FILE (- for standard output) instead of "
                     "the text view")
         ->type_name("FILE");
-    setHelp(*cmd,
-            "Prints the board state: the egress settings by name, the 4 x 9 grid of channels\n"
-            "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
-            "applies the board's reset sequence, its configure sequence, then the start sequence\n"
-            "from the egress control value that the reset wrote. With --sequence it applies the\n"
-            "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
-            "that the model cannot apply is reported and makes the exit status 1. With --html the\n"
-            "board is drawn as one self-contained page: the channel grid, a bit-field diagram per\n"
-            "written register and the sequences as lanes per ingress unit.",
+    const std::string about = fmt::format(
+        "Prints the board state: the egress settings by name, the {} x {} grid of channels\n"
+        "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
+        "applies the board's reset sequence, its configure sequence, then the start sequence\n"
+        "from the egress control value that the reset wrote. With --sequence it applies the\n"
+        "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
+        "that the model cannot apply is reported and makes the exit status 1. With --html the\n"
+        "board is drawn as one self-contained page: the channel grid, a bit-field diagram per\n"
+        "written register and the sequences as lanes per ingress unit.",
+        tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
+    setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",
              "tarvo simulate examples/board.json --html board.html",
              "tarvo reset examples/board.json > reset.hex && tarvo simulate --sequence reset.hex",

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "seq/BoardDescription.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
@@ -31,7 +32,7 @@ std::string registerValue(const BoardSim& s, unsigned r) {
 }
 
 const char* unitState(const BoardSim& s, unsigned u) {
-    if (!s.written(kRegIngressCtl))
+    if (!s.written(tarvo::kRegIngressCtl))
         return "not written";
     return s.unitInhibited(u) ? "inhibited" : "released";
 }
@@ -60,7 +61,7 @@ std::string waiting(const BoardSim::Mailbox& m) {
 
 std::vector<std::string> diffBoards(const BoardSim& a, const BoardSim& b) {
     std::vector<std::string> out;
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         if (a.written(r) == b.written(r) && a.reg(r) == b.reg(r))
             continue;
         const tarvo::RegisterDesc& d = *tarvo::findRegister(r);
@@ -70,15 +71,15 @@ std::vector<std::string> diffBoards(const BoardSim& a, const BoardSim& b) {
             line += " (" + fieldChanges(tarvo::wordOf(d.word), a.reg(r), b.reg(r)) + ")";
         out.push_back(std::move(line));
     }
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         const std::string sa = unitState(a, u);
         const std::string sb = unitState(b, u);
         if (sa != sb)
             out.push_back(fmt::format("unit {}: {} -> {}", u, sa, sb));
     }
     const tarvo::WordDesc& channelWord = tarvo::wordOf<channel_ctl_t>();
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
-        for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             const BoardSim::Channel& ca = a.channel(u, c);
             const BoardSim::Channel& cb = b.channel(u, c);
             if (ca.configured != cb.configured || ca.ctl != cb.ctl) {
@@ -103,7 +104,7 @@ std::vector<std::string> diffBoards(const BoardSim& a, const BoardSim& b) {
             }
         }
     }
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         const std::string wa = waiting(a.mailbox(u));
         const std::string wb = waiting(b.mailbox(u));
         if (wa != wb)

@@ -35,7 +35,7 @@ namespace mailbox = tarvo::mailbox;
 // these.
 template <class Channels, class F>
 void forAddressed(Channels& channels, unsigned ch, F f) {
-    for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+    for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
         if (ch == mailbox::kAllChannels || c == ch)
             f(channels[c]);
     }
@@ -130,11 +130,11 @@ std::vector<std::string> BoardSim::apply(const std::vector<std::uint8_t>& sequen
 }
 
 bool BoardSim::unitInhibited(unsigned unit) const {
-    return (ingress_ctl_t::inhibit::get(regs_[kRegIngressCtl]) >> unit) & 1u;
+    return (ingress_ctl_t::inhibit::get(regs_[tarvo::kRegIngressCtl]) >> unit) & 1u;
 }
 
 void BoardSim::write(const Record& r, std::vector<std::string>& errors) {
-    if (r.reg >= kEgressRegisters) {
+    if (r.reg >= tarvo::kEgressRegisters) {
         errors.push_back(
             fmt::format("{}: register {} is not in the register map; the record is "
                         "skipped",
@@ -144,14 +144,14 @@ void BoardSim::write(const Record& r, std::vector<std::string>& errors) {
     const std::uint16_t previous = regs_[r.reg];
     regs_[r.reg] = r.value;
     written_[r.reg] = true;
-    if (r.reg == kRegCmd)
+    if (r.reg == tarvo::kRegCmd)
         command(r.value, r, errors);
-    if (r.reg == kRegIngressCtl)
+    if (r.reg == tarvo::kRegIngressCtl)
         ingressControl(previous, r, errors);
-    if (r.reg != kRegIngressMbx)
+    if (r.reg != tarvo::kRegIngressMbx)
         return;
-    const std::uint16_t ctl = regs_[kRegIngressCtl];
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    const std::uint16_t ctl = regs_[tarvo::kRegIngressCtl];
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         if (ingress_ctl_t::cfg_broadcast::get(ctl) || ingress_ctl_t::cfg_target::get(ctl) == u) {
             mailboxes_[u].words.push_back(r.value);
         }
@@ -173,7 +173,7 @@ void BoardSim::ingressControl(std::uint16_t previous, const Record& r,
                               std::vector<std::string>& errors) {
     const std::uint16_t value = r.value;
     const std::uint16_t rising = static_cast<std::uint16_t>(value & ~previous);
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         if (!ingress_ctl_t::cfg_broadcast::get(value) &&
             ingress_ctl_t::cfg_target::get(value) != u) {
             continue;
@@ -269,16 +269,16 @@ std::string BoardSim::render() const {
                                      [](bool w) { return w; });
         out += fmt::format("  {:<17} {}\n", name, any ? text : "never written");
     };
-    std::array<std::uint8_t, 2 * kEgressRegisters> image{};
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+    std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> image{};
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         image[2 * r] = static_cast<std::uint8_t>(regs_[r] & 0xFF);
         image[2 * r + 1] = static_cast<std::uint8_t>(regs_[r] >> 8);
     }
     auto show = [&](const RegisterDesc& d) {
         line(d.name, d.first, d.count, valueText(d, regs_.data(), image.data()));
-        if (d.first != kRegEgressCtl)
+        if (d.first != tarvo::kRegEgressCtl)
             return;
-        const std::uint16_t ectl = regs_[kRegEgressCtl];
+        const std::uint16_t ectl = regs_[tarvo::kRegEgressCtl];
         line("gbe port", d.first, d.count,
              fmt::format("{} ({})", egress_ctl_t::gbe_port::get(ectl),
                          egress_ctl_t::gbe_static_port::get(ectl) ? "static port mode"
@@ -287,7 +287,7 @@ std::string BoardSim::render() const {
     // The egress registers in order, then the two that configure the ingress units; reserved
     // registers only when they are not 0.
     const auto ingressSide = [](const RegisterDesc& d) {
-        return d.first == kRegIngressCtl || d.first == kRegIngressMbx;
+        return d.first == tarvo::kRegIngressCtl || d.first == tarvo::kRegIngressMbx;
     };
     std::string reserved;
     for (const RegisterDesc& d : tarvo::kRegisters) {
@@ -314,16 +314,16 @@ std::string BoardSim::render() const {
             width = std::max(width, cellOf(c).size() + 2);
     }
     out += "\ningress channels\n          ";
-    for (unsigned c = 0; c < kChannelsPerUnit; ++c)
+    for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
         out += fmt::format("{:<{}}", c, width);
     out += " unit\n";
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         out += fmt::format("  unit {}  ", u);
         for (const Channel& c : units_[u])
             out += fmt::format("{:<{}}", cellOf(c), width);
-        const char* state = !written_[kRegIngressCtl] ? "-"
-                            : unitInhibited(u)        ? "inhibited"
-                                                      : "released";
+        const char* state = !written_[tarvo::kRegIngressCtl] ? "-"
+                            : unitInhibited(u)               ? "inhibited"
+                                                             : "released";
         out += fmt::format(" {}\n", state);
     }
     out += "  legend: E enabled (inhb clear), x inhibited (inhb set), - never configured;\n";
@@ -334,8 +334,8 @@ std::string BoardSim::render() const {
 
     out += "\npixel masks\n";
     bool anyMask = false;
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
-        for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             const auto& masks = units_[u][c].masks;
             if (masks.empty())
                 continue;
@@ -352,7 +352,7 @@ std::string BoardSim::render() const {
 
     out += "\nmailboxes\n";
     bool pending = false;
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         const Mailbox& m = mailboxes_[u];
         if (m.readPos >= m.words.size())
             continue;

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "seq/BoardDescription.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
@@ -14,9 +15,9 @@ FieldBox boxOf(const tarvo::FieldDesc& f) {
 }
 
 // The register image of the model, as the board holds it: little-endian words.
-std::array<std::uint8_t, 2 * kEgressRegisters> imageOf(const BoardSim& sim) {
-    std::array<std::uint8_t, 2 * kEgressRegisters> image{};
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> imageOf(const BoardSim& sim) {
+    std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> image{};
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         image[2 * r] = static_cast<std::uint8_t>(sim.reg(r) & 0xFF);
         image[2 * r + 1] = static_cast<std::uint8_t>(sim.reg(r) >> 8);
     }
@@ -24,7 +25,7 @@ std::array<std::uint8_t, 2 * kEgressRegisters> imageOf(const BoardSim& sim) {
 }
 
 RegisterDiagram diagramOf(const BoardSim& sim, unsigned reg,
-                          const std::array<std::uint8_t, 2 * kEgressRegisters>& image) {
+                          const std::array<std::uint8_t, 2 * tarvo::kEgressRegisters>& image) {
     const tarvo::RegisterDesc& d = *tarvo::findRegister(reg);
     RegisterDiagram out;
     out.number = reg;
@@ -78,7 +79,7 @@ BoardView boardView(const BoardSim& sim, const std::string& title,
     view.title = title;
     view.errors = errors;
     const auto image = imageOf(sim);
-    for (unsigned r = 0; r < kEgressRegisters; ++r) {
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
         if (sim.written(r))
             view.registers.push_back(diagramOf(sim, r, image));
     }
@@ -90,11 +91,11 @@ BoardView boardView(const BoardSim& sim, const std::string& title,
         if (&f != &inhibit)
             view.marks.push_back(boxOf(f));
     }
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
-        view.units[u] = !sim.written(kRegIngressCtl) ? UnitState::Unknown
-                        : sim.unitInhibited(u)       ? UnitState::Inhibited
-                                                     : UnitState::Released;
-        for (unsigned c = 0; c < kChannelsPerUnit; ++c) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        view.units[u] = !sim.written(tarvo::kRegIngressCtl) ? UnitState::Unknown
+                        : sim.unitInhibited(u)              ? UnitState::Inhibited
+                                                            : UnitState::Released;
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             const BoardSim::Channel& ch = sim.channel(u, c);
             ChannelCell& cell = view.cells[u][c];
             cell.masks.assign(ch.masks.begin(), ch.masks.end());

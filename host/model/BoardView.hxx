@@ -9,6 +9,7 @@
 #include "host/model/BoardSim.hxx"
 #include "host/model/Decode.hxx"
 #include "host/model/SequenceLanes.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
@@ -54,8 +55,8 @@ struct BoardView {
     std::vector<RegisterDiagram> registers;  // the written registers, in register order
     std::vector<FieldBox> marks;             // the channel control fields drawn as marks
     std::string inhibitField;                // the channel field whose set bit inhibits the channel
-    std::array<std::array<ChannelCell, kChannelsPerUnit>, kIngressUnits> cells{};
-    std::array<UnitState, kIngressUnits> units{};
+    std::array<std::array<ChannelCell, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> cells{};
+    std::array<UnitState, tarvo::kIngressUnits> units{};
     std::vector<SequenceView> sequences;
     std::vector<std::string> errors;  // the simulator's findings
 };

@@ -156,7 +156,7 @@ bool forcedByAlice(const Key& key) {
 
 // The enable matrix as "units x channels".
 std::string matrixText() {
-    return fmt::format("{} x {}", kIngressUnits, kChannelsPerUnit);
+    return fmt::format("{} x {}", tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -220,8 +220,8 @@ struct ChannelRef {
     std::uint32_t ing = 0;
     std::uint32_t ch = 0;
     bool inMatrix() const {
-        return assigned == tarvo::kEnableElementFields && ing < kIngressUnits &&
-               ch < kChannelsPerUnit;
+        return assigned == tarvo::kEnableElementFields && ing < tarvo::kIngressUnits &&
+               ch < tarvo::kChannelsPerUnit;
     }
 };
 
@@ -243,7 +243,8 @@ struct MaskText {
     std::uint32_t wideAddress = 0;  // the same fields read into 32 bits
     std::uint32_t widePattern = 0;
     bool valid() const {
-        return assigned == tarvo::kMaskTextFields && ing < kIngressUnits && ch < kChannelsPerUnit;
+        return assigned == tarvo::kMaskTextFields && ing < tarvo::kIngressUnits &&
+               ch < tarvo::kChannelsPerUnit;
     }
 };
 
@@ -524,21 +525,21 @@ class Checker {
 
     void checkRecordCount() {
         const unsigned records = configureRecordCount(board_);
-        if (records <= kMaxRecords)
+        if (records <= tarvo::kMaxRecords)
             return;
         add("configure sequence",
             fmt::format("the configure sequence would hold {} records, more than the {} that its "
                         "one-byte count can express, so the library refuses to build it",
-                        records, kMaxRecords));
+                        records, tarvo::kMaxRecords));
     }
 
     void checkProm() {
         if (!board_.hasProm)
             return;
-        if (board_.prom.size() != kPromBytes) {
+        if (board_.prom.size() != tarvo::kPromBytes) {
             add("prom", fmt::format("the PROM holds {} bytes, not {}, so the library refuses the "
                                     "reset sequence",
-                                    board_.prom.size(), kPromBytes));
+                                    board_.prom.size(), tarvo::kPromBytes));
         }
         for (std::size_t k = 0; k < board_.prom.size(); ++k) {
             const int b = board_.prom[k];
@@ -557,7 +558,7 @@ class Checker {
 }  // namespace
 
 unsigned configureRecordCount(const BoardFile& board) {
-    std::array<std::array<bool, kChannelsPerUnit>, kIngressUnits> chenb{};
+    std::array<std::array<bool, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> chenb{};
     for (const EnableRow& row : board.enables) {
         const ChannelRef c = readEnableElement(row.element);
         if (c.inMatrix())

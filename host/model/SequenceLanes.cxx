@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+#include "seq/Geometry.hxx"
+#include "seq/MailboxCodec.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
@@ -66,11 +68,11 @@ const char* stepKindText(StepKind kind) {
 }
 
 std::vector<Lane> sequenceLanes(const std::vector<Record>& records) {
-    std::array<Lane, kIngressUnits + 1> lanes{};
-    for (unsigned u = 0; u < kIngressUnits; ++u)
+    std::array<Lane, tarvo::kIngressUnits + 1> lanes{};
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u)
         lanes[u].unit = static_cast<int>(u);
-    Lane& egress = lanes[kIngressUnits];
-    std::array<std::optional<OpenCommand>, kIngressUnits> open{};
+    Lane& egress = lanes[tarvo::kIngressUnits];
+    std::array<std::optional<OpenCommand>, tarvo::kIngressUnits> open{};
     std::uint16_t control = 0;
 
     auto addStep = [](Lane& lane, StepKind kind, unsigned index, const Record& r,
@@ -80,13 +82,13 @@ std::vector<Lane> sequenceLanes(const std::vector<Record>& records) {
 
     for (unsigned index = 0; index < records.size(); ++index) {
         const Record& r = records[index];
-        if (r.reg == kRegIngressCtl) {
+        if (r.reg == tarvo::kRegIngressCtl) {
             const unsigned unit = ingress_ctl_t::cfg_target::get(r.value);
             addStep(lanes[unit], ingressControlKind(control, r.value), index, r);
             control = r.value;
             continue;
         }
-        if (r.reg != kRegIngressMbx) {
+        if (r.reg != tarvo::kRegIngressMbx) {
             addStep(egress, StepKind::Other, index, r);
             continue;
         }
@@ -105,15 +107,17 @@ std::vector<Lane> sequenceLanes(const std::vector<Record>& records) {
         }
         const unsigned type = cmd_t::type::get(r.value);
         const unsigned channel = cmd_t::channel::get(r.value);
-        const bool addressed = channel == kChannelAll || channel < kChannelsPerUnit;
-        if (!addressed || (type != kCmdChannelControl && type != kCmdPixelMask)) {
+        const bool addressed =
+            channel == tarvo::mailbox::kAllChannels || channel < tarvo::kChannelsPerUnit;
+        if (!addressed ||
+            (type != tarvo::mailbox::kChannelControl && type != tarvo::mailbox::kPixelMask)) {
             addStep(lane, StepKind::Other, index, r);
             continue;
         }
-        const bool masks = type == kCmdPixelMask;
-        const StepKind kind = masks                    ? StepKind::Masks
-                              : channel == kChannelAll ? StepKind::Broadcast
-                                                       : StepKind::Channel;
+        const bool masks = type == tarvo::mailbox::kPixelMask;
+        const StepKind kind = masks                                     ? StepKind::Masks
+                              : channel == tarvo::mailbox::kAllChannels ? StepKind::Broadcast
+                                                                        : StepKind::Channel;
         addStep(lane, kind, index, r, channel);
         cmd = OpenCommand{lane.steps.size() - 1, masks, masks ? 0u : 1u};
     }

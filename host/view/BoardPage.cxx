@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "seq/Geometry.hxx"
+
 namespace host {
 
 namespace {
@@ -253,24 +255,24 @@ std::string htmlEscape(const std::string& text) {
 }
 
 std::string channelGridSvg(const BoardView& view) {
-    const int width = kGridLeft + static_cast<int>(kChannelsPerUnit) * (kCellW + kCellGap);
-    const int height = kGridTop + static_cast<int>(kIngressUnits) * (kCellH + kCellGap);
+    const int width = kGridLeft + static_cast<int>(tarvo::kChannelsPerUnit) * (kCellW + kCellGap);
+    const int height = kGridTop + static_cast<int>(tarvo::kIngressUnits) * (kCellH + kCellGap);
     std::string out = fmt::format(
         R"(<svg class="grid" xmlns="http://www.w3.org/2000/svg" width="{0}" height="{1}" )"
-        R"(viewBox="0 0 {0} {1}" role="img" aria-label="ingress channels, 4 units of 9">)",
-        width, height);
-    for (unsigned ch = 0; ch < kChannelsPerUnit; ++ch) {
+        R"(viewBox="0 0 {0} {1}" role="img" aria-label="ingress channels, {2} units of {3}">)",
+        width, height, tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
+    for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
         out += fmt::format(
             R"(<text class="muted" x="{}" y="14" text-anchor="middle">channel {}</text>)",
             kGridLeft + static_cast<int>(ch) * (kCellW + kCellGap) + kCellW / 2, ch);
     }
-    for (unsigned u = 0; u < kIngressUnits; ++u) {
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         const int y = kGridTop + static_cast<int>(u) * (kCellH + kCellGap);
         out += fmt::format(R"(<text x="0" y="{}" font-weight="600" font-size="13">unit {}</text>)",
                            y + 26, u);
         out += fmt::format(R"(<text class="muted" x="0" y="{}">{}</text>)", y + 44,
                            unitText(view.units[u]));
-        for (unsigned ch = 0; ch < kChannelsPerUnit; ++ch) {
+        for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
             const ChannelCell& c = view.cells[u][ch];
             const int x = kGridLeft + static_cast<int>(ch) * (kCellW + kCellGap);
             const std::string detail = cellDetail(view, u, ch, c);
@@ -439,7 +441,7 @@ std::string boardPage(const BoardView& view) {
     out += fmt::format(
         "<header><h1>Tarvo board</h1><p>{}: {} of {} channels enabled, {} pixel mask{}, {} "
         "register{} written, {}.</p></header>\n",
-        htmlEscape(view.title), enabled, kIngressUnits * kChannelsPerUnit, masks,
+        htmlEscape(view.title), enabled, tarvo::kIngressUnits * tarvo::kChannelsPerUnit, masks,
         masks == 1 ? "" : "s", view.registers.size(), view.registers.size() == 1 ? "" : "s",
         view.errors.empty()
             ? "no findings"

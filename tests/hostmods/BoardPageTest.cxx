@@ -7,6 +7,7 @@
 
 #include "host/model/BoardView.hxx"
 #include "seq/BoardDescription.hxx"
+#include "seq/Geometry.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {
@@ -102,7 +103,7 @@ TEST(BoardPage, OneDiagramPerWrittenRegister) {
         shown.push_back(static_cast<unsigned>(std::stoul((*m)[1])));
     }
     EXPECT_EQ(shown, (std::vector<unsigned>{15, 19, 20, 24, 31}));
-    for (unsigned r = 0; r < kEgressRegisters; ++r)
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r)
         EXPECT_EQ(b.sim.written(r), std::count(shown.begin(), shown.end(), r) == 1) << r;
 }
 
