@@ -5,16 +5,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "seq/Geometry.hxx"
 #include "tables/ValueScanner.hxx"
 
 namespace bench {
 namespace {
 
-constexpr std::uint8_t kRegEgressCtl = 15;
-constexpr std::uint8_t kRegCmd = 20;
-constexpr std::uint8_t kRegIngressCtl = 24;
-constexpr std::uint8_t kRegIngressMbx = 31;
-constexpr std::size_t kMaxRecords = 255;
+using tarvo::kChannelsPerUnit;
+using tarvo::kIngressUnits;
+using tarvo::kMaxRecords;
+using tarvo::kRegCmd;
+using tarvo::kRegEgressCtl;
+using tarvo::kRegIngressCtl;
+using tarvo::kRegIngressMbx;
 
 std::string_view suffix(const std::string& element) {
     const std::size_t dot = element.rfind('.');
@@ -155,7 +158,7 @@ Bytes floorConfigure(const ConfigureInput& in) {
         c |= 0x22;
 
     // The enable matrix and the inhibit bits.
-    bool chenb[4][9] = {};
+    bool chenb[kIngressUnits][kChannelsPerUnit] = {};
     unsigned inhibit = 0xF;
     for (const EnableRow& row : in.enables) {
         std::uint32_t ing = 0;
@@ -170,8 +173,8 @@ Bytes floorConfigure(const ConfigureInput& in) {
     }
 
     // The pixel-mask words of each ingress; more than fit in one sequence is refused below.
-    std::uint16_t masks[4][kMaxRecords];
-    std::size_t nmask[4] = {};
+    std::uint16_t masks[kIngressUnits][kMaxRecords];
+    std::size_t nmask[kIngressUnits] = {};
     std::size_t totalMasks = 0;
     for (const MaskRow& row : in.masks) {
         for (const std::string& text : row.masks) {
@@ -208,14 +211,14 @@ Bytes floorConfigure(const ConfigureInput& in) {
     out[0] = static_cast<std::uint8_t>(nreg);
     out[1] = 0;
     Writer w{out.data() + 2};
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < kIngressUnits; ++i) {
         const unsigned b = inhibit + 0x100 * i;
         w.record(kRegIngressCtl, b);
         w.record(kRegIngressCtl, b + 0x30);
         w.record(kRegIngressCtl, b);
         w.record(kRegIngressMbx, 0xF000);
         w.record(kRegIngressMbx, c | 1u);
-        for (unsigned j = 0; j < 9; ++j) {
+        for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
             if (!chenb[i][j])
                 continue;
             w.record(kRegIngressMbx, j * 0x1000);
