@@ -62,4 +62,13 @@ constexpr unsigned configureRecords(unsigned enabled, unsigned masks) {
            kRecordsPerEnabledChannel * enabled + kRecordsPerMaskText * masks;
 }
 
+namespace mailbox {
+
+// Command types (cmd_t::type) and the channel number that addresses every channel of a unit.
+constexpr unsigned kChannelControl = 0;
+constexpr unsigned kPixelMask = 1;
+constexpr unsigned kAllChannels = 15;
+
+}  // namespace mailbox
+
 }  // namespace tarvo

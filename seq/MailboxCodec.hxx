@@ -9,11 +9,6 @@
 
 namespace tarvo::mailbox {
 
-// Command types (cmd_t::type) and the channel number that addresses every channel of a unit.
-constexpr unsigned kChannelControl = 0;
-constexpr unsigned kPixelMask = 1;
-constexpr unsigned kAllChannels = 15;
-
 // Whether a command's channel names a channel of the unit, or all of them.
 constexpr bool isChannel(unsigned channel) {
     return channel < kChannelsPerUnit;

@@ -189,3 +189,15 @@ union prom_u {
     l1prom_map_t prom;
     std::uint8_t uc[tarvo::kPromBytes];
 };
+
+// The board's constants under the names that users of this header have had at global scope.
+using tarvo::kEgressRegisters;
+using tarvo::kMaxRecords;
+using tarvo::kPromBytes;
+using tarvo::kRegCmd;
+using tarvo::kRegEgressCtl;
+using tarvo::kRegIngressCtl;
+using tarvo::kRegIngressMbx;
+static constexpr unsigned kCmdChannelControl = tarvo::mailbox::kChannelControl;
+static constexpr unsigned kCmdPixelMask = tarvo::mailbox::kPixelMask;
+static constexpr unsigned kChannelAll = tarvo::mailbox::kAllChannels;
