@@ -9,6 +9,7 @@
 #include "host/model/Explain.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/ExplainView.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 namespace {
@@ -31,9 +32,9 @@ int runExplain(const ExplainOptions& options) {
         explainValue(options.reg, static_cast<std::uint16_t>(value));
     if (!e) {
         throw InputError(
-            fmt::format("{} is no register number from 0 to 31 and no register or "
+            fmt::format("{} is no register number from 0 to {} and no register or "
                         "word name; the names are {}.",
-                        inQuotes(options.reg), explainableNames()));
+                        inQuotes(options.reg), tarvo::kEgressRegisters - 1, explainableNames()));
     }
     std::string text = options.json ? explainJson(*e) : explainText(*e);
     if (!text.empty() && text.back() == '\n')
@@ -47,7 +48,9 @@ int runExplain(const ExplainOptions& options) {
 Verb setupExplain(CLI::App& app, const GlobalOptions&) {
     auto options = std::make_shared<ExplainOptions>();
     CLI::App* cmd = app.add_subcommand("explain", "Show one register value field by field");
-    cmd->add_option("REG", options->reg, "Register number (0 to 31), register name or word type")
+    cmd->add_option("REG", options->reg,
+                    fmt::format("Register number (0 to {}), register name or word type",
+                                tarvo::kEgressRegisters - 1))
         ->required();
     cmd->add_option("VALUE", options->value, "The 16-bit value, decimal or 0x hex")->required();
     cmd->add_flag("--json", options->json, "Print the explanation as one JSON object");

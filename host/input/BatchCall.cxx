@@ -20,6 +20,7 @@
 
 #include "host/input/Datapoints.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/ValueJson.hxx"
 
 namespace host {
 
@@ -89,16 +90,8 @@ bool readArray(element v, std::size_t depth, Elements& elements, std::unique_ptr
             return false;
         items.push_back(std::move(item));
     }
-    // The element type as readValue chooses it: the one type all share, unless an array type.
-    VariableType type = items.empty() || isDynType(items[0]->isA()) ? NOTYPE_VAR : items[0]->isA();
-    for (const auto& item : items) {
-        if (item->isA() != type)
-            type = NOTYPE_VAR;
-    }
-    auto dv = std::make_unique<DynVar>(type);
-    for (auto& item : items)
-        dv->append(item.release());
-    out = std::move(dv);
+    // The element type as readValue chooses it.
+    out = arrayOf(std::move(items));
     return true;
 }
 

@@ -93,6 +93,22 @@ std::unique_ptr<Variable> readObject(const JsonDocument& doc, const Json& node,
          fmt::format("expected {}, got an object with the key {}", kShapes, inQuotes(key)));
 }
 
+}  // namespace
+
+std::unique_ptr<DynVar> arrayOf(std::vector<std::unique_ptr<Variable>> items) {
+    VariableType type = items.empty() || isDynType(items[0]->isA()) ? NOTYPE_VAR : items[0]->isA();
+    for (const auto& item : items) {
+        if (item->isA() != type)
+            type = NOTYPE_VAR;
+    }
+    auto dv = std::make_unique<DynVar>(type);
+    for (auto& item : items)
+        dv->append(item.release());
+    return dv;
+}
+
+namespace {
+
 std::unique_ptr<Variable> readArray(const JsonDocument& doc, const Json& node,
                                     const std::string& pointer) {
     std::vector<std::unique_ptr<Variable>> items;
@@ -105,16 +121,7 @@ std::unique_ptr<Variable> readArray(const JsonDocument& doc, const Json& node,
         }
         items.push_back(std::move(item));
     }
-    // The element type is the one type all elements share, unless that is an array type.
-    VariableType type = items.empty() || isDynType(items[0]->isA()) ? NOTYPE_VAR : items[0]->isA();
-    for (const auto& item : items) {
-        if (item->isA() != type)
-            type = NOTYPE_VAR;
-    }
-    auto dv = std::make_unique<DynVar>(type);
-    for (auto& item : items)
-        dv->append(item.release());
-    return dv;
+    return arrayOf(std::move(items));
 }
 
 Json toJson(const Variable* v);

@@ -1,9 +1,11 @@
 // The one text form of a CTRL value: JSON read into platform values and values printed back.
 #pragma once
 
+#include <DynVar.hxx>
 #include <Variable.hxx>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/input/JsonDocument.hxx"
 
@@ -25,6 +27,10 @@ inline std::unique_ptr<Variable> readValue(const JsonDocument& doc) {
 }
 
 // The value JSON of v on one line, without blanks; "null" for no value.
+// The array of items, which it takes over; its element type is the one type all items share,
+// unless that is an array type (then, and for mixed or no items, NOTYPE_VAR).
+std::unique_ptr<DynVar> arrayOf(std::vector<std::unique_ptr<Variable>> items);
+
 std::string printValue(const Variable* v);
 // The same, appended to out.
 void appendValue(std::string& out, const Variable* v);
