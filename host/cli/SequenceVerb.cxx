@@ -40,7 +40,7 @@ struct BoardOptions {
 CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptions& output) {
     CLI::App* cmd = app.add_subcommand(help.name, help.summary);
     cmd->add_flag("--decode", output.decode, "Also print the decoded records");
-    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE")
+    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE (-: only them)")
         ->type_name("FILE")
         ->check(CLI::Validator(
             [](const std::string& name) {
@@ -49,15 +49,27 @@ CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptio
             "", "a file name"));
     setHelp(*cmd,
             help.about +
-                "\nHex bytes on standard output; --decode adds the decoded records, --out FILE "
-                "writes the\nraw bytes." +
+                "\nHex bytes on standard output; --decode adds the decoded records, --out FILE\n"
+                "writes the raw bytes." +
                 (help.details.empty() ? "" : "\n\n" + help.details),
             help.examples);
     return cmd;
 }
 
+// Raw bytes on standard output leave no room for a text beside them.
+void requireOneOutput(const SequenceOptions& options) {
+    if (options.out == "-" && options.decode)
+        throw InputError(
+            "--out - writes the raw bytes to standard output; give it without --decode.");
+}
+
 // Writes the --out file, then prints the hex line and, with --decode, the decoded view.
 void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions& options) {
+    // Raw bytes on standard output take the place of the hex line.
+    if (options.out == "-") {
+        printBytes(bytes);
+        return;
+    }
     if (!options.out.empty())
         writeFile(options.out, bytes);
     printResult(toHex(bytes));
@@ -79,13 +91,15 @@ int emitCall(const GlobalOptions& global, Call call, const std::string& what,
 
 int runRegister(const RegisterOptions& options, const GlobalOptions& global,
                 const std::string& name, const std::string& function) {
-    const std::int32_t regin = parseRegisterValue(options.regin, "REGIN");
+    const std::uint16_t regin = parseRegisterWord(options.regin, "REGIN");
+    requireOneOutput(options.output);
     return emitCall(global, registerCall(function, regin), "the " + name + " call", options.output);
 }
 
 // The board file is read before the library is loaded, so that a broken file costs no load.
 int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
              Call (*makeCall)(const BoardFile&)) {
+    requireOneOutput(options.output);
     const BoardFile board = loadBoardFile(options.board);
     return emitCall(global, makeCall(board),
                     "the " + name + " call for " + shownPath(options.board), options.output);
@@ -97,7 +111,8 @@ Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const Sequenc
                        const std::string& function) {
     auto options = std::make_shared<RegisterOptions>();
     CLI::App* cmd = addSequenceVerb(app, help, options->output);
-    cmd->add_option("REGIN", options->regin, "The register value to start from: decimal or 0x hex")
+    cmd->add_option("REGIN", options->regin, "The register value, 0 to 65535: decimal or 0x hex")
+        ->type_name("")
         ->required();
     return Verb{cmd, [options, &global, name = help.name, function] {
                     return runRegister(*options, global, name, function);
@@ -134,24 +149,21 @@ std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::strin
     return bytes;
 }
 
-std::int32_t parseRegisterValue(const std::string& text, const std::string& name) {
+std::uint16_t parseRegisterWord(const std::string& text, const std::string& name) {
     const auto bad = [&] {
-        return InputError(fmt::format("{} {}: expected a decimal or 0x hex integer within 32 bits.",
-                                      name, inQuotes(text)));
+        return InputError(
+            fmt::format("{} {}: expected a 16-bit register value from 0 to {} (0x{:X}), "
+                        "decimal or 0x hex.",
+                        name, inQuotes(text), kMaxRegisterWord, kMaxRegisterWord));
     };
     std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        ++i;
-    const bool hex =
-        text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X');
+    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     if (hex)
-        i += 2;
+        i = 2;
     if (i == text.size())
         throw bad();
-    const std::uint64_t base = hex ? 16 : 10;
-    const std::uint64_t limit = hex ? 0xFFFFFFFFull : 0x7FFFFFFFull + (negative ? 1 : 0);
-    std::uint64_t value = 0;
+    const unsigned base = hex ? 16 : 10;
+    unsigned value = 0;
     for (; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         unsigned digit = 0;
@@ -165,13 +177,10 @@ std::int32_t parseRegisterValue(const std::string& text, const std::string& name
             throw bad();
         }
         value = value * base + digit;
-        if (value > limit)
+        if (value > kMaxRegisterWord)
             throw bad();
     }
-    if (negative && value > 0x80000000ull)
-        throw bad();
-    const auto bits = static_cast<std::uint32_t>(negative ? (~value + 1) : value);
-    return static_cast<std::int32_t>(bits);
+    return static_cast<std::uint16_t>(value);
 }
 
 Call registerCall(const std::string& function, std::int32_t regin) {

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <Variable.hxx>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,12 @@ Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHe
 // reset call for board.json") when the call gave no value, an empty array, or no char array.
 std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::string& what);
 
-// A register value as typed: decimal or 0x hex, optionally negative, within 32 bits (hex up to
-// 0xFFFFFFFF, taken as its bit pattern). Throws InputError naming `name` otherwise.
-std::int32_t parseRegisterValue(const std::string& text, const std::string& name);
+// The largest value of a 16-bit register.
+constexpr unsigned kMaxRegisterWord = std::numeric_limits<std::uint16_t>::max();
+
+// A register value as typed: decimal or 0x hex from 0 to kMaxRegisterWord. Throws InputError
+// naming `name` and the range otherwise (a sign, other characters, a larger number).
+std::uint16_t parseRegisterWord(const std::string& text, const std::string& name);
 
 // The call of function with one integer argument, a register value (start, stop).
 Call registerCall(const std::string& function, std::int32_t regin);

@@ -28,7 +28,8 @@ void applyNamed(Simulation& s, std::vector<std::uint8_t> bytes, const std::strin
 }  // namespace
 
 std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary) {
-    const std::string content = readFile(path);
+    const std::string content =
+        readFile(path, binary ? "raw bytes" : "hex bytes (\"01 00 0F 00 E3 01\")");
     std::vector<std::uint8_t> bytes;
     if (binary) {
         bytes.assign(content.begin(), content.end());
@@ -36,7 +37,7 @@ std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary)
     }
     std::string error;
     if (!parseHex(content, bytes, error))
-        throw InputError(fmt::format("{} ({}).", error, path));
+        throw InputError(fmt::format("{} ({}).", error, inputName(path)));
     return bytes;
 }
 
@@ -47,9 +48,9 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
 
     Library lib(libraryPath);
     const auto resetSeq = lib.call(std::move(reset));
-    auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + boardPath);
+    auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + board.path);
     const auto configureSeq = lib.call(std::move(configure));
-    auto configureBytes = sequenceBytes(configureSeq.get(), "the configure call for " + boardPath);
+    auto configureBytes = sequenceBytes(configureSeq.get(), "the configure call for " + board.path);
 
     Simulation s;
     applyNamed(s, std::move(resetBytes), "reset");
@@ -66,7 +67,7 @@ Simulation simulateFiles(const std::vector<std::string>& paths, bool binary) {
         all.push_back(readSequenceFile(path, binary));
     Simulation s;
     for (std::size_t i = 0; i < all.size(); ++i)
-        applyNamed(s, std::move(all[i]), paths[i]);
+        applyNamed(s, std::move(all[i]), inputName(paths[i]));
     return s;
 }
 

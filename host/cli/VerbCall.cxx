@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/BatchCall.hxx"
@@ -27,11 +28,37 @@ struct CallOptions {
     std::string datapoints;
 };
 
+// A word that cannot begin any value JSON, such as System1:X or TRUE: most likely a text that
+// the shell lost the quotes of.
+bool looksLikeBareText(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first != std::string::npos &&
+           std::string_view("[{\"-0123456789").find(text[first]) == std::string_view::npos;
+}
+
+// The text as value JSON, quoted for a POSIX shell: '"System1:X"'.
+std::string shellQuotedJsonText(const std::string& text) {
+    std::string out = "'";
+    for (char c : Json(text).dump(-1, ' ', false, Json::error_handler_t::replace))
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
 Args readArgs(const std::vector<std::string>& texts) {
     Args args;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const JsonDocument doc(texts[i], JsonSource{fmt::format("argument {}", i + 1), false});
-        args.push_back(readValue(doc));
+        const std::string name = fmt::format("argument {}", i + 1);
+        std::unique_ptr<JsonDocument> doc;
+        try {
+            doc = std::make_unique<JsonDocument>(texts[i], JsonSource{name, false});
+        } catch (const InputError&) {
+            if (!looksLikeBareText(texts[i]))
+                throw;
+            throw InputError(
+                fmt::format("{} {} is not value JSON; a text is written in double quotes, as {}.",
+                            name, inQuotes(texts[i]), shellQuotedJsonText(texts[i])));
+        }
+        args.push_back(readValue(*doc));
     }
     return args;
 }
@@ -55,8 +82,7 @@ void runLine(Library& lib, const std::string& line, std::size_t number, std::str
     const std::string name = call[0].get<std::string>();
     const int row = lib.findFunction(name);
     if (row < 0) {
-        throw InputError(fmt::format("line {}: unknown function {}; expected one of {}.", number,
-                                     inQuotes(name), lib.functionNames()));
+        throw InputError(fmt::format("line {}: {}", number, lib.unknownFunction(name)));
     }
     appendValue(out, lib.call(static_cast<PVSSulong>(row), std::move(args)).get());
 }
@@ -208,8 +234,8 @@ int runCall(const CallOptions& options, const GlobalOptions& global) {
 
 Verb setupCall(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<CallOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "call", "Call one CTRL function of the library (or a batch) and print the result");
+    CLI::App* cmd =
+        app.add_subcommand("call", "Call CTRL functions of the library, print the results");
     cmd->add_option("FUNCTION", options->function, "The CTRL function, such as oxTarvoExt_init");
     // The ARGs are the words after FUNCTION that are no option of the verb, taken as they are:
     // as an option's values CLI11 would split a JSON array "[1,2]" and refuse "-1".
@@ -222,24 +248,23 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
         if (!cmd->parsed() && !app.remaining(true).empty())
             throw CLI::ExtrasError(app.remaining(true));
     });
-    cmd->add_flag("--batch", options->batch,
-                  "Read calls from standard input, one JSON array a line");
+    cmd->add_flag("--batch", options->batch, "Read calls from standard input, one a line");
     addDatapointsOption(*cmd, options->datapoints);
     setHelp(
         *cmd,
         "Usage: tarvo call [OPTIONS] FUNCTION [ARG ...]\n"
-        "Each ARG, and each result line, is one value JSON text: 5 (integer), 2.5 (float),\n"
-        "\"TRUE\" (text), true (bit), [...] (dynamic array), {\"char\": 1}, {\"any\": V},\n"
-        "{\"dpe\": \"System1:Tarvo01.Ingress.Status\"}, null (no value). With --batch, each "
-        "line of\n"
-        "standard input is one call [\"FUNCTION\", ARG, ...] run in the one loaded library and\n"
-        "gets one result line; a bad line gets {\"error\": \"...\"} instead and makes the exit\n"
-        "status 2. A datapoints file is a JSON object {\"NAME\": VALUE, ...}.",
+        "Each ARG, and each result line, is one value JSON text: 5 (integer), 2.5\n"
+        "(float), \"TRUE\" (text; in a shell '\"TRUE\"'), true (bit), [...] (dynamic\n"
+        "array), {\"char\": 1}, {\"any\": V}, {\"dpe\": \"System1:Tarvo01.Ingress.Status\"},\n"
+        "null (no value). With --batch, each line of standard input is one call\n"
+        "[\"FUNCTION\", ARG, ...] run in the one loaded library and gets one result line;\n"
+        "a bad line gets {\"error\": \"...\"} instead and makes the exit status 2. A\n"
+        "datapoints file is a JSON object {\"NAME\": VALUE, ...}.",
         {"tarvo call oxTarvoExt_init    # prints 0", "tarvo call oxTarvoExt_makeStartSequence 291",
-         "tarvo call oxTarvoExt_makeResetSequence '[[\"header\"]]' '[{\"char\": 2}]'    # prints "
-         "null",
-         "tarvo call --datapoints examples/datapoints.json oxTarvoExt_unpackIngressStatus "
-         "'\"System1:Tarvo01.Ingress.Status\"'",
+         "tarvo call oxTarvoExt_makeResetSequence '[[\"header\"]]' '[{\"char\": 2}]' \\\n"
+         "      # prints null",
+         "tarvo call --datapoints examples/datapoints.json \\\n"
+         "      oxTarvoExt_unpackIngressStatus '\"System1:Tarvo01.Ingress.Status\"'",
          "printf '[\"oxTarvoExt_init\"]\\n[\"oxTarvoExt_init\"]\\n' | tarvo call --batch"});
     return Verb{cmd, [options, cmd, &app, &global] {
                     options->args = callArgs(*cmd, app);

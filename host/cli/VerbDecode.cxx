@@ -39,7 +39,8 @@ std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
     }
     if (!options.hex.empty())
         return bytes;
-    const std::string text = readStream(stdin, "standard input");
+    const std::string text =
+        readFile("-", options.binary ? "raw bytes" : "hex bytes (\"01 00 0F 00 E3 01\")");
     if (options.binary)
         return std::vector<std::uint8_t>(text.begin(), text.end());
     return hexBytes(text, "standard input");

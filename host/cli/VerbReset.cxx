@@ -10,9 +10,9 @@ Verb setupReset(CLI::App& app, const GlobalOptions& global) {
         app, global,
         {"reset",
          "Print the egress reset sequence of a board file",
-         "The sequence of oxTarvoExt_makeResetSequence: all 32 egress registers, from the board\n"
-         "file's \"egress\" settings rows and its 36 \"prom\" bytes (see tarvo configure --help\n"
-         "for the board file).",
+         "The sequence of oxTarvoExt_makeResetSequence: all 32 egress registers, from the\n"
+         "board file's \"egress\" settings rows and its 36 \"prom\" bytes (see tarvo\n"
+         "configure --help for the board file).",
          {"tarvo reset examples/board.json --decode",
           "tarvo reset examples/board.json --out reset.bin"}},
         resetCall);

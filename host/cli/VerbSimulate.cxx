@@ -68,26 +68,27 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("--sequence", options->sequences, "A sequence file to apply (repeatable)")
         ->type_name("FILE");
     cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
-    cmd->add_option("--html", options->html,
-                    "Write the board as one HTML page to FILE (- for standard output) instead of "
-                    "the text view")
+    cmd->add_option("--html", options->html, "Write the board as an HTML page to FILE instead")
         ->type_name("FILE");
     const std::string about = fmt::format(
         "Prints the board state: the egress settings by name, the {} x {} grid of channels\n"
-        "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json it\n"
-        "applies the board's reset sequence, its configure sequence, then the start sequence\n"
-        "from the egress control value that the reset wrote. With --sequence it applies the\n"
-        "sequences in the files, in order (hex text, or raw bytes with --binary). A sequence\n"
-        "that the model cannot apply is reported and makes the exit status 1. With --html the\n"
-        "board is drawn as one self-contained page: the channel grid, a bit-field diagram per\n"
-        "written register and the sequences as lanes per ingress unit.",
+        "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json\n"
+        "it applies the board's reset sequence, its configure sequence, then the start\n"
+        "sequence from the egress control value that the reset wrote. With --sequence it\n"
+        "applies the sequences in the files, in order (hex text, or raw bytes with\n"
+        "--binary). A sequence that the model cannot apply is reported and makes the exit\n"
+        "status 1. With --html (- for standard output) the board is drawn as one\n"
+        "self-contained page: the channel grid, a bit-field diagram per written register\n"
+        "and the sequences as lanes per ingress unit.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
     setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",
              "tarvo simulate examples/board.json --html board.html",
-             "tarvo reset examples/board.json > reset.hex && tarvo simulate --sequence reset.hex",
-             "tarvo configure examples/board.json --out configure.bin && tarvo simulate --binary "
-             "--sequence configure.bin"});
+             "tarvo reset examples/board.json > reset.hex && \\\n"
+             "      tarvo simulate --sequence reset.hex",
+             "tarvo configure examples/board.json --out configure.bin && \\\n"
+             "      tarvo simulate --binary --sequence configure.bin",
+             "tarvo reset examples/board.json | tarvo simulate --sequence -"});
     return Verb{cmd, [options, &global] { return runSimulate(*options, global); }};
 }
 

@@ -1,11 +1,17 @@
-// tarvo status: the ingress status request for one datapoint element.
+// tarvo status: the ingress status request for one datapoint element, and the value it holds.
+#include <DpStore.hxx>
 #include <TextVar.hxx>
 
 #include <memory>
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/Datapoints.hxx"
+#include "host/input/InputError.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/Messages.hxx"
+#include "host/input/ValueJson.hxx"
 #include "host/runtime/Library.hxx"
+#include "host/runtime/Output.hxx"
 
 namespace host {
 namespace {
@@ -13,15 +19,37 @@ namespace {
 struct StatusOptions {
     std::string dpe;
     std::string datapoints;
+    bool json = false;
 };
+
+// A value as a person reads it: a text as it is, anything else as its value JSON.
+std::string plainValue(const Variable& value) {
+    if (value.isA() == TEXT_VAR)
+        return static_cast<const TextVar&>(value).getValue();
+    return printValue(&value);
+}
 
 int runStatus(const StatusOptions& options, const GlobalOptions& global) {
     if (!options.datapoints.empty())
         loadDatapoints(options.datapoints);
-    Library lib(libraryPath(global));
-    Call call{"oxTarvoExt_unpackIngressStatus", {}};
-    call.args.push_back(std::make_unique<TextVar>(options.dpe));
-    lib.call(std::move(call));
+    {
+        Library lib(libraryPath(global));
+        Call call{"oxTarvoExt_unpackIngressStatus", {}};
+        call.args.push_back(std::make_unique<TextVar>(options.dpe));
+        lib.call(std::move(call));
+    }
+    // The answer the library was given is the value the store holds for the element.
+    DpIdentifier id;
+    if (!DpStore::instance().lookup(options.dpe, id)) {
+        message(inQuotes(options.dpe) + " is no datapoint element of the store.");
+        return kExitFinding;
+    }
+    const Variable* value = DpStore::instance().getValue(id);
+    if (!value) {
+        message(inQuotes(options.dpe) + " has no value.");
+        return kExitFinding;
+    }
+    printResult(options.json ? printValue(value) : plainValue(*value));
     return kExitOk;
 }
 
@@ -29,20 +57,24 @@ int runStatus(const StatusOptions& options, const GlobalOptions& global) {
 
 Verb setupStatus(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<StatusOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "status", "Request the value of a datapoint element through the library");
-    cmd->add_option("DPE", options->dpe,
-                    "The datapoint element, such as System1:Tarvo01.Ingress.Status")
-        ->required();
+    CLI::App* cmd =
+        app.add_subcommand("status", "Request a datapoint element's value through the library");
+    cmd->add_option("DPE", options->dpe, "The element, such as System1:Tarvo01.Ingress.Status")
+        ->required()
+        ->type_name("");
     addDatapointsOption(*cmd, options->datapoints);
-    setHelp(
-        *cmd,
-        "Calls oxTarvoExt_unpackIngressStatus(DPE). The library logs the request and, when the\n"
-        "event manager answers from the datapoint store, the value on standard error; the call\n"
-        "gives no value, so nothing is printed on standard output. A datapoints file is a JSON\n"
-        "object of element names and value JSON: {\"System1:Tarvo01.Ingress.Status\": 2.5}.",
-        {"tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
-         "tarvo status Tarvo01.Ingress.Temperature --datapoints examples/datapoints.json"});
+    cmd->add_flag("--json", options->json, "Print the value as value JSON");
+    setHelp(*cmd,
+            "Calls oxTarvoExt_unpackIngressStatus(DPE). The library logs the request and, when\n"
+            "the event manager answers from the datapoint store, the value on standard error;\n"
+            "then the value the element holds is printed on standard output: a text as it is,\n"
+            "anything else (and everything with --json) as value JSON. An element that does\n"
+            "not exist or has no value is a finding: exit status 1. A datapoints file is a\n"
+            "JSON object of element names and value JSON: {\"Tarvo01.Ingress.Status\": 2.5}.",
+            {"tarvo status System1:Tarvo01.Ingress.Status \\\n"
+             "      --datapoints examples/datapoints.json    # prints 2.5",
+             "tarvo status Tarvo01.Ingress.Temperature --datapoints - --json \\\n"
+             "      < examples/datapoints.json    # prints 41.75"});
     return Verb{cmd, [options, &global] { return runStatus(*options, global); }};
 }
 

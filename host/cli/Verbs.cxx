@@ -22,9 +22,7 @@ void setHelp(CLI::App& command, const std::string& about,
 }
 
 void addDatapointsOption(CLI::App& command, std::string& path) {
-    command
-        .add_option("--datapoints", path,
-                    "Load the datapoint store from FILE: {\"NAME\": VALUE, ...}")
+    command.add_option("--datapoints", path, "Datapoints to load: {\"NAME\": VALUE, ...}")
         ->type_name("FILE");
 }
 

@@ -13,7 +13,11 @@ namespace host {
 // Options that every verb sees.
 struct GlobalOptions {
     std::string library;  // the extension library; empty: the one beside the tarvo program
+    bool quiet = false;   // -q: no warnings, nor the library's own lines
 };
+
+// Where option descriptions begin in help texts, so that each line fits in 80 columns.
+constexpr std::size_t kHelpColumn = 26;
 
 // A verb as main uses it: its subcommand, and what runs it once its options are parsed.
 struct Verb {

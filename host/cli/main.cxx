@@ -1,7 +1,9 @@
 // The tarvo command: loads the Tarvo board extension as the platform does and drives it.
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -9,73 +11,140 @@
 #include "host/cli/Verbs.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Messages.hxx"
 #include "host/input/StandardStreams.hxx"
+#include "host/input/Suggest.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
 
 namespace host {
 namespace {
 
-std::string versionText(const GlobalOptions& global) {
-    std::string line;
-    {
-        // Loading runs the library's static set-up, which registers its version line.
-        const Library lib(libraryPath(global), false);
-        line = lib.versionLine();
-    }
-    return fmt::format("tarvo {}\n{}", TARVO_VERSION, line);
+// The options that tarvo takes before its verb, and every verb after it.
+void addGlobalOptions(CLI::App& command, GlobalOptions& global) {
+    command
+        .add_option("--library", global.library,
+                    "The extension (default: oxTarvoExt.so beside tarvo)")
+        ->type_name("PATH");
+    command.add_flag("-q,--quiet", global.quiet, "No warnings, nor the library's own lines");
 }
 
-// The first word that is no option (nor the value of --library) must name a verb.
-void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
+// tarvo's own version, then what the library tells of its version, each with a label; a library
+// that is not the extension is named in a warning after what it did tell.
+std::string versionText(const GlobalOptions& global) {
+    const LibraryVersion lib = probeLibraryVersion(libraryPath(global));
+    std::string text =
+        fmt::format("tarvo {}\nlibrary version string: {}\nlibrary version line: {}", TARVO_VERSION,
+                    lib.versionString.empty() ? "(none)" : lib.versionString,
+                    lib.versionLine.empty() ? "(none)" : lib.versionLine);
+    if (!lib.problem.empty())
+        warn(lib.problem);
+    return text;
+}
+
+// The verb of a command line: its first word that is no option nor the value of --library;
+// empty when there is none.
+std::string verbWord(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--library") {
             ++i;
             continue;
         }
-        if (arg.empty() || arg[0] == '-')
-            continue;
-        std::string names;
-        for (const CLI::App* sub : app.get_subcommands({})) {
-            if (sub->get_name() == arg)
-                return;
-            names += (names.empty() ? "" : ", ") + sub->get_name();
-        }
-        throw InputError(fmt::format("unknown verb {}; expected one of {}.", inQuotes(arg), names));
+        if (!arg.empty() && arg[0] != '-')
+            return arg;
     }
+    return "";
+}
+
+std::vector<std::string> verbNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* sub : app.get_subcommands({}))
+        names.push_back(sub->get_name());
+    return names;
+}
+
+void requireKnownVerb(const CLI::App& app, const std::string& verb) {
+    const std::vector<std::string> names = verbNames(app);
+    if (verb.empty() || std::find(names.begin(), names.end(), verb) != names.end())
+        return;
+    const std::string nearest = didYouMean(verb, names);
+    throw InputError(fmt::format("unknown verb {}{}; expected one of {}.", inQuotes(verb),
+                                 nearest.empty() ? "" : " (did you mean " + nearest + "?)",
+                                 fmt::join(names, ", ")));
+}
+
+// Every option name that a verb (or tarvo itself, for options before the verb) takes.
+std::vector<std::string> optionNames(const CLI::App* command) {
+    std::vector<std::string> names;
+    for (const CLI::App* app = command; app; app = app->get_parent()) {
+        for (const CLI::Option* opt : app->get_options()) {
+            for (const std::string& n : opt->get_lnames())
+                names.push_back("--" + n);
+            for (const std::string& n : opt->get_snames())
+                names.push_back("-" + n);
+        }
+    }
+    return names;
+}
+
+// The sentence for a command line that CLI11 refused, pointing at the help of the verb.
+std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const std::string& verb) {
+    const CLI::App* command = &app;
+    for (const CLI::App* sub : app.get_subcommands({})) {
+        if (sub->get_name() == verb)
+            command = sub;
+    }
+    const std::string help = verb.empty() ? "tarvo --help" : "tarvo " + verb + " --help";
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)
+        return fmt::format("{} (see {}).", e.what(), help);
+    const std::vector<std::string> unknown = app.remaining(true);
+    std::string sentence;
+    for (const std::string& word : unknown) {
+        const bool option = word.size() > 1 && word[0] == '-';
+        const std::string nearest =
+            option ? didYouMean(word.substr(0, word.find('=')), optionNames(command)) : "";
+        sentence += fmt::format("{}{} {}{}", sentence.empty() ? "" : "; ",
+                                option ? "unknown option" : "unexpected argument", inQuotes(word),
+                                nearest.empty() ? "" : ", did you mean " + nearest + "?");
+    }
+    if (sentence.empty())
+        sentence = e.what();
+    return fmt::format("{} (see {}).", sentence, help);
 }
 
 int run(int argc, char** argv) {
     CLI::App app{
-        "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform does,\n"
-        "calls its functions and shows, checks and simulates the register-write sequences.\n"
-        "Results go to standard output; the library's own lines and all messages to standard\n"
-        "error. Exit status: 0 success, 1 a finding (check, decode, simulate), 2 bad input or\n"
-        "usage, or results that could not be written.",
+        "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform\n"
+        "does, calls its functions and shows, checks and simulates the register-write\n"
+        "sequences. Results go to standard output; the library's own lines and all\n"
+        "messages to standard error. Exit status: 0 success, 1 a finding (check, decode,\n"
+        "simulate, status, --strict), 2 bad input or usage, or results that could not be\n"
+        "written. A file argument of - is standard input; --out - is standard output.",
         "tarvo"};
+    app.get_formatter()->label("SUBCOMMAND", "VERB");
+    app.get_formatter()->column_width(kHelpColumn);
     app.require_subcommand(1);
     setHelp(
         app,
-        "See tarvo VERB --help for each verb, with more examples. The examples run from the\n"
-        "top of the source tree; installed, they run in any folder that holds a copy of\n"
-        "the example files: cp -r /usr/share/doc/tarvo/examples .\n"
+        "See tarvo VERB --help for each verb, with more examples. The examples run from\n"
+        "the top of the source tree; installed, they run in any folder that holds a copy\n"
+        "of the example files: cp -r /usr/share/doc/tarvo/examples .\n"
         "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
         {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
          "tarvo reset examples/board.json --out reset.bin",
          "tarvo configure examples/board.json --decode",
-         "tarvo status System1:Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
+         "tarvo status Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
          "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
          "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json",
          "tarvo explain egress_ctl 0x06D9",
-         "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json"});
+         "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
+         "tarvo -q configure examples/board.json", "tarvo --version"});
     GlobalOptions global;
-    app.add_option("--library", global.library,
-                   "The extension library to load (default: oxTarvoExt.so beside tarvo)")
-        ->type_name("PATH");
+    addGlobalOptions(app, global);
     app.set_version_flag(
-        "--version", [&global] { return versionText(global); },
-        "Print the versions of tarvo and of the library, then exit");
+        "-V,--version", [&global] { return versionText(global); },
+        "Print the versions of tarvo and of the library");
 
     const std::vector<Verb> verbs = {
         setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
@@ -83,19 +152,26 @@ int run(int argc, char** argv) {
         setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
         setupDiff(app, global),   setupExplain(app, global),   setupRun(app, global),
     };
+    for (const Verb& verb : verbs) {
+        verb.command->group("Verbs");
+        // --library and -q may also follow the verb.
+        addGlobalOptions(*verb.command, global);
+    }
 
+    const std::string verb = verbWord(argc, argv);
     try {
-        requireKnownVerb(app, argc, argv);
+        requireKnownVerb(app, verb);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0)
             return app.exit(e);
-        fmt::print(stderr, "{} (see tarvo --help).\n", e.what());
+        message(usageMessage(app, e, verb));
         return kExitBadInput;
     }
-    for (const Verb& verb : verbs) {
-        if (verb.command->parsed())
-            return verb.run();
+    setQuiet(global.quiet);
+    for (const Verb& v : verbs) {
+        if (v.command->parsed())
+            return v.run();
     }
     return kExitBadInput;
 }
@@ -114,10 +190,10 @@ int main(int argc, char** argv) {
         host::finishResults();
         return status;
     } catch (const host::InputError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        host::message(e.what());
         return host::kExitBadInput;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "tarvo stopped on an internal error (%s).\n", e.what());
+        host::message(std::string("stopped on an internal error (") + e.what() + ").");
         return host::kExitBadInput;
     }
 }

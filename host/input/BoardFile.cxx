@@ -241,8 +241,9 @@ class BoardReader {
 }  // namespace
 
 BoardFile loadBoardFile(const std::string& path) {
-    const JsonDocument doc(readFile(path), JsonSource{shownPath(path), true});
-    return BoardReader(doc).read(path);
+    const JsonDocument doc(readFile(path, "a board file (JSON)"),
+                           JsonSource{inputName(path), true});
+    return BoardReader(doc).read(inputName(path));
 }
 
 bool isBoardFileText(std::string_view content) {

@@ -46,13 +46,14 @@ std::string elementName(const DpIdentifier& id) {
 }
 
 void loadDatapoints(const std::string& path) {
-    const JsonDocument doc(readFile(path), JsonSource{shownPath(path), true});
+    const JsonDocument doc(readFile(path, "a datapoints file (JSON)"),
+                           JsonSource{inputName(path), true});
     const Json& root = doc.root();
     if (!root.is_object()) {
         throw InputError(
             fmt::format("{}: expected an object of datapoint elements and values {{\"NAME\": "
                         "VALUE, ...}}, got {}.",
-                        shownPath(path), describe(root)));
+                        inputName(path), describe(root)));
     }
     // Two spellings of one element ("System1:T.S" and "T.S" in the default system) would let
     // the later value replace the earlier one unseen.

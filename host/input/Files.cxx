@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "host/input/InputError.hxx"
+#include "host/input/Messages.hxx"
 #include "host/input/Shown.hxx"
 #include "host/input/StandardStreams.hxx"
 
@@ -104,7 +105,21 @@ std::string readStream(std::FILE* in, const std::string& name) {
     return text;
 }
 
-std::string readFile(const std::string& path) {
+std::string inputName(const std::string& path) {
+    return path == "-" ? "standard input" : shownPath(path);
+}
+
+std::string readFile(const std::string& path, const std::string& what) {
+    if (path == "-") {
+        // A second reader would silently get nothing.
+        static bool taken = false;
+        if (taken)
+            throw InputError("standard input (-) is named twice; it can be read only once.");
+        taken = true;
+        if (isatty(STDIN_FILENO))
+            message("reading " + what + " from the terminal; end with Ctrl-D.");
+        return readStream(stdin, inputName(path));
+    }
     errno = 0;
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f)

@@ -11,9 +11,13 @@ namespace host {
 // The most that readStream and readFile take in before they refuse an input.
 constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 
-// The whole content of the file at path; throws InputError naming the file when it cannot be
-// opened or read.
-std::string readFile(const std::string& path);
+// The name of path in messages: "standard input" for -, the path itself otherwise.
+std::string inputName(const std::string& path);
+
+// The whole content of the file at path, or of standard input for "-"; throws InputError naming
+// the file when it cannot be opened or read, and for a second read of standard input. Reading a
+// terminal, first says on standard error that it waits for `what` ("hex bytes").
+std::string readFile(const std::string& path, const std::string& what = "the file's content");
 
 // Everything on a stream up to its end; throws InputError when reading fails (a read error is
 // never taken for the end), also for standard input that was closed when the host started.

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <unistd.h>
 #include <ConstExpr.hxx>
 #include <ExprList.hxx>
@@ -16,6 +17,7 @@
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
+#include "host/input/Suggest.hxx"
 
 namespace host {
 
@@ -28,6 +30,31 @@ std::string defaultLibraryPath() {
     const std::size_t slash = self.rfind('/');
     return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) +
            "/oxTarvoExt.so";
+}
+
+LibraryVersion probeLibraryVersion(const std::string& file) {
+    LibraryVersion v;
+    const std::string path = shownPath(file);
+    const LibraryOutputToStderr output;
+    void* lib = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        v.problem = fmt::format("the library {} cannot be loaded ({}).", path,
+                                why ? why : "no reason given");
+        return v;
+    }
+    auto version = reinterpret_cast<const char* (*)()>(dlsym(lib, "getVersionString"));
+    const char* answer = version ? version() : nullptr;
+    v.versionString = answer ? answer : "";
+    v.versionLine = Resources::getAddVersionInfo();
+    if (!version) {
+        v.problem = fmt::format("the library {} has no entry point getVersionString.", path);
+    } else if (v.versionString != kPlatformVersion) {
+        v.problem = fmt::format("the library {} is built for version {}; expected \"{}\".", path,
+                                inQuotes(v.versionString), kPlatformVersion);
+    }
+    dlclose(lib);
+    return v;
 }
 
 Library::Library(const std::string& file, bool withHandler) : path_(shownPath(file)) {
@@ -81,24 +108,30 @@ int Library::findFunction(const std::string& name) {
     return handler().getFuncNum(name.c_str());
 }
 
-std::string Library::functionNames() {
+std::vector<std::string> Library::functionNames() {
     BaseExternHdl& hdl = handler();
-    std::string known;
+    std::vector<std::string> known;
     for (PVSSulong i = 0; i < hdl.getFunctionCount(); ++i) {
         const FunctionListRec* rec = hdl.getFunction(i);
-        if (!rec || !rec->name)
-            continue;
-        known += (known.empty() ? "" : ", ") + std::string(rec->name);
+        if (rec && rec->name)
+            known.emplace_back(rec->name);
     }
     return known;
+}
+
+std::string Library::unknownFunction(const std::string& name) {
+    const std::vector<std::string> known = functionNames();
+    const std::string nearest = didYouMean(name, known);
+    return fmt::format("unknown function {}{}; expected one of {}.", inQuotes(name),
+                       nearest.empty() ? "" : " (did you mean " + nearest + "?)",
+                       fmt::join(known, ", "));
 }
 
 PVSSulong Library::functionRow(const std::string& name) {
     const int row = findFunction(name);
     if (row >= 0)
         return static_cast<PVSSulong>(row);
-    throw InputError(
-        fmt::format("unknown function {}; expected one of {}.", inQuotes(name), functionNames()));
+    throw InputError(unknownFunction(name));
 }
 
 std::unique_ptr<const Variable> Library::call(PVSSulong row, Args args) {

@@ -19,6 +19,17 @@ constexpr const char* kPlatformVersion = "308000.320";
 // oxTarvoExt.so in the directory of the running tarvo program.
 std::string defaultLibraryPath();
 
+// What a library tells of its version, as far as it can be loaded.
+struct LibraryVersion {
+    std::string versionString;  // the answer of getVersionString; empty when there is none
+    std::string versionLine;    // the version line it registered when loaded; empty for none
+    std::string problem;        // why it is not the extension, one sentence; empty when it is
+};
+
+// Loads the library at path only to read its version; never throws for a library that cannot be
+// loaded or is another one, but says so in `problem`.
+LibraryVersion probeLibraryVersion(const std::string& path);
+
 class Library {
   public:
     // Loads the library at path, checks its version and, with withHandler, creates its handler
@@ -35,10 +46,13 @@ class Library {
 
     // The row of the function called name in the handler's table, -1 when there is none.
     int findFunction(const std::string& name);
-    // The names of the handler's functions, separated by ", ".
-    std::string functionNames();
-    // The row of the function called name; throws InputError naming the function and the known
-    // names when there is none.
+    // The names of the handler's functions, in table order.
+    std::vector<std::string> functionNames();
+    // The sentence for a name that is no function of the handler: the nearest names when it
+    // looks like a typo, and all of them.
+    std::string unknownFunction(const std::string& name);
+    // The row of the function called name; throws InputError with unknownFunction(name) when
+    // there is none.
     PVSSulong functionRow(const std::string& name);
 
     // Calls the function of row with args (each becomes one constant argument expression,

@@ -1,6 +1,7 @@
 // Standard output carries results only: the library's own output is routed to standard error.
 #include "host/runtime/Output.hxx"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "host/input/InputError.hxx"
+#include "host/input/Messages.hxx"
 #include "host/input/StandardStreams.hxx"
 
 namespace host {
@@ -50,6 +52,12 @@ void printResult(const std::string& line) {
     w.endLine();
 }
 
+void printBytes(const std::vector<std::uint8_t>& bytes) {
+    ResultWriter& w = resultWriter();
+    w.appendWhole(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    w.flush();
+}
+
 void finishResults() {
     refuseClosedOutput();
     resultWriter().flush();
@@ -72,13 +80,32 @@ void printReport(const std::string& view, const std::vector<std::string>& errors
 
 LibraryOutputToStderr::LibraryOutputToStderr() {
     ResultWriter& w = resultWriter();
+    std::fflush(stderr);
+    if (quiet()) {
+        const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        savedStderr_ = nowhere >= 0 ? dup(STDERR_FILENO) : -1;
+        if (savedStderr_ >= 0)
+            dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0)
+            close(nowhere);
+    }
     savedStdout_ = dup(STDOUT_FILENO);
     if (savedStdout_ < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
         if (savedStdout_ >= 0)
             close(savedStdout_);
+        restoreStderr();
         throw InputError("standard output cannot be set aside for the library's messages.");
     }
     w.retarget(savedStdout_);
+}
+
+void LibraryOutputToStderr::restoreStderr() {
+    if (savedStderr_ < 0)
+        return;
+    std::fflush(stderr);
+    dup2(savedStderr_, STDERR_FILENO);
+    close(savedStderr_);
+    savedStderr_ = -1;
 }
 
 LibraryOutputToStderr::~LibraryOutputToStderr() {
@@ -86,6 +113,7 @@ LibraryOutputToStderr::~LibraryOutputToStderr() {
     resultWriter().retarget(STDOUT_FILENO);
     dup2(savedStdout_, STDOUT_FILENO);
     close(savedStdout_);
+    restoreStderr();
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // Standard output carries results only: the library's own output is routed to standard error.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,16 @@ void printResult(const std::string& line);
 // written there (a full disk, a closed pipe end that does not raise SIGPIPE).
 void finishResults();
 
+// Writes bytes as they are, as a result of their own (--out -). Throws as printResult does.
+void printBytes(const std::vector<std::uint8_t>& bytes);
+
 // Writes a view of several lines (each ending in a line break) followed by one "error: ..." line
 // per error, as one result.
 void printReport(const std::string& view, const std::vector<std::string>& errors);
 
 // While alive, whatever is written to file descriptor 1 (the library's load line and any other
-// output of it) goes to standard error, and resultWriter() writes to the original standard
-// output.
+// output of it) goes to standard error, or with quiet set nowhere, as does what is written to
+// file descriptor 2; resultWriter() writes to the original standard output.
 class LibraryOutputToStderr {
   public:
     LibraryOutputToStderr();
@@ -34,7 +38,10 @@ class LibraryOutputToStderr {
     LibraryOutputToStderr& operator=(const LibraryOutputToStderr&) = delete;
 
   private:
+    void restoreStderr();
+
     int savedStdout_ = -1;
+    int savedStderr_ = -1;  // standard error while quiet sends the library's lines nowhere
 };
 
 }  // namespace host

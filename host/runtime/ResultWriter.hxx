@@ -21,6 +21,11 @@ class ResultWriter {
 
     // Bytes of the current line.
     void append(std::string_view bytes) { buf_.append(bytes); }
+    // Bytes that are a whole result without a line break of their own, such as raw bytes.
+    void appendWhole(std::string_view bytes) {
+        buf_.append(bytes);
+        complete_ = buf_.size();
+    }
     // The buffer itself, for printers that append to it directly.
     std::string& buffer() { return buf_; }
 
