@@ -6,7 +6,8 @@
 //    "enable":  [{"element": ".0_3", "value": true}, ...],
 //    "mask":    [{"element": ".Ingress.Masks", "masks": ["0 3 1a 5", ...]}, ...],
 //    "egress":  [{"element": ".Egress.Settings.GbeStaticPortNumber", "value": 2}, ...],
-//    "prom":    [2, 1, 0, ...]}
+//    "prom":    [2, 1, 0, ...]}   or "02 01 00 ...", hex bytes as decode reads them
+// Comments (// and /* */) may stand wherever blanks may.
 // A settings value is a string (default format "%s") or an integer, kept as its decimal text
 // (default format "%hu"); "format" gives the format text itself.
 #include "host/input/BoardFile.hxx"
@@ -17,6 +18,7 @@
 #include <initializer_list>
 
 #include "host/input/Files.hxx"
+#include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
@@ -214,8 +216,17 @@ class BoardReader {
     }
 
     std::vector<int> prom(const Json& value, const std::string& pointer) const {
+        if (value.is_string()) {
+            std::vector<std::uint8_t> bytes;
+            std::string error;
+            if (!parseHex(value.get<std::string>(), bytes, error)) {
+                fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\" (" +
+                                  error + " of the text)");
+            }
+            return std::vector<int>(bytes.begin(), bytes.end());
+        }
         if (!value.is_array()) {
-            fail(pointer, "expected an array of 36 PROM bytes for \"prom\", got " +
+            fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\", got " +
                               doc_.describe(value, pointer));
         }
         std::vector<int> out;
@@ -242,7 +253,7 @@ class BoardReader {
 
 BoardFile loadBoardFile(const std::string& path) {
     const JsonDocument doc(readFile(path, "a board file (JSON)"),
-                           JsonSource{inputName(path), true});
+                           JsonSource{inputName(path), true, true});
     return BoardReader(doc).read(inputName(path));
 }
 

@@ -63,10 +63,11 @@ class PositionFinder {
   public:
     // With a target, stops once the value at that pointer is found; with maps, records every
     // place; with neither, looks for the fault alone.
-    PositionFinder(const std::string& text, const char** cursor, const std::string* target,
-                   std::map<std::string, std::size_t>* offsets,
+    PositionFinder(const std::string& text, bool comments, const char** cursor,
+                   const std::string* target, std::map<std::string, std::size_t>* offsets,
                    std::map<std::string, std::size_t>* keyOffsets)
         : text_(text),
+          comments_(comments),
           cursor_(cursor),
           target_(target),
           offsets_(offsets),
@@ -140,11 +141,17 @@ class PositionFinder {
     std::size_t offsetNow() const { return static_cast<std::size_t>(*cursor_ - text_.data()); }
     void markRead() { lastEnd_ = offsetNow(); }
 
-    // The first character after the previous token that is no blank, ',' or ':'.
+    // The first character after the previous token that is no blank, ',', ':' or comment.
     std::size_t valueStart() const {
         std::size_t i = lastEnd_;
         while (i < text_.size()) {
             const char c = text_[i];
+            const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+            if (comments_ && c == '/' && (next == '/' || next == '*')) {
+                const std::size_t end = text_.find(next == '/' ? "\n" : "*/", i + 2);
+                i = end == std::string::npos ? text_.size() : end + (next == '/' ? 1 : 2);
+                continue;
+            }
             if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
                 break;
             ++i;
@@ -217,6 +224,7 @@ class PositionFinder {
     }
 
     const std::string& text_;
+    bool comments_;
     const char** cursor_;
     const std::string* target_;
     std::map<std::string, std::size_t>* offsets_;
@@ -359,10 +367,11 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
         throw InputError(positionText(nul) + ": not valid JSON (a NUL byte).");
     TreeBuilder tree(root_, oversized_);
     const char* begin = text_.data();
-    if (Json::sax_parse(begin, begin + text_.size(), &tree))
+    if (Json::sax_parse(begin, begin + text_.size(), &tree, nlohmann::detail::input_format_t::json,
+                        true, source_.comments))
         return;
     // The text has a fault: reading it again with positions names the fault and its place.
-    PositionFinder fault(text_, &cursor_, nullptr, nullptr, nullptr);
+    PositionFinder fault(text_, source_.comments, &cursor_, nullptr, nullptr, nullptr);
     readAgain(fault);
     throw InputError(positionText(fault.failed() ? fault.errorOffset() : text_.size()) + ": " +
                      (fault.failed() ? fault.error() : "not valid JSON") + ".");
@@ -373,7 +382,7 @@ void JsonDocument::readAgain(Handler& handler) const {
     cursor_ = text_.data();
     const char* end = text_.data() + text_.size();
     Json::sax_parse(CountingIterator(text_.data(), &cursor_), CountingIterator(end, &cursor_),
-                    &handler);
+                    &handler, nlohmann::detail::input_format_t::json, true, source_.comments);
 }
 
 std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& pointer) const {
@@ -381,7 +390,7 @@ std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& p
     // A message or two reads the text once each for its place; a reader that asks for many
     // places gets every one of them from a single reading.
     if (!positioned_ && ++lookups_ > kLookupsBeforeMapping) {
-        PositionFinder all(text_, &cursor_, nullptr, &offsets_, &keyOffsets_);
+        PositionFinder all(text_, source_.comments, &cursor_, nullptr, &offsets_, &keyOffsets_);
         readAgain(all);
         positioned_ = true;
     }
@@ -391,7 +400,7 @@ std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& p
         return {value == offsets_.end() ? npos : value->second,
                 key == keyOffsets_.end() ? npos : key->second};
     }
-    PositionFinder one(text_, &cursor_, &pointer, nullptr, nullptr);
+    PositionFinder one(text_, source_.comments, &cursor_, &pointer, nullptr, nullptr);
     readAgain(one);
     return {one.valueOffset(), one.keyOffset()};
 }

@@ -23,6 +23,7 @@ constexpr std::size_t kMaxJsonDepth = 64;
 struct JsonSource {
     std::string name;
     bool isFile = false;
+    bool comments = false;  // "//" to the end of the line and "/* */" count as blanks
 };
 
 class JsonDocument {

@@ -38,6 +38,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 // What makes a message one short sentence: one line that ends with '.', no control character,
 // no more than kSentenceLength characters beyond the names of the test directory.
 void expectSentence(const std::string& sentence, const std::string& dir) {
+    EXPECT_EQ(sentence.rfind("tarvo: ", 0), 0u) << "not a message of the host";
     EXPECT_TRUE(!sentence.empty() && sentence.back() == '.') << "not a sentence";
     EXPECT_EQ(sentence.find('\n'), std::string::npos) << "more than one line";
     bool control = false;
@@ -65,7 +66,7 @@ void writeBadFiles(const TempDir& dir) {
     dir.write("row-string.json", "{\"egress\": [\"x\"]}");
     dir.write("format-number.json",
               "{\"channel\": [{\"element\": \".E\", \"value\": \"x\", \"format\": 5}]}");
-    dir.write("prom-text.json", "{\"prom\": \"0102\"}");
+    dir.write("prom-text.json", "{\"prom\": \"01 02 zz\"}");
     dir.write("prom-negative.json", "{\"prom\": [0, -1]}");
     dir.write("prom-fraction.json", "{\"prom\": [1.5]}");
     dir.write("enable-no-value.json", "{\"enable\": [{\"element\": \".0_1\"}]}");
@@ -148,10 +149,10 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
          {"configure", "@/format-number.json"},
          "",
          "@/format-number.json:1:56: expected a string"},
-        {"a PROM that is a string",
+        {"a PROM text that is not hex bytes",
          {"reset", "@/prom-text.json"},
          "",
-         "@/prom-text.json:1:10: expected an array"},
+         "@/prom-text.json:1:10: expected a list of PROM bytes or a hex text"},
         {"an enable row without its value",
          {"configure", "@/enable-no-value.json"},
          "",
@@ -171,8 +172,8 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
         {"a REGIN with a leading blank",
          {"start", " 1"},
          "",
-         "REGIN \" 1\": expected a decimal or 0x hex integer"},
-        {"an empty REGIN", {"stop", ""}, "", "REGIN \"\": expected a decimal or 0x hex integer"},
+         "REGIN \" 1\": expected a 16-bit register value"},
+        {"an empty REGIN", {"stop", ""}, "", "REGIN \"\": expected a 16-bit register value"},
         {"a datapoints file that is missing",
          {"status", "X", "--datapoints", "@/missing.json"},
          "",

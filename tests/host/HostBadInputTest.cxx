@@ -48,8 +48,9 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
 
     struct Row {
         std::vector<std::string> args;  // '@' stands for the test directory
-        const char* message;            // the whole of standard error but the load line
+        const char* message;            // the host's sentence, after "tarvo: "
         bool prefixOnly = false;        // the message goes on with the JSON reader's own words
+        const char* library = "";       // the library's own lines before the sentence
     } rows[] = {
         // files
         {{"reset", "@/missing.json"},
@@ -101,9 +102,10 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"configure", "@/twice.json"}, "@/twice.json:1:19: the key \"mode\" is given twice.\n"},
         // the library refuses the PROM: its own line, then the host's sentence
         {{"reset", "@/shortprom.json"},
-         "oxTarvoExt_makeResetSequence(): Wrong PROM data length=2\n"
          "the reset call for @/shortprom.json gave no value; the library's message above says "
-         "why.\n"},
+         "why.\n",
+         false,
+         "oxTarvoExt_makeResetSequence(): Wrong PROM data length=2\n"},
         // datapoints files
         {{"status", "X", "--datapoints", "@/dp.json"},
          "@/dp.json: expected an object of datapoint elements and values {\"NAME\": VALUE, ...}, "
@@ -168,16 +170,65 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "status, "
          "decode, simulate, check, diff, explain, run.\n"},
         {{}, "A subcommand is required (see tarvo --help).\n"},
-        {{"start"}, "REGIN is required (see tarvo --help).\n"},
+        // a usage fault points at the help of its verb
+        {{"start"}, "REGIN is required (see tarvo start --help).\n"},
+        {{"-q", "status", "--datapoints"},
+         "--datapoints: 1 required FILE missing (see tarvo status --help).\n"},
+        {{"decode", "--binray"},
+         "unknown option \"--binray\", did you mean --binary? (see tarvo decode --help).\n"},
+        {{"start", "0", "--decod", "-x", "1"},
+         "unknown option \"--decod\", did you mean --decode?; unknown option \"-x\"; unexpected "
+         "argument \"1\" (see tarvo start --help).\n"},
+        {{"start", "0", "--libary", "x"},
+         "unknown option \"--libary\", did you mean --library?; unexpected argument \"x\" (see "
+         "tarvo start --help).\n"},
+        // a mistyped verb or function gets the nearest names
+        {{"strat", "0"},
+         "unknown verb \"strat\" (did you mean start?); expected one of call, start, stop, reset, "
+         "configure, status, decode, simulate, check.\n"},
+        {{"-q", "chek", "x"},
+         "unknown verb \"chek\" (did you mean check?); expected one of call, start, stop, reset, "
+         "configure, status, decode, simulate, check.\n"},
+        {{"call", "oxTarvoExt_makeStopSequense"},
+         "unknown function \"oxTarvoExt_makeStopSequense\" (did you mean "
+         "oxTarvoExt_makeStopSequence?); expected one of oxTarvoExt_init, "
+         "oxTarvoExt_unpackIngressStatus, oxTarvoExt_makeConfigureSequence, "
+         "oxTarvoExt_makeResetSequence, oxTarvoExt_makeStartSequence, "
+         "oxTarvoExt_makeStopSequence.\n"},
+        // a text without its JSON quotes: the message shows what to type
+        {{"call", "oxTarvoExt_unpackIngressStatus", "System1:X"},
+         "argument 1 \"System1:X\" is not value JSON; a text is written in double quotes, as "
+         "'\"System1:X\"'.\n"},
+        {{"call", "oxTarvoExt_init", "1", "it's"},
+         "argument 2 \"it's\" is not value JSON; a text is written in double quotes, as "
+         "'\"it'\\''s\"'.\n"},
+        // REGIN of start and stop is a 16-bit register value
         {{"start", "12ab"},
-         "REGIN \"12ab\": expected a decimal or 0x hex integer within 32 bits.\n"},
-        {{"start", "0x"}, "REGIN \"0x\": expected a decimal or 0x hex integer within 32 bits.\n"},
-        {{"stop", "2147483648"},
-         "REGIN \"2147483648\": expected a decimal or 0x hex integer within 32 bits.\n"},
-        {{"start", "-2147483649"},
-         "REGIN \"-2147483649\": expected a decimal or 0x hex integer within 32 bits.\n"},
-        {{"stop", "0x100000000"},
-         "REGIN \"0x100000000\": expected a decimal or 0x hex integer within 32 bits.\n"},
+         "REGIN \"12ab\": expected a 16-bit register value from 0 to 65535 (0xFFFF), decimal or "
+         "0x hex.\n"},
+        {{"start", "0x"},
+         "REGIN \"0x\": expected a 16-bit register value from 0 to 65535 (0xFFFF), decimal or 0x "
+         "hex.\n"},
+        {{"stop", "65536"},
+         "REGIN \"65536\": expected a 16-bit register value from 0 to 65535 (0xFFFF), decimal or "
+         "0x hex.\n"},
+        {{"start", "0x10000"},
+         "REGIN \"0x10000\": expected a 16-bit register value from 0 to 65535 (0xFFFF), decimal "
+         "or 0x hex.\n"},
+        {{"start", "-1"},
+         "REGIN \"-1\": expected a 16-bit register value from 0 to 65535 (0xFFFF), decimal or "
+         "0x hex.\n"},
+        {{"stop", "0xFFFFFFFF"},
+         "REGIN \"0xFFFFFFFF\": expected a 16-bit register value from 0 to 65535 (0xFFFF), "
+         "decimal or 0x hex.\n"},
+        {{"start", "99999999999999999999"},
+         "REGIN \"99999999999999999999\": expected a 16-bit register value from 0 to 65535 "
+         "(0xFFFF), decimal or 0x hex.\n"},
+        // standard input is read once; raw bytes on standard output leave no room for text
+        {{"simulate", "--sequence", "-", "--sequence", "-"},
+         "standard input (-) is named twice; it can be read only once.\n"},
+        {{"start", "0", "--out", "-", "--decode"},
+         "--out - writes the raw bytes to standard output; give it without --decode.\n"},
         {{"start", "0", "--out", "@/no/such/dir.bin"},
          "@/no/such/dir.bin: cannot be written (No such file or directory).\n"},
         {{"simulate"}, "simulate needs a BOARD.json or --sequence FILE.\n"},
@@ -201,16 +252,14 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "\"308000.320\".\n"},
         {{"--library", FAKE_EXT_NO_HANDLER, "start", "0"},
          "the library " FAKE_EXT_NO_HANDLER " has no entry point newExternHdl.\n"},
-        {{"--library", FAKE_EXT_VERSION, "--version"},
-         "the library " FAKE_EXT_VERSION " is built for version \"307000.100\"; expected "
-         "\"308000.320\".\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(commandLine(row.args));
         const Result r = runTarvo(at(row.args, dir.path()));
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        const std::string expected = at(row.message, dir.path());
+        const std::string expected =
+            row.library + std::string("tarvo: ") + at(row.message, dir.path());
         const std::string said = messages(r);
         if (row.prefixOnly) {
             EXPECT_EQ(said.rfind(expected, 0), 0u) << said;
@@ -224,8 +273,9 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
 // Results that do not reach standard output are no success: one sentence, exit status 2.
 TEST(HostBadInput, ResultsThatCannotBeWrittenGiveExitTwo) {
     TempDir dir;
-    const std::string full = "standard output cannot be written (No space left on device).\n";
-    const std::string tooLarge = "standard output cannot be written (File too large).\n";
+    const std::string full =
+        "tarvo: standard output cannot be written (No space left on device).\n";
+    const std::string tooLarge = "tarvo: standard output cannot be written (File too large).\n";
     const std::string init = "[\"oxTarvoExt_init\"]\n";
     // A file size limit of 0 makes every write to a file fail, once its block is flushed.
     const std::string noFileSpace = "trap '' XFSZ; ulimit -f 0; exec ";
