@@ -33,16 +33,17 @@ int runCheck(const CheckOptions& options) {
 
 Verb setupCheck(CLI::App& app, const GlobalOptions&) {
     auto options = std::make_shared<CheckOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "check", "Report what the library would silently read otherwise in a board file");
+    CLI::App* cmd =
+        app.add_subcommand("check", "Report what the library would misread in a board file");
     cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
     const std::string about = fmt::format(
-        "One line per finding, naming the row that causes it: a key that matches nothing (a\n"
-        "typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\" (\"false\"\n"
-        "counts as true), a value the format cannot read, a later row overriding an earlier one,\n"
-        "an enable or mask outside the {} x {} matrix, an address or pattern cut to its field, a\n"
-        "port above {}, a configure sequence over {} records, a PROM that is not {} bytes. Exit\n"
-        "status 1 when something was found, 0 when the file is clean.",
+        "One line per finding, naming the row that causes it: a key that matches nothing\n"
+        "(a typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\"\n"
+        "(\"false\" counts as true), a value the format cannot read, a later row\n"
+        "overriding an earlier one, an enable or mask outside the {} x {} matrix, an\n"
+        "address or pattern cut to its field, a port above {}, a configure sequence over\n"
+        "{} records, a PROM that is not {} bytes. Exit status 1 when something was\n"
+        "found, 0 when the file is clean.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit, egress_ctl_t::gbe_port::max,
         tarvo::kMaxRecords, tarvo::kPromBytes);
     setHelp(*cmd, about,

@@ -57,22 +57,23 @@ int runDecode(const DecodeOptions& options) {
 Verb setupDecode(CLI::App& app, const GlobalOptions&) {
     auto options = std::make_shared<DecodeOptions>();
     CLI::App* cmd = app.add_subcommand("decode", "Show a register-write sequence record by record");
-    cmd->add_option("HEX", options->hex,
-                    "Bytes as hex text: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00");
+    cmd->add_option("HEX", options->hex, "Hex bytes: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00")
+        ->type_name("");
     cmd->add_flag("--binary", options->binary, "Read raw bytes from standard input");
     const std::string about = fmt::format(
-        "One row per record: record number, offset, register number and name, value and its\n"
-        "fields by name (addresses as such, ports, flags). Mailbox words (register {}) are read\n"
-        "as the commands they form. The bytes come from the HEX arguments or from standard input\n"
-        "(hex text, or raw bytes with --binary). A broken sequence (a count that disagrees with\n"
-        "the length, a truncated record, a non-zero padding byte) is reported with its byte\n"
-        "offset and makes the exit status 1.",
+        "One row per record: record number, offset, register number and name, value and\n"
+        "its fields by name (addresses as such, ports, flags). Mailbox words (register\n"
+        "{}) are read as the commands they form. The bytes come from the HEX arguments or\n"
+        "from standard input (hex text, or raw bytes with --binary). A broken sequence (a\n"
+        "count that disagrees with the length, a truncated record, a non-zero padding\n"
+        "byte) is reported with its byte offset and makes the exit status 1.",
         tarvo::kRegIngressMbx);
-    setHelp(
-        *cmd, about,
-        {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
-         "tarvo configure examples/board.json | tarvo decode",
-         "tarvo reset examples/board.json --out reset.bin && tarvo decode --binary < reset.bin"});
+    setHelp(*cmd, about,
+            {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
+             "tarvo configure examples/board.json | tarvo decode",
+             "tarvo reset examples/board.json --out reset.bin && \\\n"
+             "      tarvo decode --binary < reset.bin",
+             "tarvo reset examples/board.json --out - | tarvo decode --binary"});
     return Verb{cmd, [options] { return runDecode(*options); }};
 }
 

@@ -57,20 +57,21 @@ int runStatus(const StatusOptions& options, const GlobalOptions& global) {
 
 Verb setupStatus(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<StatusOptions>();
-    CLI::App* cmd =
-        app.add_subcommand("status", "Request a datapoint element's value through the library");
+    CLI::App* cmd = app.add_subcommand("status", "Request an element's value through the library");
     cmd->add_option("DPE", options->dpe, "The element, such as System1:Tarvo01.Ingress.Status")
         ->required()
         ->type_name("");
     addDatapointsOption(*cmd, options->datapoints);
     cmd->add_flag("--json", options->json, "Print the value as value JSON");
     setHelp(*cmd,
-            "Calls oxTarvoExt_unpackIngressStatus(DPE). The library logs the request and, when\n"
-            "the event manager answers from the datapoint store, the value on standard error;\n"
-            "then the value the element holds is printed on standard output: a text as it is,\n"
-            "anything else (and everything with --json) as value JSON. An element that does\n"
-            "not exist or has no value is a finding: exit status 1. A datapoints file is a\n"
-            "JSON object of element names and value JSON: {\"Tarvo01.Ingress.Status\": 2.5}.",
+            "Calls oxTarvoExt_unpackIngressStatus(DPE). The library logs the request and,\n"
+            "when the event manager answers from the datapoint store, the value on standard\n"
+            "error; "
+            "then the value the element holds is printed on standard output: a\n"
+            "text as it is, anything else (and everything with --json) as value JSON. An\n"
+            "element that does not exist or has no value is a finding: exit status 1. A\n"
+            "datapoints file is a JSON object of element names and value JSON:\n"
+            "{\"Tarvo01.Ingress.Status\": 2.5}.",
             {"tarvo status System1:Tarvo01.Ingress.Status \\\n"
              "      --datapoints examples/datapoints.json    # prints 2.5",
              "tarvo status Tarvo01.Ingress.Temperature --datapoints - --json \\\n"

@@ -220,8 +220,8 @@ class BoardReader {
             std::vector<std::uint8_t> bytes;
             std::string error;
             if (!parseHex(value.get<std::string>(), bytes, error)) {
-                fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\" (" +
-                                  error + " of the text)");
+                fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\" (" + error +
+                                  " of the text)");
             }
             return std::vector<int>(bytes.begin(), bytes.end());
         }

@@ -26,13 +26,13 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 std::string didYouMean(const std::string& typed, const std::vector<std::string>& names) {
     if (typed.size() < 3)
         return "";
-    const std::size_t limit = std::max<std::size_t>(2, typed.size() / 3);
-    std::size_t best = limit + 1;
+    const std::size_t limit = std::max<std::size_t>(2, typed.size() / 4);
+    std::size_t best = limit;
     std::vector<std::string> nearest;
     for (const std::string& name : names) {
         const std::size_t d = editDistance(typed, name);
         if (d > best)
-            continue;
+            continue;  // farther than the limit, or than a name already found
         if (d < best)
             nearest.clear();
         best = d;

@@ -10,7 +10,7 @@ namespace host {
 std::size_t editDistance(const std::string& a, const std::string& b);
 
 // "X" or "X or Y": the names nearest to typed, when one is close enough to be a likely typo (at
-// most a third of its length away, at least 2); empty when none is, or typed is shorter than 3.
+// most a quarter of its length away, at least 2); empty when none is, or typed is shorter than 3.
 std::string didYouMean(const std::string& typed, const std::vector<std::string>& names);
 
 }  // namespace host

@@ -12,7 +12,7 @@ function(tarvo_help out)
     set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The first words of the lines of section `title` ("Options:", "Subcommands:"), which ends at
+# The first words of the lines of section `title` ("Options:", "Verbs:"), which ends at
 # a blank line; each word of an option line comes with its value's type ("--out=FILE",
 # "--format=TEXT" for "--format TEXT:{json,text}"), empty for a flag.
 function(tarvo_section out title lines)
@@ -52,7 +52,7 @@ macro(tarvo_options out entries)
 endmacro()
 
 tarvo_help(top)
-tarvo_section(verb_entries "Subcommands:" "${top}")
+tarvo_section(verb_entries "Verbs:" "${top}")
 tarvo_section(global_entries "Options:" "${top}")
 if(NOT verb_entries)
     message(FATAL_ERROR "${TARVO} --help lists no verbs")

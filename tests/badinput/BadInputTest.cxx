@@ -38,7 +38,6 @@ std::vector<std::string> linesOf(const std::string& text) {
 // What makes a message one short sentence: one line that ends with '.', no control character,
 // no more than kSentenceLength characters beyond the names of the test directory.
 void expectSentence(const std::string& sentence, const std::string& dir) {
-    EXPECT_EQ(sentence.rfind("tarvo: ", 0), 0u) << "not a message of the host";
     EXPECT_TRUE(!sentence.empty() && sentence.back() == '.') << "not a sentence";
     EXPECT_EQ(sentence.find('\n'), std::string::npos) << "more than one line";
     bool control = false;
@@ -314,6 +313,7 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
         EXPECT_EQ(said.size(), 1u) << messages(r).substr(0, 400);
         if (said.size() != 1)
             continue;
+        EXPECT_EQ(said[0].rfind("tarvo: ", 0), 0u) << "not a message of the host";
         expectSentence(said[0], dir.path());
         EXPECT_NE(said[0].find(at(row.says, dir.path())), std::string::npos)
             << said[0].substr(0, 400);

@@ -8,19 +8,27 @@
 namespace hosttest {
 
 // The command lines of a help text's examples: the indented lines after "Example:" or
-// "Examples:", without their two leading blanks.
+// "Examples:", without their two leading blanks; a line that ends in '\\' goes on in the next,
+// as the shell reads it.
 inline std::vector<std::string> examplesOf(const std::string& help) {
     std::vector<std::string> lines;
     std::istringstream in(help);
     bool inExamples = false;
+    bool continued = false;
     for (std::string line; std::getline(in, line);) {
         if (line == "Example:" || line == "Examples:") {
             inExamples = true;
             continue;
         }
         inExamples = inExamples && line.rfind("  ", 0) == 0;
-        if (inExamples)
+        if (!inExamples)
+            continue;
+        if (continued) {
+            lines.back() += "\n" + line;
+        } else {
             lines.push_back(line.substr(2));
+        }
+        continued = !line.empty() && line.back() == '\\';
     }
     return lines;
 }
@@ -36,13 +44,13 @@ inline bool printedBy(const std::string& example, std::string& out) {
     return true;
 }
 
-// The verbs that tarvo --help lists under "Subcommands:", in its order.
+// The verbs that tarvo --help lists under "Verbs:", in its order.
 inline std::vector<std::string> verbsOf(const std::string& help) {
     std::vector<std::string> verbs;
     std::istringstream in(help);
     bool inVerbs = false;
     for (std::string line; std::getline(in, line);) {
-        if (line == "Subcommands:") {
+        if (line == "Verbs:") {
             inVerbs = true;
             continue;
         }

@@ -75,7 +75,7 @@ TEST(HostCall, StartAndStopWorkedExamplesThroughCallAndVerbs) {
     struct Row {
         const char* verb;
         const std::string& function;
-        const char* regin;      // as typed for the verb
+        const char* regin;      // as typed for the verb; null: beyond 16 bits, for call only
         const char* reginJson;  // as value JSON for call
         const char* expected;
     } rows[] = {
@@ -84,15 +84,18 @@ TEST(HostCall, StartAndStopWorkedExamplesThroughCallAndVerbs) {
         {"start", start, "0x03FF", "1023", "01 00 0F 00 FF 03"},
         {"stop", stop, "0x03ff", "1023", "01 00 0F 00 3F 03"},  // hex digits in lower case
         {"start", start, "0", "0", "01 00 0F 00 C0 00"},
-        {"start", start, "0x12345", "74565", "01 00 0F 00 C5 23"},  // bits 16-31 dropped
-        {"start", start, "-1", "-1", "01 00 0F 00 FF FF"},          // a negative REGIN is no option
-        {"stop", stop, "-1", "-1", "01 00 0F 00 3F FF"},
-        {"stop", stop, "0xFFFFFFFF", "-1", "01 00 0F 00 3F FF"},  // 32-bit hex as a bit pattern
-        {"start", start, "-2147483648", "-2147483648", "01 00 0F 00 C0 00"},  // the lowest int
+        {"stop", stop, "65535", "65535", "01 00 0F 00 3F FF"},  // the largest REGIN
+        {"start", start, "0xFFFF", "65535", "01 00 0F 00 FF FF"},
+        // a CTRL script may pass any integer: bits 16-31 are dropped
+        {"start", start, nullptr, "74565", "01 00 0F 00 C5 23"},
+        {"start", start, nullptr, "-1", "01 00 0F 00 FF FF"},
+        {"stop", stop, nullptr, "-1", "01 00 0F 00 3F FF"},
+        {"start", start, nullptr, "-2147483648", "01 00 0F 00 C0 00"},  // the lowest int
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.verb) + " " + row.regin);
-        expectClean(runTarvo({row.verb, row.regin}), std::string(row.expected) + "\n");
+        SCOPED_TRACE(std::string(row.verb) + " " + row.reginJson);
+        if (row.regin)
+            expectClean(runTarvo({row.verb, row.regin}), std::string(row.expected) + "\n");
         expectClean(runTarvo({"call", row.function, row.reginJson}),
                     charsJson(row.expected) + "\n");
     }
@@ -308,7 +311,7 @@ TEST(HostStatus, RequestIsAnsweredFromTheDatapointsFile) {
     const Result verb =
         runTarvo({"status", "System1:Tarvo01.Ingress.Status", "--datapoints", datapoints});
     EXPECT_EQ(verb.status, 0);
-    EXPECT_EQ(verb.out, "");
+    EXPECT_EQ(verb.out, "2.5\n");
     EXPECT_EQ(verb.err,
               kLoadLine +
                   "oxTarvoExt_unpackIngressStatus(): Unpack System1:Tarvo01.Ingress.Status\n"
@@ -330,10 +333,50 @@ TEST(HostStatus, RequestIsAnsweredFromTheDatapointsFile) {
 
     const Result unknown =
         runTarvo({"status", "System1:Tarvo01.Nothing", "--datapoints", datapoints});
-    EXPECT_EQ(unknown.status, 0);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
     EXPECT_EQ(messages(unknown),
               "oxTarvoExt_unpackIngressStatus(): Unpack System1:Tarvo01.Nothing\n"
-              "Unable to get dp ID from name\n");
+              "Unable to get dp ID from name\n"
+              "tarvo: \"System1:Tarvo01.Nothing\" is no datapoint element of the store.\n");
+}
+
+// The value the element holds is the result: plain, or as value JSON with --json; an element
+// without a value is a finding.
+TEST(HostStatus, ValueOnStandardOutputAndFindingsForElementsWithout) {
+    TempDir dir;
+    const std::string datapoints = dir.write(
+        "dp.json",
+        R"({"A.Text": "TRUE", "A.Int": -3, "A.List": [1, 2.5], "A.Bit": true, "A.None": null})");
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+        const char* last;  // the last line on standard error
+    } rows[] = {
+        {{"status", "A.Text"}, 0, "TRUE\n", "Got a value that is not a number"},
+        {{"status", "A.Text", "--json"}, 0, "\"TRUE\"\n", "Got a value that is not a number"},
+        {{"status", "A.Int"}, 0, "-3\n", "Got -3.000000"},
+        {{"status", "System1:A.Int", "--json"}, 0, "-3\n", "Got -3.000000"},
+        {{"status", "A.List", "--json"}, 0, "[1,2.5]\n", "Got a value that is not a number"},
+        {{"status", "A.Bit"}, 0, "true\n", "Got 1.000000"},
+        {{"status", "A.None"}, 1, "", "tarvo: \"A.None\" has no value."},
+        {{"status", "A.Missing", "--json"},
+         1,
+         "",
+         "tarvo: \"A.Missing\" is no datapoint element of the store."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        std::vector<std::string> args = row.args;
+        args.insert(args.end(), {"--datapoints", datapoints});
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, row.out);
+        const std::string said = messages(r);
+        EXPECT_NE(said.find(std::string(row.last) + "\n"), std::string::npos) << said;
+        EXPECT_EQ(said.size() - said.rfind(row.last), std::string(row.last).size() + 1) << said;
+    }
 }
 
 TEST(HostDecode, SoundSequencesFromArgumentsAndStandardInput) {
@@ -625,15 +668,72 @@ TEST(HostHelp, EveryExampleRunsAsShown) {
     }
 }
 
-TEST(HostHelp, VersionNamesHostAndLibrary) {
-    const Result r = runTarvo({"--version"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::regex_match(
-        r.out,
-        std::regex(
-            R"(tarvo \d+\.\d+\.\d+\n3\.8  SP1 linked at [A-Z][a-z]{2} [ 0-9]\d \d{4} \d\d:\d\d:\d\d\n)")))
-        << r.out;
+TEST(HostHelp, VersionNamesHostAndLibraryEvenWhenTheLibraryIsAnotherOne) {
+    const std::string host = "tarvo " TARVO_VERSION "\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::string out;      // a regular expression
+        std::string warning;  // the whole of standard error
+    } rows[] = {
+        {{"--version"},
+         host + "library version string: 308000\\.320\n"
+                "library version line: 3\\.8  SP1 linked at [A-Z][a-z]{2} [ 0-9]\\d \\d{4} "
+                "\\d\\d:\\d\\d:\\d\\d\n",
+         ""},
+        {{"-V"},
+         host + "library version string: 308000\\.320\nlibrary version line: 3\\.8 .*\n",
+         ""},
+        {{"--library", FAKE_EXT_VERSION, "-V"},
+         host + "library version string: 307000\\.100\nlibrary version line: \\(none\\)\n",
+         "tarvo: warning: the library " FAKE_EXT_VERSION
+         " is built for version \"307000.100\"; expected \"308000.320\".\n"},
+        {{"--library", "/nonexistent/oxTarvoExt.so", "--version"},
+         host + "library version string: \\(none\\)\nlibrary version line: \\(none\\)\n",
+         "tarvo: warning: the library /nonexistent/oxTarvoExt.so cannot be loaded "
+         "(/nonexistent/oxTarvoExt.so: cannot open shared object file: No such file or "
+         "directory).\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = runTarvo(row.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(row.out))) << r.out;
+        EXPECT_EQ(r.err, row.warning);
+    }
+}
+
+// Every line of every help text fits in 80 columns; the Usage: lines name the verb VERB and
+// each positional argument in capitals.
+TEST(HostHelp, LinesFitEightyColumnsAndUsageNamesArgumentsInCapitals) {
+    std::vector<std::vector<std::string>> helps = {{"--help"}};
+    for (const char* verb : kVerbs)
+        helps.push_back({verb, "--help"});
+    for (const auto& args : helps) {
+        SCOPED_TRACE(hosttest::commandLine(args));
+        const Result r = runTarvo(args);
+        ASSERT_EQ(r.status, 0);
+        std::istringstream in(r.out);
+        int usages = 0;
+        for (std::string line; std::getline(in, line);) {
+            EXPECT_LE(line.size(), 80u) << line;
+            if (line.rfind("Usage:", 0) != 0)
+                continue;
+            ++usages;
+            EXPECT_EQ(line.find("SUBCOMMAND"), std::string::npos) << line;
+            // After "Usage: tarvo [VERB]": [OPTIONS], then arguments in capitals.
+            std::istringstream words(line.substr(std::string("Usage: tarvo").size()));
+            std::string word;
+            if (args.size() == 2)
+                words >> word;
+            while (words >> word) {
+                EXPECT_TRUE(
+                    std::regex_match(word, std::regex(R"(\[?[A-Z]+\]?(\.\.\.\]?)?|\.\.\.\]?)")))
+                    << word << " in " << line;
+            }
+        }
+        EXPECT_GE(usages, 1) << r.out;
+    }
+    EXPECT_NE(runTarvo({"--help"}).out.find("Usage: tarvo [OPTIONS] VERB\n"), std::string::npos);
 }
 
 TEST(HostExamples, RunScriptShowsFourSequencesThenTheSimulationAndWritesThePage) {
