@@ -101,8 +101,8 @@ int runBoard(const BoardOptions& options, const GlobalOptions& global, const std
              Call (*makeCall)(const BoardFile&)) {
     requireOneOutput(options.output);
     const BoardFile board = loadBoardFile(options.board);
-    return emitCall(global, makeCall(board),
-                    "the " + name + " call for " + shownPath(options.board), options.output);
+    return emitCall(global, makeCall(board), "the " + name + " call for " + board.path,
+                    options.output);
 }
 
 }  // namespace

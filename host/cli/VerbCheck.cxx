@@ -6,6 +6,7 @@
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
+#include "host/input/Files.hxx"
 #include "host/model/Check.hxx"
 #include "host/runtime/Output.hxx"
 #include "seq/Geometry.hxx"
@@ -21,7 +22,7 @@ struct CheckOptions {
 int runCheck(const CheckOptions& options) {
     const std::vector<Finding> findings = checkBoard(loadBoardFile(options.board));
     if (findings.empty()) {
-        printResult(options.board + ": no findings");
+        printResult(inputName(options.board) + ": no findings");
         return kExitOk;
     }
     for (const Finding& f : findings)

@@ -252,9 +252,9 @@ class BoardReader {
 }  // namespace
 
 BoardFile loadBoardFile(const std::string& path) {
-    const JsonDocument doc(readFile(path, "a board file (JSON)"),
-                           JsonSource{inputName(path), true, true});
-    return BoardReader(doc).read(inputName(path));
+    const std::string name = inputName(path);
+    const JsonDocument doc(readFile(path, "a board file (JSON)"), JsonSource{name, true, true});
+    return BoardReader(doc).read(name);
 }
 
 bool isBoardFileText(std::string_view content) {

@@ -127,6 +127,33 @@ TEST(HostCall, ResetWorkedExampleThroughVerbCallAndOutFile) {
                 charsJson(kResetExpected) + "\n");
 }
 
+// The same board written with comments and its PROM as a hex text gives the same bytes.
+TEST(HostCall, BoardFileWithCommentsAndAHexPromGivesTheSameReset) {
+    std::string hexProm;
+    for (const auto& b : nlohmann::json::parse(kResetProm)) {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%02x", b.get<int>());
+        hexProm += (hexProm.empty() ? "" : ", ") + std::string(buf);
+    }
+    TempDir dir;
+    const std::string board = dir.write("commented.json", R"(// the reset worked example
+{"egress": [ /* five rows */
+  {"element": ".Egress.MepStaticDestination", "value": "TRUE"}, // a truth value
+  {"element": ".Egress.TfcThrottleEnables", "value": "TRUE FALSE", "format": "%s %s"},
+  {"element": ".Egress.GbeStaticPortNumber", "value": 2},
+  {"element": ".Egress.MepEventCount", /* the count */ "value": 4},
+  {"element": ".Egress.FeEnableOnFeReset", "value": "TRUE"}],
+ "prom": ")" + hexProm + R"("}
+)");
+    expectClean(runTarvo({"reset", board}), std::string(kResetExpected) + "\n");
+    // A place after a comment is still named by its line and column.
+    const std::string broken =
+        dir.write("broken.json", "/* a\n comment */ {\"egress\": [ // rows\n  {\"value\": 1}]}");
+    const Result r = runTarvo({"reset", broken});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvo: " + broken + ":3:3: this settings row has no \"element\".\n");
+}
+
 TEST(HostCall, ConfigureWorkedExamplesThroughVerbAndCall) {
     struct Row {
         const char* what;
@@ -419,6 +446,124 @@ TEST(HostDecode, SoundSequencesFromArgumentsAndStandardInput) {
         EXPECT_EQ(static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n')),
                   records + 2);
     }
+}
+
+// -q and --library work before and after the verb; -q drops the library's own lines and
+// warnings but never an error.
+TEST(HostConventions, GlobalOptionsOnEitherSideOfTheVerbAndQuiet) {
+    const std::string library = std::filesystem::path(TARVO_BINARY).parent_path() / "oxTarvoExt.so";
+    const std::string start = "01 00 0F 00 E3 01\n";
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+        std::string err;
+    } rows[] = {
+        {{"-q", "start", "291"}, 0, start.c_str(), ""},
+        {{"start", "291", "--quiet"}, 0, start.c_str(), ""},
+        {{"--library", library, "start", "291"}, 0, start.c_str(), kLoadLine},
+        {{"start", "--library", library, "291", "-q"}, 0, start.c_str(), ""},
+        {{"call", "oxTarvoExt_init", "-q"}, 0, "0\n", ""},
+        {{"call", "-q", "oxTarvoExt_init"}, 0, "0\n", ""},
+        {{"call", "oxTarvoExt_init"},
+         0,
+         "0\n",
+         kLoadLine + "oxTarvoExt_init() entered. Count = 1\n"},
+        // an error is said whatever -q asks
+        {{"start", "291", "-q", "--library", "/nonexistent.so"},
+         2,
+         "",
+         "tarvo: the library /nonexistent.so cannot be loaded (/nonexistent.so: cannot open "
+         "shared object file: No such file or directory).\n"},
+        {{"-q", "reset", "-"},
+         2,
+         "",
+         "tarvo: the reset call for standard input gave no value; the library's message above "
+         "says why.\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = runTarvo(row.args, "{\"prom\": [1]}");
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+    }
+}
+
+// - names standard input for every file argument, and standard output for --out.
+TEST(HostConventions, DashIsStandardInputAndStandardOutput) {
+    TempDir dir;
+    const std::string board = kExamples + "/board.json";
+    std::ifstream file(board);
+    const std::string boardText((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+    const std::string datapointsText = R"({"Tarvo01.Ingress.Status": 7})";
+    const Result reset = runTarvo({"reset", board});
+    const Result configure = runTarvo({"configure", board});
+    const Result simulate = runTarvo({"simulate", board});
+    const Result check = runTarvo({"check", board});
+    ASSERT_EQ(reset.status, 0);
+    ASSERT_EQ(configure.status, 0);
+    ASSERT_EQ(simulate.status, 0);
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+    } rows[] = {
+        {{"reset", "-"}, boardText, reset.out},
+        {{"configure", "-"}, boardText, configure.out},
+        {{"simulate", "-"}, boardText, simulate.out},
+        {{"check", "-"}, boardText, "standard input: no findings\n"},
+        {{"status", "Tarvo01.Ingress.Status", "--datapoints", "-"}, datapointsText, "7\n"},
+        {{"call", "--datapoints", "-", "oxTarvoExt_init"}, datapointsText, "0\n"},
+        {{"simulate", "--sequence", "-"}, reset.out, ""},
+        {{"start", "291", "--out", "-"}, "", std::string("\x01\x00\x0F\x00\xE3\x01", 6)},
+        {{"reset", "-", "--out", "-"}, boardText, ""},
+    };
+    for (Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = runTarvo(row.args, row.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (row.args[0] == "simulate" && row.args[1] == "--sequence") {
+            EXPECT_NE(r.out.find("egress registers"), std::string::npos) << r.out;
+            continue;
+        }
+        if (row.args[0] == "reset" && row.args.size() == 4) {
+            EXPECT_EQ(hosttest::hexOf(r.out) + "\n", reset.out);
+            continue;
+        }
+        EXPECT_EQ(r.out, row.out);
+    }
+    // The position of a fault in a board file on standard input names it.
+    const Result bad = runTarvo({"configure", "-"}, "{\n \"mode\": 1}");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err,
+              "tarvo: standard input:2:10: expected a string for \"mode\", got the integer 1.\n");
+}
+
+// On a terminal, decode and simulate say what they wait for before they read.
+TEST(HostConventions, ReadingATerminalSaysWhatItWaitsFor) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        const char* prompt;
+        int status;
+    } rows[] = {
+        {{"decode"}, "01 00 0F 00 E3 01\n", "hex bytes", 0},
+        {{"decode", "--binary"}, "", "raw bytes", 1},
+        {{"simulate", "--sequence", "-"}, "01 00 0F 00 E3 01\n", "hex bytes", 0},
+        {{"check", "-"}, "{}\n", "a board file (JSON)", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = hosttest::runOnTerminal(TARVO_BINARY, row.args, row.input);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_EQ(r.err.rfind("tarvo: reading " + std::string(row.prompt), 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("from the terminal; end with Ctrl-D.\n"), std::string::npos) << r.err;
+    }
+    // Standard input that is no terminal is read without a word.
+    const Result piped = runTarvo({"decode"}, "01 00 0F 00 E3 01\n");
+    EXPECT_EQ(piped.err, "");
 }
 
 TEST(HostDecode, BrokenSequencesAreFindingsWithTheirOffset) {

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,16 +29,17 @@ struct Result {
     bool timedOut = false;
 };
 
-// Runs program with args, feeding input on standard input. A program that has not finished
-// after a minute is killed, so that a hang fails the test instead of blocking the suite.
+// Runs program with args, feeding input on standard input (or with stdinFd as its standard
+// input when one is given). A program that has not finished after a minute is killed, so that a
+// hang fails the test instead of blocking the suite.
 inline Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::string& input = "") {
+                         const std::string& input = "", int stdinFd = -1) {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, stdinFd >= 0 ? stdinFd : in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
@@ -199,6 +201,22 @@ class Conversation {
     int out_ = -1;
     std::string pending_;
 };
+
+// Runs program with a terminal as its standard input: input is typed into it, then Ctrl-D ends
+// the input. Standard output and standard error are pipes, as runProgram has them.
+inline Result runOnTerminal(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input) {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return {};
+    const std::string typed = input + "\x04";
+    Result r;
+    if (write(master, typed.data(), typed.size()) == static_cast<ssize_t>(typed.size()))
+        r = runProgram(program, args, "", slave);
+    close(slave);
+    close(master);
+    return r;
+}
 
 inline Result runTarvo(const std::vector<std::string>& args, const std::string& input = "") {
     return runProgram(TARVO_BINARY, args, input);
