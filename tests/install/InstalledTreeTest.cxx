@@ -69,7 +69,11 @@ TEST(InstalledTree, EveryFileLandsWhereTheLayoutPutsIt) {
 TEST(InstalledTree, VersionComesFromTheProjectAndTheInstalledLibrary) {
     const Result r = runTarvo({"--version"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind("tarvo " TARVO_VERSION "\n3.8  SP1 linked at ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("tarvo " TARVO_VERSION "\nlibrary version string: 308000.320\n"
+                          "library version line: 3.8  SP1 linked at ",
+                          0),
+              0u)
+        << r.out;
 }
 
 // Every example of tarvo --help and of each verb's help, run in a folder that holds a copy of
