@@ -49,8 +49,8 @@ int runDiff(const DiffOptions& options, const GlobalOptions& global) {
 
 Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<DiffOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "diff", "Compare two boards or two sequences after applying them to the board model");
+    CLI::App* cmd =
+        app.add_subcommand("diff", "Compare two boards or sequences on the board model");
     cmd->add_option("A", options->a, "The first board file or sequence file")
         ->required()
         ->type_name("A");
@@ -58,16 +58,16 @@ Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
         ->required()
         ->type_name("B");
     cmd->add_flag("--binary", options->binary, "A and B are sequences of raw bytes");
-    setHelp(
-        *cmd,
-        "Simulates A and B as simulate does (a board file: reset, configure and start; a\n"
-        "sequence file: that sequence alone, hex text or raw bytes with --binary) and prints\n"
-        "only what differs, one line each with names: registers and the fields that differ,\n"
-        "unit inhibits, channels, pixel masks by address, words left in the mailboxes. Lines\n"
-        "read \"A -> B\". Exit status 0 when the two agree, 1 when they differ or when the model\n"
-        "could not apply a sequence of either (shown as error lines).",
-        {"tarvo diff examples/board.json examples/board.json    # equal: no output, exit 0",
-         "tarvo configure examples/board.json > a.hex && tarvo diff a.hex a.hex"});
+    setHelp(*cmd,
+            "Simulates A and B as simulate does (a board file: reset, configure and start; a\n"
+            "sequence file: that sequence alone, hex text or raw bytes with --binary) and\n"
+            "prints only what differs, one line each with names: registers and the fields that\n"
+            "differ, unit inhibits, channels, pixel masks by address, words left in the\n"
+            "mailboxes. Lines read \"A -> B\". Exit status 0 when the two agree, 1 when they\n"
+            "differ or when the model could not apply a sequence of either (shown as error\n"
+            "lines).",
+            {"tarvo diff examples/board.json examples/board.json    # equal: no output",
+             "tarvo configure examples/board.json > a.hex && tarvo diff a.hex a.hex"});
     return Verb{cmd, [options, &global] { return runDiff(*options, global); }};
 }
 

@@ -302,7 +302,7 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
         {"words after '--' for a verb other than call",
          {"start", "0", "--", "5"},
          "",
-         "not expected: 5"},
+         "unexpected argument \"5\""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.kind) + ": " + commandLine(row.args));

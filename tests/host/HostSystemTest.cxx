@@ -118,7 +118,7 @@ TEST(HostSystem, LibraryNamedWithoutSlashIsTheFileInTheWorkingDirectory) {
 TEST(HostSystem, ClosedStandardDescriptorsNeverCarryResultsOrMessages) {
     TempDir dir;
     dir.write("board.json", "{}");
-    const std::string lost = "standard output cannot be written (Bad file descriptor).\n";
+    const std::string lost = "tarvo: standard output cannot be written (Bad file descriptor).\n";
     const std::string configure = shell("tarvo configure @/board.json", dir.path()).out;
     ASSERT_EQ(configure.size() % 3, 0u) << configure;
     struct Row {
@@ -150,8 +150,8 @@ TEST(HostSystem, ClosedStandardDescriptorsNeverCarryResultsOrMessages) {
 
 TEST(HostSystem, ReadErrorsOfStandardInputAreNoEndOfInput) {
     TempDir dir;
-    const std::string directory = "standard input: cannot be read (Is a directory).\n";
-    const std::string closed = "standard input: cannot be read (Bad file descriptor).\n";
+    const std::string directory = "tarvo: standard input: cannot be read (Is a directory).\n";
+    const std::string closed = "tarvo: standard input: cannot be read (Bad file descriptor).\n";
     struct Row {
         const char* line;
         std::string messages;  // standard error but the load line
@@ -197,7 +197,7 @@ TEST(HostSystem, ResultFilesAppearWholeWithTheirModeAndNeverOverAnInput) {
             shell(std::string("tarvo configure @/board.json --out ") + input, dir.path());
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(messages(r), at(input, dir.path()) +
+        EXPECT_EQ(messages(r), "tarvo: " + at(input, dir.path()) +
                                    ": is an input of this run; the result is not written "
                                    "over it.\n");
         EXPECT_EQ(dir.read("board.json"), "{}");
