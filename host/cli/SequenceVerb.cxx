@@ -13,7 +13,9 @@
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Messages.hxx"
 #include "host/input/Shown.hxx"
+#include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
@@ -34,6 +36,7 @@ struct RegisterOptions {
 struct BoardOptions {
     std::string board;
     SequenceOptions output;
+    bool strict = false;  // a warning is a finding: exit 1 and no sequence
 };
 
 // The verb's subcommand with --decode and --out, and its help.
@@ -96,13 +99,29 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
     return emitCall(global, registerCall(function, regin), "the " + name + " call", options.output);
 }
 
+// Says on standard error what the library would misread in the tables the call uses, one
+// warning per finding of check; the number of them.
+std::size_t warnOfFindings(const BoardFile& board, bool (*reads)(const Finding&)) {
+    std::size_t count = 0;
+    for (const Finding& f : checkBoard(board)) {
+        if (!reads(f))
+            continue;
+        ++count;
+        const bool stop = !f.message.empty() && f.message.back() == '.';
+        warn(findingPlace(board, f) + ": " + f.row + ": " + f.message + (stop ? "" : "."));
+    }
+    return count;
+}
+
 // The board file is read before the library is loaded, so that a broken file costs no load.
 int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
-             Call (*makeCall)(const BoardFile&)) {
+             Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&)) {
     requireOneOutput(options.output);
     const BoardFile board = loadBoardFile(options.board);
-    return emitCall(global, makeCall(board), "the " + name + " call for " + board.path,
-                    options.output);
+    if (warnOfFindings(board, reads) > 0 && options.strict)
+        return kExitFinding;
+    return emitCall(global, makeCall(board),
+                    "the " + name + " call for " + inputName(options.board), options.output);
 }
 
 }  // namespace
@@ -120,14 +139,15 @@ Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const Sequenc
 }
 
 Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
-                    Call (*makeCall)(const BoardFile&)) {
+                    Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&)) {
     auto options = std::make_shared<BoardOptions>();
     CLI::App* cmd = addSequenceVerb(app, help, options->output);
     cmd->add_option("BOARD", options->board, "The board file (examples/README.md describes it)")
         ->required()
         ->type_name("BOARD.json");
-    return Verb{cmd, [options, &global, name = help.name, makeCall] {
-                    return runBoard(*options, global, name, makeCall);
+    cmd->add_flag("--strict", options->strict, "A warning is a finding: exit 1, no sequence");
+    return Verb{cmd, [options, &global, name = help.name, makeCall, reads] {
+                    return runBoard(*options, global, name, makeCall, reads);
                 }};
 }
 

@@ -12,6 +12,7 @@
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/input/Call.hxx"
+#include "host/model/Check.hxx"
 
 namespace host {
 
@@ -29,9 +30,10 @@ Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const Sequenc
                        const std::string& function);
 
 // A verb of BOARD.json that prints the sequence of the call makeCall builds from the board file,
-// with --decode and --out.
+// with --decode and --out. Before the call it warns of each finding of check that reads() takes
+// for one of the call's tables; with --strict such a warning makes it exit 1 without a sequence.
 Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
-                    Call (*makeCall)(const BoardFile&));
+                    Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&));
 
 // The bytes of a sequence that a call returned. Throws InputError naming `what` (such as "the
 // reset call for board.json") when the call gave no value, an empty array, or no char array.

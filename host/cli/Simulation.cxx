@@ -48,9 +48,10 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
 
     Library lib(libraryPath);
     const auto resetSeq = lib.call(std::move(reset));
-    auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + board.path);
+    auto resetBytes = sequenceBytes(resetSeq.get(), "the reset call for " + inputName(boardPath));
     const auto configureSeq = lib.call(std::move(configure));
-    auto configureBytes = sequenceBytes(configureSeq.get(), "the configure call for " + board.path);
+    auto configureBytes =
+        sequenceBytes(configureSeq.get(), "the configure call for " + inputName(boardPath));
 
     Simulation s;
     applyNamed(s, std::move(resetBytes), "reset");

@@ -14,6 +14,7 @@ Verb setupConfigure(CLI::App& app, const GlobalOptions& global) {
          "from the board file's \"channel\" settings rows, \"enable\" rows, \"mask\" rows\n"
          "and \"mode\".",
          {"tarvo configure examples/board.json --decode",
+          "tarvo configure examples/board.json --strict    # a warning: exit 1",
           "tarvo configure examples/board.json --out configure.bin"},
          "Board file, one board (examples/board.json is a complete one; every key is\n"
          "optional; // and /* */ comments are allowed):\n"
@@ -28,8 +29,11 @@ Verb setupConfigure(CLI::App& app, const GlobalOptions& global) {
          "Rows keep their order and may repeat an element. A settings row may give\n"
          "\"format\"; the default is \"%s\" for a string value and \"%hu\" for an integer\n"
          "value, which is passed as its decimal text. Each element is SYSTEM:BOARD\n"
-         "followed by the element path."},
-        configureCall);
+         "followed by the element path.\n\n"
+         "What check finds in the tables and the mode is said first, one line each:\n"
+         "tarvo: warning: FILE:LINE:COL: ROW: MESSAGE. The sequence follows all the same,\n"
+         "unless --strict is given."},
+        configureCall, isConfigureFinding);
 }
 
 }  // namespace host

@@ -61,8 +61,8 @@ Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
     setHelp(*cmd,
             "Simulates A and B as simulate does (a board file: reset, configure and start; a\n"
             "sequence file: that sequence alone, hex text or raw bytes with --binary) and\n"
-            "prints only what differs, one line each with names: registers and the fields that\n"
-            "differ, unit inhibits, channels, pixel masks by address, words left in the\n"
+            "prints only what differs, one line each with names: registers and the fields\n"
+            "that differ, unit inhibits, channels, pixel masks by address, words left in the\n"
             "mailboxes. Lines read \"A -> B\". Exit status 0 when the two agree, 1 when they\n"
             "differ or when the model could not apply a sequence of either (shown as error\n"
             "lines).",

@@ -14,8 +14,12 @@ Verb setupReset(CLI::App& app, const GlobalOptions& global) {
          "board file's \"egress\" settings rows and its 36 \"prom\" bytes (see tarvo\n"
          "configure --help for the board file).",
          {"tarvo reset examples/board.json --decode",
-          "tarvo reset examples/board.json --out reset.bin"}},
-        resetCall);
+          "tarvo reset examples/board.json --out reset.bin",
+          "tarvo reset examples/board.json --strict -q    # warnings: exit 1, no sequence"},
+         "What check finds in the egress rows and the PROM is said first, one line each:\n"
+         "tarvo: warning: FILE:LINE:COL: ROW: MESSAGE. The sequence follows all the same,\n"
+         "unless --strict is given."},
+        resetCall, [](const Finding& f) { return !isConfigureFinding(f); });
 }
 
 }  // namespace host

@@ -253,8 +253,12 @@ class BoardReader {
 
 BoardFile loadBoardFile(const std::string& path) {
     const std::string name = inputName(path);
-    const JsonDocument doc(readFile(path, "a board file (JSON)"), JsonSource{name, true, true});
-    return BoardReader(doc).read(name);
+    auto doc = std::make_shared<const JsonDocument>(readFile(path, "a board file (JSON)"),
+                                                    JsonSource{name, true, true});
+    // The path as given, which messages show through shownPath; "standard input" for -.
+    BoardFile board = BoardReader(*doc).read(path == "-" ? name : path);
+    board.document = std::move(doc);
+    return board;
 }
 
 bool isBoardFileText(std::string_view content) {

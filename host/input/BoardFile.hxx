@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/input/JsonDocument.hxx"
 
 namespace host {
 
@@ -42,6 +45,7 @@ struct BoardFile {
     std::vector<SettingsRow> egress;   // egress settings table rows
     std::vector<int> prom;             // PROM bytes as given (36 expected, each 0 to 255)
     bool hasProm = false;
+    std::shared_ptr<const JsonDocument> document;  // the text it was read from; null when built
 };
 
 // Reads the board file at path. Throws InputError naming the file, line and column and what was

@@ -284,7 +284,13 @@ class Checker {
 
   private:
     void add(const std::string& where, std::string message) {
-        findings_.push_back({fmt::format("{}: {}", file_, where), std::move(message)});
+        findings_.push_back(
+            {fmt::format("{}: {}", file_, where), std::move(message), where, pointer_});
+    }
+
+    // The row of a table that the findings added next are about, as a JSON pointer.
+    void at(const char* table, std::size_t position) {
+        pointer_ = childPointer(childPointer("", table), position - 1);
     }
 
     void checkMode() {
@@ -292,6 +298,7 @@ class Checker {
             return;
         if (!equalsIgnoringCase(trimmed(board_.mode), tarvo::kAliceModeText))
             return;
+        pointer_ = "/mode";
         add("mode", fmt::format("mode {} is not exactly {}, so the board is configured "
                                 "without ALICE mode",
                                 inQuotes(board_.mode), inQuotes(tarvo::kAliceModeText)));
@@ -303,6 +310,7 @@ class Checker {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SettingsRow& row = rows[i];
             const std::string where = fmt::format("{} row {}", table, positionOf(row.index, i));
+            at(table, positionOf(row.index, i));
             const std::size_t dot = row.element.rfind('.');
             if (dot == std::string::npos) {
                 add(where, fmt::format("element {} has no '.', so it matches no {} key and the "
@@ -444,6 +452,7 @@ class Checker {
             const EnableRow& row = board_.enables[i];
             const std::size_t pos = positionOf(row.index, i);
             const std::string where = fmt::format("enable row {}", pos);
+            at("enable", pos);
             const ChannelRef c = readEnableElement(row.element);
             if (c.assigned < tarvo::kEnableElementFields) {
                 add(where, fmt::format("element {} names no channel (it must begin with "
@@ -483,6 +492,7 @@ class Checker {
         for (std::size_t i = 0; i < board_.masks.size(); ++i) {
             const MaskRow& row = board_.masks[i];
             const std::string where = fmt::format("mask row {}", positionOf(row.index, i));
+            at("mask", positionOf(row.index, i));
             for (const std::string& text : row.masks) {
                 const MaskText m = readMaskText(text);
                 if (m.assigned < tarvo::kMaskTextFields) {
@@ -527,6 +537,8 @@ class Checker {
         const unsigned records = configureRecordCount(board_);
         if (records <= tarvo::kMaxRecords)
             return;
+        // The rows that make the sequence grow: the masks, or else the enables.
+        pointer_ = board_.masks.empty() ? "/enable" : "/mask";
         add("configure sequence",
             fmt::format("the configure sequence would hold {} records, more than the {} that its "
                         "one-byte count can express, so the library refuses to build it",
@@ -536,6 +548,7 @@ class Checker {
     void checkProm() {
         if (!board_.hasProm)
             return;
+        pointer_ = "/prom";
         if (board_.prom.size() != tarvo::kPromBytes) {
             add("prom", fmt::format("the PROM holds {} bytes, not {}, so the library refuses the "
                                     "reset sequence",
@@ -551,6 +564,7 @@ class Checker {
     }
 
     const BoardFile& board_;
+    std::string pointer_;  // where in the board file the next finding is
     std::string file_;
     std::vector<Finding> findings_;
 };
@@ -589,6 +603,18 @@ tarvo::KeyTable checkedKeys(SettingsTableKind table) {
 
 std::vector<Finding> checkBoard(const BoardFile& board) {
     return Checker(board).run();
+}
+
+std::string findingPlace(const BoardFile& board, const Finding& finding) {
+    const std::string file = board.path.empty() ? "board" : shownPath(board.path);
+    if (!board.document || finding.pointer.empty())
+        return file + ":1:1";
+    const std::string place = board.document->where(finding.pointer);
+    return place == board.document->source().name ? file + ":1:1" : place;
+}
+
+bool isConfigureFinding(const Finding& finding) {
+    return finding.pointer.rfind("/egress", 0) != 0 && finding.pointer.rfind("/prom", 0) != 0;
 }
 
 }  // namespace host

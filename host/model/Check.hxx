@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/input/BoardFile.hxx"
+#include "host/input/JsonDocument.hxx"
 #include "tables/SettingsKeys.hxx"
 
 namespace host {
@@ -13,7 +14,16 @@ namespace host {
 struct Finding {
     std::string where;    // the file and the row that causes it: "board.json: channel row 3"
     std::string message;  // one sentence
+    std::string row;      // the row alone: "channel row 3"
+    std::string pointer;  // the JSON pointer of what causes it in the board file: "/channel/2"
 };
+
+// The place of a finding as "FILE:LINE:COL", from the board's own document when it has one.
+std::string findingPlace(const BoardFile& board, const Finding& finding);
+
+// True when the finding is about a part of the board file that the configure call reads (the
+// channel, enable and mask tables, the mode); false for the reset call's (egress rows, PROM).
+bool isConfigureFinding(const Finding& finding);
 
 // Reads the board's tables as the library would and reports, row by row: keys that match no key
 // of their table, truth values that are not exactly "TRUE" or "FALSE", a mask mode that is "NAND"

@@ -50,7 +50,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         std::vector<std::string> args;  // '@' stands for the test directory
         const char* message;            // the host's sentence, after "tarvo: "
         bool prefixOnly = false;        // the message goes on with the JSON reader's own words
-        const char* library = "";       // the library's own lines before the sentence
+        const char* library = "";       // warnings and the library's lines before it
     } rows[] = {
         // files
         {{"reset", "@/missing.json"},
@@ -105,6 +105,8 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "the reset call for @/shortprom.json gave no value; the library's message above says "
          "why.\n",
          false,
+         "tarvo: warning: @/shortprom.json:1:10: prom: the PROM holds 2 bytes, not 36, so the "
+         "library refuses the reset sequence.\n"
          "oxTarvoExt_makeResetSequence(): Wrong PROM data length=2\n"},
         // datapoints files
         {{"status", "X", "--datapoints", "@/dp.json"},
@@ -259,7 +261,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         const std::string expected =
-            row.library + std::string("tarvo: ") + at(row.message, dir.path());
+            at(row.library, dir.path()) + std::string("tarvo: ") + at(row.message, dir.path());
         const std::string said = messages(r);
         if (row.prefixOnly) {
             EXPECT_EQ(said.rfind(expected, 0), 0u) << said;

@@ -448,6 +448,51 @@ TEST(HostDecode, SoundSequencesFromArgumentsAndStandardInput) {
     }
 }
 
+// configure and reset warn of what check finds in the tables they use, with the place of each,
+// and still print the sequence; --strict makes a warning exit 1 with nothing on standard output.
+TEST(HostConventions, ConfigureAndResetWarnOfWhatTheLibraryWouldMisread) {
+    TempDir dir;
+    const std::string board = dir.write("misread.json", R"({
+ "channel": [{"element": ".Ingress.Settings.Enabel", "value": "TRUE"},
+             {"element": ".Ingress.Settings.Enable", "value": "true"}],
+ "enable": [{"element": ".4_0", "value": true}],
+ "mask": [{"element": ".M", "masks": ["0 3 zz 5"]}],
+ "egress": [{"element": ".Egress.GbeStaticPortNumber", "value": 7}],
+ "prom": "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"
+})");
+    const std::string clean = kExamples + "/board.json";
+    const std::vector<std::string> configureWarnings = {
+        board + ":2:14: channel row 1: ", board + ":3:14: channel row 2: ",
+        board + ":4:13: enable row 1: ", board + ":5:11: mask row 1: "};
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        bool sequence;                    // the hex line is printed
+        std::vector<std::string> places;  // the warnings, by how they begin
+    } rows[] = {
+        {{"configure", board}, 0, true, configureWarnings},
+        {{"reset", board}, 0, true, {board + ":6:13: egress row 1: "}},
+        {{"configure", board, "--strict"}, 1, false, configureWarnings},
+        {{"reset", board, "--strict", "-q"}, 1, false, {}},
+        {{"-q", "configure", board}, 0, true, {}},
+        {{"configure", clean, "--strict"}, 0, true, {}},
+        {{"reset", clean, "--strict"}, 0, true, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = runTarvo(row.args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(!r.out.empty(), row.sequence) << r.out;
+        std::istringstream lines(messages(r));
+        std::string line;
+        for (const std::string& place : row.places) {
+            ASSERT_TRUE(std::getline(lines, line)) << "missing " << place;
+            EXPECT_EQ(line.rfind("tarvo: warning: " + place, 0), 0u) << line;
+        }
+        EXPECT_FALSE(std::getline(lines, line)) << "more than expected: " << line;
+    }
+}
+
 // -q and --library work before and after the verb; -q drops the library's own lines and
 // warnings but never an error.
 TEST(HostConventions, GlobalOptionsOnEitherSideOfTheVerbAndQuiet) {
