@@ -23,7 +23,7 @@ struct ExplainOptions {
 constexpr std::int32_t kMaxValue = 0xFFFF;
 
 int runExplain(const ExplainOptions& options) {
-    const std::int32_t value = parseRegisterValue(options.value, "VALUE");
+    const std::int32_t value = parseRegisterWord(options.value, "VALUE");
     if (value < 0 || value > kMaxValue) {
         throw InputError(
             fmt::format("VALUE {} does not fit a 16-bit register (0 to 65535).", options.value));
@@ -55,10 +55,10 @@ Verb setupExplain(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("VALUE", options->value, "The 16-bit value, decimal or 0x hex")->required();
     cmd->add_flag("--json", options->json, "Print the explanation as one JSON object");
     setHelp(*cmd,
-            "Prints the register's number, name and value, the fields as decode shows them in a\n"
-            "record's row, then one line per field with its bits, value and meaning, and the set\n"
-            "bits that no field covers. REG is a register number, a register name as decode\n"
-            "prints it, or the type of a mailbox word (channel_ctl_t, cmd_t, bits_t).",
+            "Prints the register's number, name and value, the fields as decode shows them\n"
+            "in a record's row, then one line per field with its bits, value and meaning, and\n"
+            "the set bits that no field covers. REG is a register number, a register name as\n"
+            "decode prints it, or the type of a mailbox word (channel_ctl_t, cmd_t, bits_t).",
             {"tarvo explain egress_ctl 0x06D9", "tarvo explain 15 1753",
              "tarvo explain channel_ctl_t 0x0136 --json"});
     return Verb{cmd, [options] { return runExplain(*options); }};

@@ -132,8 +132,8 @@ TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
         std::vector<std::string> args;
         const char* said;  // a part of the one sentence on standard error
     } rows[] = {
-        {{"explain", "15", "65536"}, "does not fit a 16-bit register"},
-        {{"explain", "15", "-1"}, "does not fit a 16-bit register"},
+        {{"explain", "15", "65536"}, "expected a 16-bit register value from 0 to 65535"},
+        {{"explain", "15", "-1"}, "expected a 16-bit register value from 0 to 65535"},
         {{"explain", "32", "0"}, "is no register number from 0 to 31"},
         {{"explain", "egress", "0"}, "the names are macdst,"},
     };
