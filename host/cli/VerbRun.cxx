@@ -128,30 +128,29 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
 
 Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<RunOptions>();
-    CLI::App* cmd = app.add_subcommand(
-        "run", "Run a board script written in CTRL against the library and the datapoint store");
+    CLI::App* cmd = app.add_subcommand("run", "Run a CTRL board script against the library");
     cmd->add_option("SCRIPT", options->script, "The script, such as examples/configure-board.ctl")
         ->required();
     addDatapointsOption(*cmd, options->datapoints);
     cmd->add_option("--datapoints-out", options->datapointsOut,
-                    "After the script has finished, save the datapoint store to FILE")
+                    "Save the datapoint store to FILE at the end")
         ->type_name("FILE");
-    cmd->add_flag("-q,--quiet", options->quiet,
-                  "Show neither warnings nor the library's own lines on standard error");
+    cmd->add_flag("-q,--quiet", options->quiet, "No warnings, nor the library's own lines");
     cmd->add_option("--max-steps", options->maxSteps,
-                    "Stop the script after N statements and loop turns (default 10000000)")
+                    "Stop after N statements and loop turns (10000000)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
     setHelp(*cmd,
             "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"
             "README.md). Its calls of the library's functions go through the function table\n"
             "and execute, as the platform makes them; dpGet and dpSet read and write the\n"
-            "datapoint store. DebugN prints to standard output. Exit status: 0 when the script\n"
-            "finished (1 when main() returned a value other than 0), 2 for a script that cannot\n"
-            "run (tarvo: FILE:LINE:COL: ...), 3 when it stopped on a run-time error.",
+            "datapoint store. DebugN prints to standard output. Exit status: 0 when the\n"
+            "script finished (1 when main() returned a value other than 0), 2 for a script\n"
+            "that cannot run (tarvo: FILE:LINE:COL: ...), 3 when it stopped on a run-time\n"
+            "error.",
             {"tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
-             "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json -q "
-             "--datapoints-out store.json"});
+             "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json \\\n"
+             "      -q --datapoints-out store.json"});
     return Verb{cmd, [options, &global] { return runRun(*options, global); }};
 }
 

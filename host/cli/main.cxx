@@ -21,12 +21,16 @@ namespace host {
 namespace {
 
 // The options that tarvo takes before its verb, and every verb after it.
+// A verb that has an option of the same name already keeps its own.
 void addGlobalOptions(CLI::App& command, GlobalOptions& global) {
-    command
-        .add_option("--library", global.library,
-                    "The extension (default: oxTarvoExt.so beside tarvo)")
-        ->type_name("PATH");
-    command.add_flag("-q,--quiet", global.quiet, "No warnings, nor the library's own lines");
+    if (!command.get_option_no_throw("--library")) {
+        command
+            .add_option("--library", global.library,
+                        "The extension (default: oxTarvoExt.so beside tarvo)")
+            ->type_name("PATH");
+    }
+    if (!command.get_option_no_throw("-q") && !command.get_option_no_throw("--quiet"))
+        command.add_flag("-q,--quiet", global.quiet, "No warnings, nor the library's own lines");
 }
 
 // tarvo's own version, then what the library tells of its version, each with a label; a library
