@@ -141,7 +141,7 @@ int run(int argc, char** argv) {
          "tarvo status Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
          "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
          "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json",
-         "tarvo explain egress_ctl 0x06D9",
+         "tarvo explain egress_ctl 0x06D9", "tarvo keys --json",
          "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
          "tarvo -q configure examples/board.json", "tarvo --version"});
     GlobalOptions global;
@@ -154,7 +154,8 @@ int run(int argc, char** argv) {
         setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
         setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
         setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
-        setupDiff(app, global),   setupExplain(app, global),   setupRun(app, global),
+        setupDiff(app, global),   setupExplain(app, global),   setupKeys(app, global),
+        setupRun(app, global),
     };
     for (const Verb& verb : verbs) {
         verb.command->group("Verbs");

@@ -349,7 +349,8 @@ class Checker {
                                    inQuotes(suffix), otherTable, table));
             return;
         }
-        add(where, fmt::format("key {} matches no {} key, so the row changes nothing",
+        add(where, fmt::format("key {} matches no {} key, so the row changes nothing (tarvo "
+                               "keys lists the keys)",
                                inQuotes(suffix), table));
     }
 

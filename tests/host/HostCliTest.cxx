@@ -774,7 +774,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.err, "");
     for (const char* verb : {"call", "start", "stop", "reset", "configure", "status", "decode",
-                             "simulate", "check", "diff", "explain"}) {
+                             "simulate", "check", "diff", "explain", "keys"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
         const Result r = runTarvo({verb, "--help"});
@@ -785,8 +785,9 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     }
 }
 
-const char* const kVerbs[] = {"call",   "start",    "stop",  "reset", "configure", "status",
-                              "decode", "simulate", "check", "diff",  "explain",   "run"};
+const char* const kVerbs[] = {"call",    "start",  "stop",     "reset", "configure",
+                              "status",  "decode", "simulate", "check", "diff",
+                              "explain", "keys",   "run"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -819,6 +820,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"diff", {"tarvo diff examples/board.json", "tarvo diff a.hex"}},
         // a register by name and by number, a mailbox word, JSON
         {"explain", {"tarvo explain egress_ctl", "tarvo explain 15", "channel_ctl_t", "--json"}},
+        // the table and JSON
+        {"keys", {"tarvo keys", "tarvo keys --json"}},
         // the example script, and the store saved afterwards
         {"run", {"tarvo run examples/configure-board.ctl", "--datapoints-out"}},
     };

@@ -1,6 +1,7 @@
 // The verbs that show boards to people end to end: the HTML page of simulate and diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -144,6 +145,56 @@ TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
         EXPECT_EQ(res.out, "");
         EXPECT_NE(res.err.find(r.said), std::string::npos) << res.err;
     }
+}
+
+TEST(HostKeys, TableAndJsonListTheKeysThatTheExampleBoardUses) {
+    const Result text = runTarvo({"keys"});
+    const Result json = runTarvo({"keys", "--json"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    ASSERT_EQ(json.status, 0) << json.err;
+    const nlohmann::json keys = nlohmann::json::parse(json.out);
+    EXPECT_EQ(countOf(text.out, "\n"), keys.size() + 1) << "a header line and one per key";
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.dump());
+        const std::string line = k.at("table").get<std::string>() + "  ";
+        EXPECT_NE(text.out.find(k.at("key").get<std::string>() + " "), std::string::npos);
+        EXPECT_NE(text.out.find("\n" + line), std::string::npos);
+    }
+    // Every row of the example board's settings tables ends in a listed key of its table.
+    std::ifstream file(kBoard);
+    const nlohmann::json board = nlohmann::json::parse(file);
+    for (const char* table : {"channel", "egress"}) {
+        for (const auto& row : board.at(table)) {
+            const std::string element = row.at("element");
+            const std::string suffix = element.substr(element.rfind('.'));
+            SCOPED_TRACE(std::string(table) + " " + suffix);
+            EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const nlohmann::json& k) {
+                return k.at("table") == table && k.at("key") == suffix;
+            }));
+        }
+    }
+    // The port: a number into two bits of register 15.
+    EXPECT_NE(text.out.find("15 egress_ctl: gbe_port (bits 8-9)"), std::string::npos) << text.out;
+    const auto port = std::find_if(keys.begin(), keys.end(), [](const nlohmann::json& k) {
+        return k.at("key") == ".GbeStaticPortNumber";
+    });
+    ASSERT_NE(port, keys.end());
+    EXPECT_EQ(port->at("register"), 15);
+    EXPECT_EQ(port->at("sense"), "number");
+    EXPECT_EQ(port->at("fields").at(0).at("lo"), 8);
+    EXPECT_EQ(port->at("fields").at(0).at("width"), 2);
+}
+
+TEST(HostKeys, CheckPointsAtTheKeyListForAKeyThatMatchesNothing) {
+    TempDir dir;
+    const std::string path =
+        dir.write("typo.json", changedBoard({{"/channel/0/element", ".Ingress.Settings.Enabel"}}));
+    const Result r = runTarvo({"check", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("matches no channel key, so the row changes nothing (tarvo keys lists "
+                         "the keys)"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace

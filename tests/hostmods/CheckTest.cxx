@@ -77,13 +77,16 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
 
     const Row rows[] = {
         {channel(".Ingress.Settings.Enabel", "TRUE"), "board.json: channel row 4",
-         "key \".Enabel\" matches no channel key, so the row changes nothing", "a typo"},
+         "key \".Enabel\" matches no channel key, so the row changes nothing (tarvo keys lists "
+         "the keys)",
+         "a typo"},
         {channel(".Ingress.Settings.enable", "TRUE"), "board.json: channel row 4",
          "key \".enable\" matches no channel key: letter case counts, so it is not \".Enable\", "
          "and the row changes nothing",
          "wrong letter case"},
         {channel(".Ingress.Settings.EnableX", "TRUE"), "board.json: channel row 4",
-         "key \".EnableX\" matches no channel key, so the row changes nothing",
+         "key \".EnableX\" matches no channel key, so the row changes nothing (tarvo keys lists "
+         "the keys)",
          "characters after a key"},
         {channel(".Egress.AliceMode", "TRUE"), "board.json: channel row 4",
          "key \".AliceMode\" is an egress key and matches no channel key, so the row changes "

@@ -1,6 +1,7 @@
 // Every settings key that the library reads is a key that check knows, and check knows no other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "egress/Egress.hxx"
 #include "egress/EgressKeys.hxx"
 #include "host/model/Check.hxx"
+#include "host/model/KeyList.hxx"
 #include "ingress/ChannelKeys.hxx"
 #include "ingress/Ingress.hxx"
 #include "tests/TestSupport.hxx"
@@ -142,6 +144,52 @@ TEST(KeyCoverage, CheckKnowsNoOtherKey) {
             }
         }
     }
+}
+
+// The list that tarvo keys and the register map print says where each key's value lands: the
+// register (or the channel word) and the bits of its fields are those the library changes.
+TEST(KeyCoverage, TheKeyListNamesTheBitsTheLibrarySets) {
+    const std::vector<host::KeyInfo> list = host::settingsKeys();
+    std::size_t listed = 0;
+    for (const Reader& reader : kReaders) {
+        for (const SettingsKeyDesc& k : reader.keys) {
+            SCOPED_TRACE(std::string(reader.name) + " " + std::string(k.key));
+            const auto info = std::find_if(list.begin(), list.end(), [&](const host::KeyInfo& i) {
+                return i.table == reader.kind && i.desc->key == k.key;
+            });
+            ASSERT_NE(info, list.end());
+            ++listed;
+            EXPECT_EQ(host::tableName(info->table), reader.name);
+            std::unique_ptr<DynVar> tab(
+                test::table({test::settingsRow(".Board" + std::string(k.key), settingFor(k).value,
+                                               std::string(k.defaultFormat))}));
+            std::uint16_t regs[tarvo::kEgressRegisters];
+            reader.read(*tab, regs);
+            const unsigned reg = info->reg < 0 ? 0 : static_cast<unsigned>(info->reg);
+            if (info->reg < 0) {
+                EXPECT_EQ(info->place, tarvo::wordOf<channel_ctl_t>().name);
+            } else {
+                EXPECT_EQ(info->place, tarvo::findRegister(reg)->name);
+            }
+            std::uint16_t bits = 0;
+            for (const host::KeyField& f : info->fields) {
+                EXPECT_EQ(tarvo::findField(*tarvo::findWord(f.word), f.name)->mask(),
+                          static_cast<std::uint16_t>(((1u << f.width) - 1u) << f.lo));
+                bits = static_cast<std::uint16_t>(bits | ((1u << f.width) - 1u) << f.lo);
+            }
+            // A key without fields replaces its register: any bit may change.
+            if (!info->fields.empty()) {
+                EXPECT_EQ(regs[reg], bits);
+            }
+            for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
+                if (r != reg) {
+                    EXPECT_EQ(regs[r], 0u) << "register " << r;
+                }
+            }
+            EXPECT_NE(regs[reg], 0u);
+        }
+    }
+    EXPECT_EQ(listed, list.size()) << "the list holds a key that no reader has";
 }
 
 }  // namespace
