@@ -29,11 +29,12 @@ Verb setupKeys(CLI::App& app, const GlobalOptions&) {
     CLI::App* cmd = app.add_subcommand("keys", "List every settings key that the library reads");
     cmd->add_flag("--json", options->json, "Print the keys as one JSON array");
     setHelp(*cmd,
-            "One line per key of the channel and egress settings tables, in the order in which\n"
-            "the library tests a row's element against them: the table, the key (the end of the\n"
-            "element after its last '.'), the kind of value, the format a board file gives it\n"
-            "when it names none, what the value does, and the register or mailbox word and the\n"
-            "field it sets. A key matches only the whole end of an element, letter case counted.",
+            "One line per key of the channel and egress settings tables, in the order in\n"
+            "which the library tests a row's element against them: the table, the key (the\n"
+            "end of the element from its last '.'), the kind of value, the format a board\n"
+            "file gives it when it names none, what the value does, and the register or\n"
+            "mailbox word and the field it sets. A key matches only the whole end of an\n"
+            "element, letter case counted.",
             {"tarvo keys", "tarvo keys --json"});
     return Verb{cmd, [options] { return runKeys(*options); }};
 }

@@ -187,10 +187,10 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         // a mistyped verb or function gets the nearest names
         {{"strat", "0"},
          "unknown verb \"strat\" (did you mean start?); expected one of call, start, stop, reset, "
-         "configure, status, decode, simulate, check, diff, explain, run.\n"},
+         "configure, status, decode, simulate, check, diff, explain, keys, run.\n"},
         {{"-q", "chek", "x"},
          "unknown verb \"chek\" (did you mean check?); expected one of call, start, stop, reset, "
-         "configure, status, decode, simulate, check, diff, explain, run.\n"},
+         "configure, status, decode, simulate, check, diff, explain, keys, run.\n"},
         {{"call", "oxTarvoExt_makeStopSequense"},
          "unknown function \"oxTarvoExt_makeStopSequense\" (did you mean "
          "oxTarvoExt_makeStopSequence?); expected one of oxTarvoExt_init, "
