@@ -52,8 +52,8 @@ std::string maskValue(const BoardSim::Channel& c, std::uint16_t address) {
 // The words of a mailbox that no transfer has delivered yet: "0xF000 0x0001", or "none".
 std::string waiting(const BoardSim::Mailbox& m) {
     std::string out;
-    for (std::size_t i = m.readPos; i < m.words.size(); ++i)
-        out += fmt::format("{}0x{:04X}", out.empty() ? "" : " ", m.words[i]);
+    for (const std::uint16_t word : m.words)
+        out += fmt::format("{}0x{:04X}", out.empty() ? "" : " ", word);
     return out.empty() ? "none" : out;
 }
 

@@ -179,23 +179,19 @@ void BoardSim::ingressControl(std::uint16_t previous, const Record& r,
             continue;
         }
         Mailbox& m = mailboxes_[u];
-        if (ingress_ctl_t::cfg_mbx_wrrst::get(rising)) {
+        if (ingress_ctl_t::cfg_mbx_wrrst::get(rising))
             m.words.clear();
-            m.readPos = 0;
-        }
-        if (ingress_ctl_t::cfg_mbx_rdrst::get(rising))
-            m.readPos = 0;
         if (ingress_ctl_t::cfg_xfer::get(rising))
             deliver(u, r, errors);
     }
 }
 
 void BoardSim::deliver(unsigned unit, const Record& r, std::vector<std::string>& errors) {
-    Mailbox& m = mailboxes_[unit];
-    const std::vector<std::uint16_t>& w = m.words;
+    // The delivered words leave the mailbox, however the unit's reading of them ends.
+    std::vector<std::uint16_t> w;
+    w.swap(mailboxes_[unit].words);
     const std::size_t end = w.size();
-    std::size_t i = std::min(m.readPos, end);
-    m.readPos = end;
+    std::size_t i = 0;
     auto& channels = units_[unit];
     const std::string who = fmt::format("{}: unit {}", where(r), unit);
 
@@ -354,14 +350,13 @@ std::string BoardSim::render() const {
     bool pending = false;
     for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         const Mailbox& m = mailboxes_[u];
-        if (m.readPos >= m.words.size())
+        if (m.words.empty())
             continue;
         pending = true;
-        const std::size_t n = m.words.size() - m.readPos;
+        const std::size_t n = m.words.size();
         out += fmt::format("  unit {}: {} word{} not transferred:", u, n, n == 1 ? "" : "s");
-        for (std::size_t i = m.readPos; i < m.words.size(); ++i) {
-            out += fmt::format(" 0x{:04X}", m.words[i]);
-        }
+        for (const std::uint16_t word : m.words)
+            out += fmt::format(" 0x{:04X}", word);
         out += '\n';
     }
     if (!pending)

@@ -24,9 +24,11 @@ namespace host {
 //   unit. Its action bits act when a write sets them and the previous value of ingress_ctl had
 //   them clear (the configure sequence raises and releases each), on the unit that cfg_target
 //   selects, or on every unit when cfg_broadcast is set, in this order: cfg_mbx_wrrst empties the
-//   mailbox, cfg_mbx_rdrst moves its read position back to the first word, cfg_xfer delivers the
-//   words from the read position to the end to the unit, which then reads them, and moves the
-//   read position to the end.
+//   mailbox; cfg_xfer delivers every word waiting in it to the unit, which then reads them, and
+//   the delivered words leave the mailbox. So a transfer delivers what was written since the last
+//   write reset or transfer, each word at most once, and the cost of a simulation is linear in its
+//   records. cfg_mbx_rdrst starts the read side over at the first word still waiting, where it
+//   always is: on its own it neither drops nor delivers a word.
 // - The mailbox (ingress_mbx): each write appends its word to the mailbox of the unit that the
 //   current cfg_target selects (every unit with cfg_broadcast). Words have no effect until a
 //   transfer delivers them.
@@ -51,8 +53,7 @@ class BoardSim {
     };
 
     struct Mailbox {
-        std::vector<std::uint16_t> words;  // words written since the last write reset
-        std::size_t readPos = 0;           // the first word the next transfer delivers
+        std::vector<std::uint16_t> words;  // written since the last write reset, not yet delivered
     };
 
     // Applies one sequence; returns its error lines, each naming the record or offset concerned.

@@ -59,7 +59,7 @@ TEST(BoardSim, ConfigureExampleEnablesExactlyOneChannel) {
             EXPECT_TRUE(ch.masks.empty());
         }
         EXPECT_EQ(sim.unitInhibited(u), u != 0);
-        EXPECT_EQ(sim.mailbox(u).readPos, sim.mailbox(u).words.size());  // all delivered
+        EXPECT_TRUE(sim.mailbox(u).words.empty());  // all delivered
     }
     const std::string text = sim.render();
     EXPECT_EQ(gridOf(text),
@@ -127,7 +127,7 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
         EXPECT_TRUE(sim.apply(sequenceOf(seq)).empty());
         EXPECT_EQ(sim.channel(0, 3).configured, r.delivered);
         const host::BoardSim::Mailbox& m = sim.mailbox(0);
-        EXPECT_EQ(m.words.size() - m.readPos, r.waiting);
+        EXPECT_EQ(m.words.size(), r.waiting);
         for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
             if (c == 3)
                 continue;
@@ -145,6 +145,103 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
     EXPECT_TRUE(sim.apply(sequenceOf({{24, 0x004E}, {24, 0x000E}})).empty());
     EXPECT_TRUE(sim.channel(0, 3).configured);
     EXPECT_EQ(sim.channel(0, 3).ctl, 0x0000);
+}
+
+// One step of a mailbox test on unit 0: a word written to the mailbox, or action bits of the
+// ingress control word raised in one write and released in the next.
+struct Step {
+    bool control;
+    std::uint16_t value;  // the mailbox word, or the action bits
+};
+
+std::vector<Write> writesOf(const std::vector<Step>& steps) {
+    std::vector<Write> out{{tarvo::kRegIngressCtl, 0}};  // unit 0 selected, nothing raised
+    for (const Step& s : steps) {
+        if (!s.control) {
+            out.push_back({tarvo::kRegIngressMbx, s.value});
+            continue;
+        }
+        out.push_back({tarvo::kRegIngressCtl, s.value});
+        out.push_back({tarvo::kRegIngressCtl, 0});
+    }
+    return out;
+}
+
+// A channel's control word in decimal, or "-" when none has reached it.
+std::string stateOf(const host::BoardSim::Channel& c) {
+    return c.configured ? std::to_string(c.ctl) : "-";
+}
+
+TEST(BoardSim, ATransferDeliversEachWordWrittenSinceTheLastWriteResetOnce) {
+    constexpr std::uint16_t wrrst = ingress_ctl_t::cfg_mbx_wrrst::mask;
+    constexpr std::uint16_t rdrst = ingress_ctl_t::cfg_mbx_rdrst::mask;
+    constexpr std::uint16_t xfer = ingress_ctl_t::cfg_xfer::mask;
+    const Step reset{true, wrrst}, readReset{true, rdrst}, transfer{true, xfer};
+    const Step cmd3{false, 0x3000}, cmd4{false, 0x4000};  // channel control of channel 3 or 4
+    const Step five{false, 0x0005}, six{false, 0x0006}, seven{false, 0x0007};
+    struct Row {
+        std::vector<Step> steps;
+        std::string ch3, ch4;             // unit 0's channels 3 and 4 afterwards
+        std::size_t waiting;              // words of unit 0 not delivered
+        std::vector<std::string> errors;  // each after "unit 0: "
+        const char* why;
+    } rows[] = {
+        {{transfer}, "-", "-", 0, {}, "a transfer of an empty mailbox delivers nothing"},
+        {{cmd3, five, transfer}, "5", "-", 0, {}, "write, transfer"},
+        {{cmd3, five, transfer, cmd4, six}, "5", "-", 2, {}, "words after a transfer wait"},
+        {{cmd3, five, transfer, cmd4, six, transfer},
+         "5",
+         "6",
+         0,
+         {},
+         "write again, transfer again: the new words"},
+        {{cmd3, five, reset, transfer}, "-", "-", 0, {}, "a write reset drops the waiting words"},
+        {{cmd3, five, reset, cmd4, six, transfer},
+         "-",
+         "6",
+         0,
+         {},
+         "only what was written since the reset is delivered"},
+        {{cmd3, five, Step{true, wrrst | xfer}},
+         "-",
+         "-",
+         0,
+         {},
+         "reset and transfer in one write: the reset acts first"},
+        {{cmd3, five, readReset}, "-", "-", 2, {}, "a read reset keeps the waiting words"},
+        {{cmd3, five, readReset, transfer},
+         "5",
+         "-",
+         0,
+         {},
+         "read reset, transfer: the waiting words are delivered"},
+        {{cmd3, transfer, five, readReset, transfer},
+         "-",
+         "-",
+         0,
+         {"the channel control command 0x3000 ends the delivery without its control word",
+          "mailbox command 0x0005 has the unknown type 5; the rest of the delivery is dropped"},
+         "after a read reset the words already delivered are not read again with the new ones"},
+        {{seven, transfer, readReset, transfer, Step{true, rdrst | xfer}},
+         "-",
+         "-",
+         0,
+         {"mailbox command 0x0007 has the unknown type 7; the rest of the delivery is dropped"},
+         "a word is delivered, and its error reported, once"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        host::BoardSim sim;
+        std::vector<std::string> errors;
+        for (const std::string& e : sim.apply(sequenceOf(writesOf(r.steps)))) {
+            const std::size_t at = e.find("unit 0: ");
+            errors.push_back(at == std::string::npos ? e : e.substr(at + 8));
+        }
+        EXPECT_EQ(errors, r.errors);
+        EXPECT_EQ(stateOf(sim.channel(0, 3)), r.ch3);
+        EXPECT_EQ(stateOf(sim.channel(0, 4)), r.ch4);
+        EXPECT_EQ(sim.mailbox(0).words.size(), r.waiting);
+    }
 }
 
 TEST(BoardSim, ResetConfigureStartBuildTheWholeBoard) {
