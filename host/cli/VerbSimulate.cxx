@@ -77,9 +77,11 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
         "sequence from the egress control value that the reset wrote. With --sequence it\n"
         "applies the sequences in the files, in order (hex text, or raw bytes with\n"
         "--binary). A sequence that the model cannot apply is reported and makes the exit\n"
-        "status 1. With --html (- for standard output) the board is drawn as one\n"
-        "self-contained page: the channel grid, a bit-field diagram per written register\n"
-        "and the sequences as lanes per ingress unit.",
+        "status 1. A mailbox transfer delivers each word written since the unit's last\n"
+        "write reset once; words that no transfer delivered are shown as waiting. With\n"
+        "--html (- for standard output) the board is drawn as one self-contained page:\n"
+        "the channel grid, a bit-field diagram per written register and the sequences as\n"
+        "lanes per ingress unit.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
     setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",
