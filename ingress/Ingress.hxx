@@ -3,6 +3,9 @@
 
 #include <DynVar.hxx>
 #include <TextVar.hxx>
+#include <array>
+#include <cstdint>
+#include <vector>
 
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
@@ -17,6 +20,16 @@ void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool ali
 // use.
 void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
                            ingress_ctl_t& ingctl);
+
+// The pixel-mask command of one valid mask text: its ingress unit and its mailbox words.
+struct PixelMaskCommand {
+    unsigned unit;
+    std::array<std::uint16_t, 3> words;
+};
+
+// The pixel-mask commands of the mask table's valid texts, in table order, into masks (cleared
+// first); texts that name no channel of the board or have too few fields give none.
+void collectPixelMasks(const DynVar& masktab, std::vector<PixelMaskCommand>& masks);
 
 // Mask table to four per-ingress lists of pixel-mask records, appended to maskddv.
 void buildPixelMaskSequences(const DynVar& masktab, DynVar* maskddv);

@@ -1,10 +1,9 @@
 // The configure sequence: channel words, enables and pixel masks of the four ingress units.
 #include "ingress/Ingress.hxx"
 
-#include <CharVar.hxx>
 #include <TextVar.hxx>
-#include <array>
 #include <string_view>
+#include <vector>
 
 #include "ingress/ChannelKeys.hxx"
 #include "seq/Geometry.hxx"
@@ -13,11 +12,66 @@
 
 namespace {
 
-// Appends one record for register reg for each of the words.
-template <std::size_t N>
-void appendWords(DynVar* dv, std::uint16_t reg, const std::array<std::uint16_t, N>& words) {
-    for (std::uint16_t w : words)
-        tarvo::mailboxAppend(dv, reg, w);
+constexpr const char* kCaller = "oxTarvoExt_makeConfigureSequence()";
+
+// Counts the records a sequence will hold, so that one that cannot be sent is refused before
+// its bytes are made.
+struct RecordCounter {
+    std::uint32_t records = 0;
+    void operator()(std::uint16_t, std::uint16_t) { ++records; }
+};
+
+// Appends each record to the sequence.
+struct RecordWriter {
+    DynVar* dv;
+    void operator()(std::uint16_t reg, std::uint16_t word) { tarvo::mailboxAppend(dv, reg, word); }
+};
+
+// What the records are made of, read from the call's tables.
+struct ConfigureWords {
+    std::uint16_t inhibited = 0;  // channel control word with the inhibit bit set (broadcast)
+    std::uint16_t released = 0;   // and with it clear (each enabled channel)
+    std::uint16_t egressCmd = 0;
+    unsigned inhibit = 0;
+    bool chenb[tarvo::kIngressUnits][tarvo::kChannelsPerUnit] = {};
+    std::vector<tarvo::PixelMaskCommand> masks;
+};
+
+// Gives every record of the sequence, in order, to record(register, word).
+template <class Record>
+void emitRecords(const ConfigureWords& in, Record& record) {
+    using namespace tarvo;
+    for (unsigned i = 0; i < kIngressUnits; ++i) {
+        ingress_ctl_t select{};
+        select.set<ingress_ctl_t::inhibit>(in.inhibit);
+        select.set<ingress_ctl_t::cfg_target>(i);
+        ingress_ctl_t resets = select;
+        resets.set<ingress_ctl_t::cfg_mbx_wrrst>(1);
+        resets.set<ingress_ctl_t::cfg_mbx_rdrst>(1);
+        ingress_ctl_t xfer = select;
+        xfer.set<ingress_ctl_t::cfg_xfer>(1);
+
+        record(kRegIngressCtl, select.us);
+        record(kRegIngressCtl, resets.us);
+        record(kRegIngressCtl, select.us);
+        for (std::uint16_t w : mailbox::channelControl(mailbox::kAllChannels, in.inhibited))
+            record(kRegIngressMbx, w);
+        for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
+            if (!in.chenb[i][j])
+                continue;
+            for (std::uint16_t w : mailbox::channelControl(j, in.released))
+                record(kRegIngressMbx, w);
+        }
+        for (const PixelMaskCommand& m : in.masks) {
+            if (m.unit != i)
+                continue;
+            for (std::uint16_t w : m.words)
+                record(kRegIngressMbx, w);
+        }
+        record(kRegIngressCtl, xfer.us);
+        record(kRegIngressCtl, select.us);
+    }
+    record(kRegCmd, in.egressCmd);
 }
 
 }  // namespace
@@ -27,6 +81,7 @@ namespace tarvo {
 DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
                               const TextVar& mode) {
     const bool aliceMode = std::string_view(mode.getValue()) == kAliceModeText;
+    ConfigureWords in;
 
     channel_ctl_t ctl{};
     defaultChannelSettingsToReg(tab, ctl, aliceMode);
@@ -36,50 +91,29 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
     inhibited.set<channel_ctl_t::inhb>(1);
     channel_ctl_t released = ctl;
     released.set<channel_ctl_t::inhb>(0);
+    in.inhibited = inhibited.us;
+    in.released = released.us;
 
     egress_cmd_t egressCmd{};
     if (aliceMode)
         egressCmd.set<egress_cmd_t::alice_on>(1);
+    in.egressCmd = egressCmd.us;
 
-    bool chenb[kIngressUnits][kChannelsPerUnit] = {};
     ingress_ctl_t ingctl{};
     ingctl.set<ingress_ctl_t::inhibit>(ingress_ctl_t::inhibit::max);
-    setChannelEnableArray(enbtab, chenb, ingctl);
-    const unsigned inhibit = ingctl.get<ingress_ctl_t::inhibit>();
+    setChannelEnableArray(enbtab, in.chenb, ingctl);
+    in.inhibit = ingctl.get<ingress_ctl_t::inhibit>();
 
-    DynVar maskddv;
-    buildPixelMaskSequences(masktab, &maskddv);
-    DynVar* masks[kIngressUnits];
-    for (unsigned i = 0; i < kIngressUnits; ++i)
-        masks[i] = static_cast<DynVar*>(maskddv[i + 1]);
+    collectPixelMasks(masktab, in.masks);
 
-    auto* dv = new DynVar(CHAR_VAR);
-    for (unsigned i = 0; i < kIngressUnits; ++i) {
-        ingress_ctl_t select{};
-        select.set<ingress_ctl_t::inhibit>(inhibit);
-        select.set<ingress_ctl_t::cfg_target>(i);
-        ingress_ctl_t resets = select;
-        resets.set<ingress_ctl_t::cfg_mbx_wrrst>(1);
-        resets.set<ingress_ctl_t::cfg_mbx_rdrst>(1);
-        ingress_ctl_t xfer = select;
-        xfer.set<ingress_ctl_t::cfg_xfer>(1);
+    RecordCounter counter;
+    emitRecords(in, counter);
+    if (!recordsFit(counter.records, kCaller))
+        return new DynVar(NOTYPE_VAR);
 
-        mailboxAppend(dv, kRegIngressCtl, select.us);
-        mailboxAppend(dv, kRegIngressCtl, resets.us);
-        mailboxAppend(dv, kRegIngressCtl, select.us);
-        appendWords(dv, kRegIngressMbx,
-                    mailbox::channelControl(mailbox::kAllChannels, inhibited.us));
-        for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
-            if (chenb[i][j])
-                appendWords(dv, kRegIngressMbx, mailbox::channelControl(j, released.us));
-        }
-        for (Variable* b = masks[i]->getFirst(); b; b = masks[i]->getNext())
-            dv->append(new CharVar(static_cast<const CharVar*>(b)->getValue()));
-        mailboxAppend(dv, kRegIngressCtl, xfer.us);
-        mailboxAppend(dv, kRegIngressCtl, select.us);
-    }
-    mailboxAppend(dv, kRegCmd, egressCmd.us);
-    return finishSequence(dv, "oxTarvoExt_makeConfigureSequence()");
+    RecordWriter writer{new DynVar(CHAR_VAR)};
+    emitRecords(in, writer);
+    return finishSequence(writer.dv, kCaller);
 }
 
 }  // namespace tarvo

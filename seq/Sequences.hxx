@@ -15,6 +15,10 @@ void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data);
 // More registers than one count byte holds give an empty array and a line on stderr.
 DynVar* getDCCcpc(const void* addr, std::uint32_t nreg);
 
+// Whether nreg records fit the header's count; if not, one line naming caller goes to stderr,
+// the same line the header step writes when it refuses a sequence.
+bool recordsFit(std::uint32_t nreg, const char* caller);
+
 // The header step: puts the record count and 0 in front of the records of dv and returns dv.
 // A count above 255 cannot be sent: dv is deleted, one line naming caller goes to stderr, and
 // a new empty array is returned instead.

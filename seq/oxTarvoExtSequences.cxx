@@ -22,10 +22,16 @@ void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
     dv->append(new CharVar(highByte(data)));
 }
 
+bool recordsFit(std::uint32_t nreg, const char* caller) {
+    if (nreg <= kMaxRecords)
+        return true;
+    std::fprintf(stderr, "%s: Too many records=%u\n", caller, static_cast<unsigned>(nreg));
+    return false;
+}
+
 DynVar* finishSequence(DynVar* dv, const char* caller) {
     const std::uint32_t nreg = dv->getArrayLength() / kRecordBytes;
-    if (nreg > kMaxRecords) {
-        std::fprintf(stderr, "%s: Too many records=%u\n", caller, static_cast<unsigned>(nreg));
+    if (!recordsFit(nreg, caller)) {
         delete dv;
         return new DynVar(NOTYPE_VAR);
     }

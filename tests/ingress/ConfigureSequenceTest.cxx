@@ -183,6 +183,57 @@ TEST_F(ConfigureSequence, AtMost255RecordsFitTheHeader) {
     EXPECT_EQ(over.err, "oxTarvoExt_makeConfigureSequence(): Too many records=256\n");
 }
 
+TEST_F(ConfigureSequence, MasksOfInterleavedUnitsGoToTheirOwnBlocksInTextOrder) {
+    const Result r = run({table({}), table({}),
+                          table({maskRow({"2 0 1 1", "0 0 2 2", "0 9 5 5", "2 1 3 3"}),
+                                 maskRow({"0 1 4 4", "4 0 1 1"})}),
+                          new TextVar("")});
+    const std::vector<Record> recs = recordsOf(r.value.get());
+    // Blocks of 13, 7, 13 and 7 records: 7 each and 3 per valid mask of the unit.
+    ASSERT_EQ(recs.size(), 41u);
+    EXPECT_EQ(
+        hexOfRecords(recs, 5, 8),
+        ingress_test::join({rec(31, 0x0001), rec(31, 0x0022), rec(31, 0x8000), rec(31, 0x1001),
+                            rec(31, 0x0044), rec(31, 0x8000), rec(24, 0x004F), rec(24, 0x000F)}));
+    EXPECT_EQ(
+        hexOfRecords(recs, 25, 8),
+        ingress_test::join({rec(31, 0x0001), rec(31, 0x0011), rec(31, 0x8000), rec(31, 0x1001),
+                            rec(31, 0x0033), rec(31, 0x8000), rec(24, 0x024F), rec(24, 0x020F)}));
+}
+
+TEST_F(ConfigureSequence, RecordLimitCountsValidMasksOfEveryUnit) {
+    struct Row {
+        const char* what;
+        int enables;
+        int validMasks;
+        const char* err;  // empty when the sequence is sent
+    } rows[] = {
+        {"255 records with invalid texts among the masks", 8, 70, ""},
+        {"one over, masks spread over the units", 7, 71,
+         "oxTarvoExt_makeConfigureSequence(): Too many records=256\n"},
+        {"no channel enabled, masks alone over the limit", 0, 76,
+         "oxTarvoExt_makeConfigureSequence(): Too many records=257\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Every unit and channel in turn; every fifth text names no unit and adds nothing.
+        std::vector<std::string> texts;
+        for (int k = 0; k < r.validMasks; ++k) {
+            if (k % 5 == 0)
+                texts.push_back("4 0 1 1");
+            texts.push_back(std::to_string(k % 4) + " " + std::to_string(k % 9) + " 1 1");
+        }
+        const Result res =
+            run({table({}), table(enabled(r.enables)), table({maskRow(texts)}), new TextVar("")});
+        EXPECT_EQ(res.err, r.err);
+        if (*r.err) {
+            EXPECT_EQ(test::hexOf(res.value.get()), "");
+            continue;
+        }
+        EXPECT_EQ(recordsOf(res.value.get()).size(), 255u);
+    }
+}
+
 TEST_F(ConfigureSequence, WrongArgumentCountGivesEmptyArraySilently) {
     struct Row {
         const char* what;
