@@ -21,7 +21,7 @@ struct FieldDesc {
     constexpr std::uint16_t mask() const { return static_cast<std::uint16_t>(max() << lo); }
     // Whether v can be set without losing bits.
     constexpr bool fits(unsigned v) const { return v <= max(); }
-    constexpr unsigned get(std::uint16_t w) const { return (w & mask()) >> lo; }
+    constexpr unsigned get(std::uint16_t w) const { return (unsigned{w} & mask()) >> lo; }
     // Word w with the field set to the low bits of v; other bits unchanged.
     constexpr std::uint16_t set(std::uint16_t w, unsigned v) const {
         return static_cast<std::uint16_t>((w & ~mask()) | ((v << lo) & mask()));
