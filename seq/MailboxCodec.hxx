@@ -3,11 +3,30 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 
 namespace tarvo::mailbox {
+
+// A mailbox command: the type in its command word and the words that follow that word.
+struct CommandDesc {
+    unsigned type;
+    std::string_view name;
+    WordId data;  // the type of the words after the command word
+    std::string_view follows;
+    std::string_view meaning;
+};
+
+// Every command that a unit's mailbox reads; a command of any other type stops the unit reading.
+inline constexpr CommandDesc kCommands[] = {
+    {kChannelControl, "channel control", WordId::channel_ctl_t, "one control word",
+     "sets the control word of the channel"},
+    {kPixelMask, "pixel mask", WordId::bits_t,
+     "one mask word per pixel, then a word with only the terminator set",
+     "sets the mask pattern of pixel addresses of the channel"},
+};
 
 // Whether a command's channel names a channel of the unit, or all of them.
 constexpr bool isChannel(unsigned channel) {

@@ -47,6 +47,7 @@ Verb setupCheck(CLI::App& app, const GlobalOptions& global);
 Verb setupDiff(CLI::App& app, const GlobalOptions& global);
 Verb setupExplain(CLI::App& app, const GlobalOptions& global);
 Verb setupKeys(CLI::App& app, const GlobalOptions& global);
+Verb setupMap(CLI::App& app, const GlobalOptions& global);
 Verb setupRun(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

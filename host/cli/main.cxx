@@ -142,6 +142,7 @@ int run(int argc, char** argv) {
          "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
          "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json",
          "tarvo explain egress_ctl 0x06D9", "tarvo keys --json",
+         "tarvo map --format html --out register-map.html",
          "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
          "tarvo -q configure examples/board.json", "tarvo --version"});
     GlobalOptions global;
@@ -155,7 +156,7 @@ int run(int argc, char** argv) {
         setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
         setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
         setupDiff(app, global),   setupExplain(app, global),   setupKeys(app, global),
-        setupRun(app, global),
+        setupMap(app, global),    setupRun(app, global),
     };
     for (const Verb& verb : verbs) {
         verb.command->group("Verbs");

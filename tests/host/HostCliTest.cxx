@@ -774,7 +774,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.err, "");
     for (const char* verb : {"call", "start", "stop", "reset", "configure", "status", "decode",
-                             "simulate", "check", "diff", "explain", "keys"}) {
+                             "simulate", "check", "diff", "explain", "keys", "map"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
         const Result r = runTarvo({verb, "--help"});
@@ -787,7 +787,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
 
 const char* const kVerbs[] = {"call",    "start",  "stop",     "reset", "configure",
                               "status",  "decode", "simulate", "check", "diff",
-                              "explain", "keys",   "run"};
+                              "explain", "keys",   "map",      "run"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -822,6 +822,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"explain", {"tarvo explain egress_ctl", "tarvo explain 15", "channel_ctl_t", "--json"}},
         // the table and JSON
         {"keys", {"tarvo keys", "tarvo keys --json"}},
+        // Markdown on standard output, HTML into a file
+        {"map", {"tarvo map", "--format html --out"}},
         // the example script, and the store saved afterwards
         {"run", {"tarvo run examples/configure-board.ctl", "--datapoints-out"}},
     };

@@ -1,0 +1,17 @@
+// The register-map document of the board, as Markdown and as one self-contained HTML page.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// Every register (number, name, span, kind, what reset writes, meaning), every word with a
+// bit-field diagram and each field's meaning and key, every settings key, the mailbox commands
+// and the PROM contents. The same input always gives the same text.
+std::string registerMapMarkdown();
+
+// The same document as an HTML page that needs no network and no script; the bit-field
+// diagrams are tables of 16 columns. Light and dark by the browser's colour scheme.
+std::string registerMapHtml();
+
+}  // namespace host

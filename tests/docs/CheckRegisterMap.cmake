@@ -1,0 +1,11 @@
+# Fails when DOC differs from what TARVO map prints, and says how to make it current.
+execute_process(COMMAND ${TARVO} map --out ${OUT} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "tarvo map failed (${rc}): ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DOC} ${OUT} RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+    execute_process(COMMAND diff -u ${DOC} ${OUT})
+    message(FATAL_ERROR "${DOC} differs from tarvo map; run tarvo map --out ${DOC} and commit it")
+endif()
+message(STATUS "${DOC} is current")
