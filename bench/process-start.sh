@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Process cost of one call: `tarvo start 0` beside tarvo_dlopen_only, a program that only loads
-# the extension, measured with hyperfine (Debian hyperfine) in RUNS separate runs (default 3).
-# Usage: bench/process-start.sh [BUILD_DIR]   (default build/default, built beforehand)
+# the extension: hyperfine (Debian hyperfine) in RUNS separate runs (default 3), then the same
+# programs run in turn ROUNDS times (default 300). Usage: bench/process-start.sh [BUILD_DIR]
+# (default build/default, built beforehand); BEFORE=PATH adds another build's tarvo to the loop.
 set -euo pipefail
 
 build=${1:-build/default}
@@ -23,4 +24,28 @@ for run in $(seq "$runs"); do
     hyperfine -N --warmup 20 --runs 300 \
         "$bin/tarvo_dlopen_only $bin/oxTarvoExt.so" "$bin/tarvo start 0" 2>&1 |
         grep -E 'Benchmark|Time \(mean|times faster'
+done
+
+# Interleaved: each round runs the dlopen-only program and tarvo start 0 (and BEFORE, another
+# build's tarvo, when given) once each in turn; the mean wall time of each over ROUNDS rounds.
+rounds=${ROUNDS:-300}
+for run in $(seq "$runs"); do
+    dl=0 now=0 old=0
+    for _ in $(seq "$rounds"); do
+        t0=$EPOCHREALTIME
+        "$bin/tarvo_dlopen_only" "$bin/oxTarvoExt.so" >/dev/null 2>&1
+        t1=$EPOCHREALTIME
+        "$bin/tarvo" start 0 >/dev/null 2>&1
+        t2=$EPOCHREALTIME
+        dl=$((dl + ${t1/./} - ${t0/./}))
+        now=$((now + ${t2/./} - ${t1/./}))
+        if [ -n "${BEFORE:-}" ]; then
+            "$BEFORE" start 0 >/dev/null 2>&1
+            t3=$EPOCHREALTIME
+            old=$((old + ${t3/./} - ${t2/./}))
+        fi
+    done
+    line="interleaved run $run: dlopen-only $((dl / rounds)) us, tarvo start 0 $((now / rounds)) us"
+    [ -n "${BEFORE:-}" ] && line+=", before $((old / rounds)) us"
+    echo "$line"
 done

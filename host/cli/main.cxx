@@ -5,7 +5,9 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "host/cli/Verbs.hxx"
@@ -117,6 +119,28 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const st
     return fmt::format("{} (see {}).", sentence, help);
 }
 
+// Each verb by the name it is called by, in the order the help lists them.
+struct VerbSetup {
+    const char* name;
+    Verb (*setup)(CLI::App&, const GlobalOptions&);
+};
+constexpr VerbSetup kVerbSetups[] = {
+    {"call", setupCall},
+    {"start", setupStart},
+    {"stop", setupStop},
+    {"reset", setupReset},
+    {"configure", setupConfigure},
+    {"status", setupStatus},
+    {"decode", setupDecode},
+    {"simulate", setupSimulate},
+    {"check", setupCheck},
+    {"diff", setupDiff},
+    {"explain", setupExplain},
+    {"keys", setupKeys},
+    {"map", setupMap},
+    {"run", setupRun},
+};
+
 int run(int argc, char** argv) {
     CLI::App app{
         "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform\n"
@@ -151,20 +175,26 @@ int run(int argc, char** argv) {
         "-V,--version", [&global] { return versionText(global); },
         "Print the versions of tarvo and of the library");
 
-    const std::vector<Verb> verbs = {
-        setupCall(app, global),   setupStart(app, global),     setupStop(app, global),
-        setupReset(app, global),  setupConfigure(app, global), setupStatus(app, global),
-        setupDecode(app, global), setupSimulate(app, global),  setupCheck(app, global),
-        setupDiff(app, global),   setupExplain(app, global),   setupKeys(app, global),
-        setupMap(app, global),    setupRun(app, global),
-    };
-    for (const Verb& verb : verbs) {
-        verb.command->group("Verbs");
+    // A command line that names a verb builds only that verb's options: building all of them
+    // is a large part of a short call's start-up. Help, no verb or an unknown one build all.
+    const std::string verb = verbWord(argc, argv);
+    const auto named = std::find_if(std::begin(kVerbSetups), std::end(kVerbSetups),
+                                    [&verb](const VerbSetup& v) { return verb == v.name; });
+    std::vector<Verb> verbs;
+    for (const VerbSetup& setup : kVerbSetups) {
+        if (named != std::end(kVerbSetups) && &setup != named)
+            continue;
+        verbs.push_back(setup.setup(app, global));
+        if (verbs.back().command->get_name() != setup.name)
+            throw std::logic_error("verb " + verbs.back().command->get_name() + " set up as " +
+                                   setup.name);
+    }
+    for (const Verb& v : verbs) {
+        v.command->group("Verbs");
         // --library and -q may also follow the verb.
-        addGlobalOptions(*verb.command, global);
+        addGlobalOptions(*v.command, global);
     }
 
-    const std::string verb = verbWord(argc, argv);
     try {
         requireKnownVerb(app, verb);
         app.parse(argc, argv);
