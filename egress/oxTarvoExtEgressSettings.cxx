@@ -12,7 +12,7 @@ void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1) {
     // Each key changes one register of the image, which is read and written as its bytes.
     auto* image = static_cast<unsigned char*>(static_cast<void*>(&l1));
     applySettings(tab, kEgressKeys, [image](const SettingsKeyDesc& key, const TableRow& row) {
-        unsigned char* at = image + 2 * firstRegister(key.reg);
+        unsigned char* at = image + 2 * std::size_t{firstRegister(key.reg)};
         std::uint16_t word = 0;
         std::memcpy(&word, at, sizeof word);
         if (readKey(key, row, word))

@@ -75,7 +75,8 @@ struct WordDesc {
 
 namespace detail {
 constexpr std::size_t kFieldsOfWord[] = {
-#define TARVO_COUNT_FIELD(W, name, lo, width, meaning) +1
+// Expands to "+1" per field, summed after the 0 that the word puts in front.
+#define TARVO_COUNT_FIELD(W, name, lo, width, meaning) +1  // NOLINT(bugprone-macro-parentheses)
 #define TARVO_WORD_COUNT(type, fields, place, meaning) 0 fields(TARVO_COUNT_FIELD, type),
     TARVO_WORDS(TARVO_WORD_COUNT)
 #undef TARVO_WORD_COUNT
