@@ -46,6 +46,7 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global);
 Verb setupCheck(CLI::App& app, const GlobalOptions& global);
 Verb setupDiff(CLI::App& app, const GlobalOptions& global);
 Verb setupExplain(CLI::App& app, const GlobalOptions& global);
+Verb setupImport(CLI::App& app, const GlobalOptions& global);
 Verb setupKeys(CLI::App& app, const GlobalOptions& global);
 Verb setupMap(CLI::App& app, const GlobalOptions& global);
 Verb setupRun(CLI::App& app, const GlobalOptions& global);

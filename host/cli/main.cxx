@@ -125,20 +125,11 @@ struct VerbSetup {
     Verb (*setup)(CLI::App&, const GlobalOptions&);
 };
 constexpr VerbSetup kVerbSetups[] = {
-    {"call", setupCall},
-    {"start", setupStart},
-    {"stop", setupStop},
-    {"reset", setupReset},
-    {"configure", setupConfigure},
-    {"status", setupStatus},
-    {"decode", setupDecode},
-    {"simulate", setupSimulate},
-    {"check", setupCheck},
-    {"diff", setupDiff},
-    {"explain", setupExplain},
-    {"keys", setupKeys},
-    {"map", setupMap},
-    {"run", setupRun},
+    {"call", setupCall},     {"start", setupStart},         {"stop", setupStop},
+    {"reset", setupReset},   {"configure", setupConfigure}, {"status", setupStatus},
+    {"decode", setupDecode}, {"simulate", setupSimulate},   {"check", setupCheck},
+    {"diff", setupDiff},     {"explain", setupExplain},     {"keys", setupKeys},
+    {"map", setupMap},       {"import", setupImport},       {"run", setupRun},
 };
 
 int run(int argc, char** argv) {
@@ -167,6 +158,8 @@ int run(int argc, char** argv) {
          "tarvo check examples/board.json", "tarvo diff examples/board.json examples/board.json",
          "tarvo explain egress_ctl 0x06D9", "tarvo keys --json",
          "tarvo map --format html --out register-map.html",
+         "tarvo configure examples/board.json --out configure.bin",
+         "tarvo import --reset reset.bin --configure configure.bin --binary",
          "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
          "tarvo -q configure examples/board.json", "tarvo --version"});
     GlobalOptions global;

@@ -170,10 +170,10 @@ class BoardReader {
                 const std::string vAt = childPointer(at, "value");
                 if (v.is_string()) {
                     r.value = v.get<std::string>();
-                    r.format = "%s";
+                    r.format = kTextValueFormat;
                 } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
                     r.value = v.dump();
-                    r.format = "%hu";
+                    r.format = kNumberValueFormat;
                 } else {
                     fail(vAt, "expected a string or an integer for \"value\", got " +
                                   doc_.describe(v, vAt));

@@ -11,6 +11,10 @@
 
 namespace host {
 
+// The formats a settings row gets when the file names none: for a text value, for a number.
+constexpr const char* kTextValueFormat = "%s";
+constexpr const char* kNumberValueFormat = "%hu";
+
 // A settings row (channel or egress table): element path, value text, format text.
 struct SettingsRow {
     std::string element;  // path below the datapoint, such as ".Ingress.Settings.Enable"

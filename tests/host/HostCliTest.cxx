@@ -774,7 +774,7 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     EXPECT_EQ(top.status, 0);
     EXPECT_EQ(top.err, "");
     for (const char* verb : {"call", "start", "stop", "reset", "configure", "status", "decode",
-                             "simulate", "check", "diff", "explain", "keys", "map"}) {
+                             "simulate", "check", "diff", "explain", "keys", "map", "import"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.out.find(std::string("\n  ") + verb + " "), std::string::npos);
         const Result r = runTarvo({verb, "--help"});
@@ -785,9 +785,9 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     }
 }
 
-const char* const kVerbs[] = {"call",    "start",  "stop",     "reset", "configure",
-                              "status",  "decode", "simulate", "check", "diff",
-                              "explain", "keys",   "map",      "run"};
+const char* const kVerbs[] = {"call",    "start",  "stop",     "reset",  "configure",
+                              "status",  "decode", "simulate", "check",  "diff",
+                              "explain", "keys",   "map",      "import", "run"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -824,6 +824,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"keys", {"tarvo keys", "tarvo keys --json"}},
         // Markdown on standard output, HTML into a file
         {"map", {"tarvo map", "--format html --out"}},
+        // hex files made by reset and configure, raw files into a board file
+        {"import", {"tarvo import --reset reset.hex", "tarvo import --binary", "--out"}},
         // the example script, and the store saved afterwards
         {"run", {"tarvo run examples/configure-board.ctl", "--datapoints-out"}},
     };

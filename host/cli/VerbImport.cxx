@@ -1,0 +1,68 @@
+// tarvo import: captured reset and configure sequences back into the board file that gives them.
+#include <memory>
+#include <string>
+
+#include "host/cli/Simulation.hxx"
+#include "host/cli/Verbs.hxx"
+#include "host/input/BoardFileJson.hxx"
+#include "host/input/Files.hxx"
+#include "host/model/BoardImport.hxx"
+#include "host/runtime/Output.hxx"
+
+namespace host {
+namespace {
+
+struct ImportOptions {
+    std::string reset;
+    std::string configure;
+    bool binary = false;
+    std::string out;  // empty or "-": standard output
+};
+
+int runImport(const ImportOptions& options) {
+    const Imported imported = importBoard(readSequenceFile(options.reset, options.binary),
+                                          readSequenceFile(options.configure, options.binary));
+    if (!imported.findings.empty()) {
+        for (const std::string& f : imported.findings)
+            printResult("no board file gives these sequences: " + f);
+        return kExitFinding;
+    }
+    std::string text = boardFileJson(imported.board);
+    if (!options.out.empty() && options.out != "-") {
+        writeFile(options.out, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return kExitOk;
+    }
+    text.pop_back();  // printResult ends the result with its own line break
+    printResult(text);
+    return kExitOk;
+}
+
+}  // namespace
+
+Verb setupImport(CLI::App& app, const GlobalOptions&) {
+    auto options = std::make_shared<ImportOptions>();
+    CLI::App* cmd = app.add_subcommand("import", "Turn captured sequences back into a board file");
+    cmd->add_option("--reset", options->reset, "The reset sequence")->required()->type_name("FILE");
+    cmd->add_option("--configure", options->configure, "The configure sequence")
+        ->required()
+        ->type_name("FILE");
+    cmd->add_flag("--binary", options->binary, "The files hold raw bytes, not hex text");
+    cmd->add_option("--out", options->out, "Write the board file to FILE (- standard output)")
+        ->type_name("FILE");
+    setHelp(*cmd,
+            "Reads the sequences (hex text as tarvo reset and configure print it, or raw\n"
+            "bytes with --binary) and prints a board file whose reset and configure\n"
+            "sequences are the same bytes: every egress and channel key, the PROM bytes that\n"
+            "reach a register (0 for the others), the enables, the pixel masks and the mode.\n"
+            "Where a sequence cannot come from any board file, it says why and exits 1.",
+            {"tarvo reset examples/board.json > reset.hex",
+             "tarvo configure examples/board.json > configure.hex",
+             "tarvo import --reset reset.hex --configure configure.hex",
+             "tarvo reset examples/board.json --out reset.bin && \\\n"
+             "      tarvo configure examples/board.json --out configure.bin && \\\n"
+             "      tarvo import --binary --reset reset.bin --configure configure.bin \\\n"
+             "      --out imported.json"});
+    return Verb{cmd, [options] { return runImport(*options); }};
+}
+
+}  // namespace host
