@@ -27,13 +27,7 @@ int runImport(const ImportOptions& options) {
             printResult("no board file gives these sequences: " + f);
         return kExitFinding;
     }
-    std::string text = boardFileJson(imported.board);
-    if (!options.out.empty() && options.out != "-") {
-        writeFile(options.out, std::vector<std::uint8_t>(text.begin(), text.end()));
-        return kExitOk;
-    }
-    text.pop_back();  // printResult ends the result with its own line break
-    printResult(text);
+    writeDocument(boardFileJson(imported.board), options.out);
     return kExitOk;
 }
 

@@ -16,13 +16,8 @@ struct MapOptions {
 };
 
 int runMap(const MapOptions& options) {
-    std::string text = options.format == "html" ? registerMapHtml() : registerMapMarkdown();
-    if (!options.out.empty() && options.out != "-") {
-        writeFile(options.out, std::vector<std::uint8_t>(text.begin(), text.end()));
-        return kExitOk;
-    }
-    text.pop_back();  // printResult ends the result with its own line break
-    printResult(text);
+    writeDocument(options.format == "html" ? registerMapHtml() : registerMapMarkdown(),
+                  options.out);
     return kExitOk;
 }
 

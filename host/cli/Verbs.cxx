@@ -1,7 +1,9 @@
 // What all verbs share: the library they load, their help text and the datapoints option.
 #include "host/cli/Verbs.hxx"
 
+#include "host/input/Files.hxx"
 #include "host/runtime/Library.hxx"
+#include "host/runtime/Output.hxx"
 
 namespace host {
 
@@ -24,6 +26,16 @@ void setHelp(CLI::App& command, const std::string& about,
 void addDatapointsOption(CLI::App& command, std::string& path) {
     command.add_option("--datapoints", path, "Datapoints to load: {\"NAME\": VALUE, ...}")
         ->type_name("FILE");
+}
+
+void writeDocument(std::string text, const std::string& out) {
+    if (!out.empty() && out != "-") {
+        writeFile(out, std::vector<std::uint8_t>(text.begin(), text.end()));
+        return;
+    }
+    if (!text.empty() && text.back() == '\n')
+        text.pop_back();  // printResult ends the result with its own line break
+    printResult(text);
 }
 
 }  // namespace host

@@ -35,6 +35,10 @@ void setHelp(CLI::App& command, const std::string& about, const std::vector<std:
 // Adds --datapoints FILE, the datapoints file that loads the store before the call.
 void addDatapointsOption(CLI::App& command, std::string& path);
 
+// A whole text document (ending in a line break) written to the file out, or, when out is empty
+// or "-", to standard output as one result.
+void writeDocument(std::string text, const std::string& out);
+
 Verb setupCall(CLI::App& app, const GlobalOptions& global);
 Verb setupStart(CLI::App& app, const GlobalOptions& global);
 Verb setupStop(CLI::App& app, const GlobalOptions& global);
