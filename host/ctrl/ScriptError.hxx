@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/ctrl/Quoted.hxx"
+
 namespace host::ctrl {
 
 // A place in the script, counted from 1.
@@ -39,7 +41,9 @@ class ScriptError : public std::runtime_error {
 
 // Text from the script as a message shows it: in quotes, control characters and quotes
 // escaped, and cut after 40 characters.
-std::string shown(const std::string& text);
+inline std::string shown(const std::string& text) {
+    return quoted(text, '\'', HighBytes::Escaped, 40);
+}
 
 // The sentence for a construct outside the subset.
 inline std::string notSupported(const std::string& what) {

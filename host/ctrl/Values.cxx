@@ -2,6 +2,8 @@
 // types, the operators and the text that DebugN prints.
 #include "host/ctrl/Values.hxx"
 
+#include "host/ctrl/Quoted.hxx"
+
 #include <AnyTypeVar.hxx>
 #include <BitVar.hxx>
 #include <CharVar.hxx>
@@ -68,28 +70,6 @@ std::string describe(const Variable* v) {
 
 [[noreturn]] void wrongTypes(const std::string& op, const Variable* a, const Variable* b, Pos pos) {
     fail(pos, "wrong type for '" + op + "': " + describe(a) + (b ? " and " + describe(b) : ""));
-}
-
-std::string quote(const std::string& t) {
-    std::string out = "\"";
-    for (const char ch : t) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c < 0x20 || c == 0x7F) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02X", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    return out + "\"";
 }
 
 std::unique_ptr<Variable> compare(const std::string& op, const Variable& a, const Variable& b,
@@ -469,7 +449,7 @@ std::string render(const Variable& v, const std::function<std::string(const DpId
             return buf;
         }
         case TEXT_VAR:
-            return inList ? quote(textOf(*u)) : textOf(*u);
+            return inList ? quoted(textOf(*u), '"', HighBytes::Kept) : textOf(*u);
         case DPIDENTIFIER_VAR:
             return nameOf(static_cast<const DpIdentifierVar*>(u)->getValue());
         default:

@@ -1,27 +1,26 @@
-// Script text as messages show it.
-#include "host/ctrl/ScriptError.hxx"
+// Script text in quotes.
+#include "host/ctrl/Quoted.hxx"
 
 namespace host::ctrl {
 
-std::string shown(const std::string& text) {
-    constexpr std::size_t kMax = 40;
-    std::string out = "'";
+std::string quoted(std::string_view text, char quote, HighBytes high, std::size_t limit) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out(1, quote);
     std::size_t n = 0;
     for (const char ch : text) {
-        if (n++ == kMax) {
+        if (n++ == limit) {
             out += "...";
             break;
         }
         const auto c = static_cast<unsigned char>(ch);
-        if (c == '\'' || c == '\\') {
+        if (ch == quote || c == '\\') {
             out += '\\';
             out += ch;
         } else if (c == '\n') {
             out += "\\n";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (c < 0x20 || c >= 0x7F) {
-            static const char hex[] = "0123456789ABCDEF";
+        } else if (c < 0x20 || c == 0x7F || (c >= 0x80 && high == HighBytes::Escaped)) {
             out += "\\x";
             out += hex[c >> 4];
             out += hex[c & 15];
@@ -29,7 +28,8 @@ std::string shown(const std::string& text) {
             out += ch;
         }
     }
-    return out + "'";
+    out += quote;
+    return out;
 }
 
 }  // namespace host::ctrl
