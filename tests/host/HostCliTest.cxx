@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 
+#include "tests/host/HelpExamples.hxx"
 #include "tests/host/HelpText.hxx"
 #include "tests/host/RunTarvo.hxx"
 
@@ -852,17 +853,7 @@ TEST(HostHelp, EveryExampleRunsAsShown) {
         examples.insert(examples.end(), own.begin(), own.end());
     }
     ASSERT_GE(examples.size(), std::size(kVerbs) * 2);
-    for (const std::string& example : examples) {
-        SCOPED_TRACE(example);
-        const Result r = hosttest::runProgram(
-            "/bin/sh",
-            {"-c", "cd '" + dir.path() + "' && export PATH='" + bin + "':\"$PATH\" && " + example});
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::string printed;
-        if (hosttest::printedBy(example, printed)) {
-            EXPECT_EQ(r.out, printed);
-        }
-    }
+    hosttest::expectExamplesRunAsShown(examples, dir.path(), bin);
 }
 
 TEST(HostHelp, VersionNamesHostAndLibraryEvenWhenTheLibraryIsAnotherOne) {

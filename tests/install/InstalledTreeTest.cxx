@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/host/HelpExamples.hxx"
 #include "tests/host/HelpText.hxx"
 #include "tests/host/RunTarvo.hxx"
 
@@ -93,17 +94,7 @@ TEST(InstalledTree, HelpExamplesRunFromACopyOfTheInstalledExamples) {
         examples.insert(examples.end(), own.begin(), own.end());
     }
     const std::string bin = std::string(TARVO_PREFIX) + "/bin";
-    for (const std::string& example : examples) {
-        SCOPED_TRACE(example);
-        const Result r = hosttest::runProgram(
-            "/bin/sh",
-            {"-c", "cd '" + dir.path() + "' && export PATH='" + bin + "':\"$PATH\" && " + example});
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::string printed;
-        if (hosttest::printedBy(example, printed)) {
-            EXPECT_EQ(r.out, printed);
-        }
-    }
+    hosttest::expectExamplesRunAsShown(examples, dir.path(), bin);
 }
 
 TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
