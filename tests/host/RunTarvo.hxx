@@ -29,6 +29,17 @@ struct Result {
     bool timedOut = false;
 };
 
+// posix_spawn of program with args (program is also argv[0]); its result.
+inline int spawn(pid_t& pid, const std::string& program, const std::vector<std::string>& args,
+                 const posix_spawn_file_actions_t& actions) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+}
+
 // Runs program with args, feeding input on standard input (or with stdinFd as its standard
 // input when one is given). A program that has not finished after a minute is killed, so that a
 // hang fails the test instead of blocking the suite.
@@ -45,13 +56,8 @@ inline Result runProgram(const std::string& program, const std::vector<std::stri
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = spawn(pid, program, args, actions);
     posix_spawn_file_actions_destroy(&actions);
     close(in[0]);
     close(out[1]);
@@ -135,12 +141,7 @@ class Conversation {
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         for (int fd : {in[0], in[1], out[0], out[1]})
             posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        if (spawn(pid_, program, args, actions) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(in[0]);
