@@ -19,12 +19,15 @@
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DecodeView.hxx"
+#include "host/view/WordJson.hxx"
 
 namespace host {
 namespace {
 
 struct SequenceOptions {
     bool decode = false;  // print the decoded view after the hex bytes
+    bool json = false;    // print the hex bytes (and the decoded view) as one JSON document
     std::string out;      // write the raw bytes to this file as well
 };
 
@@ -43,6 +46,7 @@ struct BoardOptions {
 CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptions& output) {
     CLI::App* cmd = app.add_subcommand(help.name, help.summary);
     cmd->add_flag("--decode", output.decode, "Also print the decoded records");
+    cmd->add_flag("--json", output.json, "Print the bytes (and records) as one JSON document");
     cmd->add_option("--out", output.out, "Also write the raw bytes to FILE (-: only them)")
         ->type_name("FILE")
         ->check(CLI::Validator(
@@ -50,18 +54,26 @@ CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptio
                 return name.empty() ? std::string("the file name is empty") : std::string();
             },
             "", "a file name"));
-    setHelp(*cmd,
-            help.about +
-                "\nHex bytes on standard output; --decode adds the decoded records, --out FILE\n"
-                "writes the raw bytes." +
-                (help.details.empty() ? "" : "\n\n" + help.details),
-            help.examples);
+    setHelp(
+        *cmd,
+        help.about +
+            "\nHex bytes on standard output; --decode adds the decoded records, --out FILE\n"
+            "writes the raw bytes. --json prints the same as one JSON document ({\"hex\"}, and\n"
+            "with --decode the header, records and errors as tarvo decode --json prints\n"
+            "them); --out FILE still writes the bytes, --out - is refused with it." +
+            (help.details.empty() ? "" : "\n\n" + help.details),
+        help.examples);
     return cmd;
 }
 
 // Raw bytes on standard output leave no room for a text beside them.
 void requireOneOutput(const SequenceOptions& options) {
-    if (options.out == "-" && options.decode)
+    if (options.out != "-")
+        return;
+    if (options.json)
+        throw InputError(
+            "--out - writes the raw bytes to standard output; give it without --json.");
+    if (options.decode)
         throw InputError(
             "--out - writes the raw bytes to standard output; give it without --decode.");
 }
@@ -75,6 +87,14 @@ void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions&
     }
     if (!options.out.empty())
         writeFile(options.out, bytes);
+    if (options.json) {
+        const Json head = {{"hex", toHex(bytes)}};
+        if (options.decode)
+            streamDecodeJson(bytes, head, printResult);
+        else
+            writeDocument(documentText(head), "");
+        return;
+    }
     printResult(toHex(bytes));
     if (!options.decode)
         return;

@@ -9,6 +9,7 @@
 #include "host/input/Files.hxx"
 #include "host/model/Check.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/CheckView.hxx"
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 
@@ -17,10 +18,16 @@ namespace {
 
 struct CheckOptions {
     std::string board;
+    bool json = false;  // the findings as one JSON document
 };
 
 int runCheck(const CheckOptions& options) {
-    const std::vector<Finding> findings = checkBoard(loadBoardFile(options.board));
+    const BoardFile board = loadBoardFile(options.board);
+    const std::vector<Finding> findings = checkBoard(board);
+    if (options.json) {
+        writeDocument(checkJson(inputName(options.board), board, findings), "");
+        return findings.empty() ? kExitOk : kExitFinding;
+    }
     if (findings.empty()) {
         printResult(inputName(options.board) + ": no findings");
         return kExitOk;
@@ -37,6 +44,7 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
     CLI::App* cmd =
         app.add_subcommand("check", "Report what the library would misread in a board file");
     cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
+    cmd->add_flag("--json", options->json, "Print the findings as one JSON document");
     const std::string about = fmt::format(
         "One line per finding, naming the row that causes it: a key that matches nothing\n"
         "(a typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\"\n"
@@ -44,11 +52,13 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
         "overriding an earlier one, an enable or mask outside the {} x {} matrix, an\n"
         "address or pattern cut to its field, a port above {}, a configure sequence over\n"
         "{} records, a PROM that is not {} bytes. Exit status 1 when something was\n"
-        "found, 0 when the file is clean.",
+        "found, 0 when the file is clean. --json prints one JSON document: the file and\n"
+        "each finding with its file, line, column, row, element and message.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit, egress_ctl_t::gbe_port::max,
         tarvo::kMaxRecords, tarvo::kPromBytes);
     setHelp(*cmd, about,
-            {"tarvo check examples/board.json    # prints examples/board.json: no findings"});
+            {"tarvo check examples/board.json    # prints examples/board.json: no findings",
+             "tarvo check examples/board.json --json"});
     return Verb{cmd, [options] { return runCheck(*options); }};
 }
 

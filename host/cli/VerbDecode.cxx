@@ -10,6 +10,7 @@
 #include "host/input/Hex.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DecodeView.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -18,6 +19,7 @@ namespace {
 struct DecodeOptions {
     std::vector<std::string> hex;
     bool binary = false;
+    bool json = false;  // the report as one JSON document
 };
 
 std::vector<std::uint8_t> hexBytes(const std::string& text, const std::string& where) {
@@ -48,7 +50,9 @@ std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
 
 // The report goes out line by line as it is made: a long sequence's report is never held whole.
 int runDecode(const DecodeOptions& options) {
-    const bool faults = streamReport(inputBytes(options), printResult);
+    const std::vector<std::uint8_t> bytes = inputBytes(options);
+    const bool faults = options.json ? streamDecodeJson(bytes, Json::object(), printResult)
+                                     : streamReport(bytes, printResult);
     return faults ? kExitFinding : kExitOk;
 }
 
@@ -60,17 +64,21 @@ Verb setupDecode(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("HEX", options->hex, "Hex bytes: \"01 00 0F 00 E3 01\", 01000F, 0x01,0x00")
         ->type_name("");
     cmd->add_flag("--binary", options->binary, "Read raw bytes from standard input");
+    cmd->add_flag("--json", options->json, "Print the records as one JSON document");
     const std::string about = fmt::format(
         "One row per record: record number, offset, register number and name, value and\n"
         "its fields by name (addresses as such, ports, flags). Mailbox words (register\n"
         "{}) are read as the commands they form. The bytes come from the HEX arguments or\n"
         "from standard input (hex text, or raw bytes with --binary). A broken sequence (a\n"
         "count that disagrees with the length, a truncated record, a non-zero padding\n"
-        "byte) is reported with its byte offset and makes the exit status 1.",
+        "byte) is reported with its byte offset and makes the exit status 1. --json prints\n"
+        "the same as one JSON document: header, records (register number and name, value,\n"
+        "fields by name, the mailbox command) and errors.",
         tarvo::kRegIngressMbx);
     setHelp(*cmd, about,
             {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
              "tarvo configure examples/board.json | tarvo decode",
+             "tarvo decode 01 00 0F 00 E3 01 --json",
              "tarvo reset examples/board.json --out reset.bin && \\\n"
              "      tarvo decode --binary < reset.bin",
              "tarvo reset examples/board.json --out - | tarvo decode --binary"});

@@ -15,6 +15,7 @@ Verb setupReset(CLI::App& app, const GlobalOptions& global) {
          "configure --help for the board file).",
          {"tarvo reset examples/board.json --decode",
           "tarvo reset examples/board.json --out reset.bin",
+          "tarvo reset examples/board.json --decode --json",
           "tarvo reset examples/board.json --strict -q    # warnings: exit 1, no sequence"},
          "What check finds in the egress rows and the PROM is said first, one line each:\n"
          "tarvo: warning: FILE:LINE:COL: ROW: MESSAGE. The sequence follows all the same,\n"

@@ -10,6 +10,7 @@
 #include "host/model/BoardView.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/BoardPage.hxx"
+#include "host/view/SimulateView.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -19,7 +20,8 @@ struct SimulateOptions {
     std::string board;
     std::vector<std::string> sequences;
     bool binary = false;
-    std::string html;  // write the page here instead of the text view; "-" standard output
+    std::string html;   // write the page here instead of the text view; "-" standard output
+    bool json = false;  // the board state as one JSON document on standard output
 };
 
 // The page of a simulation: lanes for the configure sequence of a board, or for every file.
@@ -43,17 +45,25 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     if (options.binary && options.sequences.empty()) {
         throw InputError("simulate --binary is for --sequence files, not for a board file.");
     }
+    if (options.json && options.html == "-") {
+        throw InputError(
+            "--json writes its document to standard output; give --html a FILE, not -.");
+    }
     const Simulation s = options.board.empty() ? simulateFiles(options.sequences, options.binary)
                                                : simulateBoard(options.board, libraryPath(global));
-    if (options.html.empty()) {
-        printReport(s.sim.render(), s.errors);
-    } else if (options.html == "-") {
-        std::string page = pageOf(s, options);
-        page.pop_back();  // printResult ends the result with its own line break
-        printResult(page);
-    } else {
+    // A page file is written first, so that a page that cannot be written leaves nothing on
+    // standard output; with --json the document takes standard output, otherwise the text view
+    // or a page for -.
+    if (!options.html.empty() && options.html != "-") {
         const std::string page = pageOf(s, options);
         writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));
+    }
+    if (options.json) {
+        writeDocument(simulateJson(s.sim, s.errors), "");
+    } else if (options.html.empty()) {
+        printReport(s.sim.render(), s.errors);
+    } else if (options.html == "-") {
+        writeDocument(pageOf(s, options), "");
     }
     return s.errors.empty() ? kExitOk : kExitFinding;
 }
@@ -70,6 +80,7 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
     cmd->add_option("--html", options->html, "Write the board as an HTML page to FILE instead")
         ->type_name("FILE");
+    cmd->add_flag("--json", options->json, "Print the board state as one JSON document");
     const std::string about = fmt::format(
         "Prints the board state: the egress settings by name, the {} x {} grid of channels\n"
         "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json\n"
@@ -81,11 +92,14 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
         "write reset once; words that no transfer delivered are shown as waiting. With\n"
         "--html (- for standard output) the board is drawn as one self-contained page:\n"
         "the channel grid, a bit-field diagram per written register and the sequences as\n"
-        "lanes per ingress unit.",
+        "lanes per ingress unit. --json prints the state as one JSON document (registers,\n"
+        "units with their channels and masks, mailboxes, errors); with --html FILE the\n"
+        "page is written too, and --html - is refused, as standard output holds the JSON.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
     setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",
              "tarvo simulate examples/board.json --html board.html",
+             "tarvo simulate examples/board.json --json",
              "tarvo reset examples/board.json > reset.hex && \\\n"
              "      tarvo simulate --sequence reset.hex",
              "tarvo configure examples/board.json --out configure.bin && \\\n"

@@ -405,7 +405,7 @@ std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& p
     return {one.valueOffset(), one.keyOffset()};
 }
 
-std::string JsonDocument::positionText(std::size_t offset) const {
+TextPosition JsonDocument::positionAt(std::size_t offset) const {
     if (offset > text_.size())
         offset = text_.size();
     std::size_t line = 1;
@@ -416,12 +416,16 @@ std::string JsonDocument::positionText(std::size_t offset) const {
         ++line;
         lineStart = i + 1;
     }
-    const std::size_t column = offset - lineStart + 1;
+    return {line, offset - lineStart + 1};
+}
+
+std::string JsonDocument::positionText(std::size_t offset) const {
+    const TextPosition at = positionAt(offset);
     if (source_.isFile)
-        return fmt::format("{}:{}:{}", source_.name, line, column);
-    if (line == 1)
-        return fmt::format("{}, column {}", source_.name, column);
-    return fmt::format("{}, line {}, column {}", source_.name, line, column);
+        return fmt::format("{}:{}:{}", source_.name, at.line, at.column);
+    if (at.line == 1)
+        return fmt::format("{}, column {}", source_.name, at.column);
+    return fmt::format("{}, line {}, column {}", source_.name, at.line, at.column);
 }
 
 std::string JsonDocument::where(const std::string& pointer) const {
@@ -429,6 +433,15 @@ std::string JsonDocument::where(const std::string& pointer) const {
         return source_.name;
     const std::size_t at = offsetsOf(pointer).first;
     return at == std::string::npos ? source_.name : positionText(at);
+}
+
+std::optional<TextPosition> JsonDocument::position(const std::string& pointer) const {
+    if (pointer.empty())
+        return std::nullopt;
+    const std::size_t at = offsetsOf(pointer).first;
+    if (at == std::string::npos)
+        return std::nullopt;
+    return positionAt(at);
 }
 
 std::string JsonDocument::whereKey(const std::string& pointer) const {

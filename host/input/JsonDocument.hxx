@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ using Json = nlohmann::ordered_json;
 // Nesting deeper than this is refused, so that no input can exhaust the stack of the readers
 // that walk the tree.
 constexpr std::size_t kMaxJsonDepth = 64;
+
+// A place in a JSON text, both counted from 1.
+struct TextPosition {
+    std::size_t line = 1;
+    std::size_t column = 1;
+};
 
 // Where a JSON text came from. A file names positions as "path:LINE:COLUMN"; a piece of the
 // command line or of standard input ("argument 2", "line 3") as "argument 2, column 5".
@@ -39,6 +46,10 @@ class JsonDocument {
     // source; the source name alone for the root value or a pointer that names nothing.
     std::string where(const std::string& pointer) const;
 
+    // The line and column where the value at pointer starts; nothing for the root value or a
+    // pointer that names nothing.
+    std::optional<TextPosition> position(const std::string& pointer) const;
+
     // The position of the key of the member at pointer; where(pointer) when it is no member.
     std::string whereKey(const std::string& pointer) const;
 
@@ -56,6 +67,7 @@ class JsonDocument {
     // After this many places found one reading each, the next reading notes all of them.
     static constexpr unsigned kLookupsBeforeMapping = 2;
 
+    TextPosition positionAt(std::size_t offset) const;
     std::string positionText(std::size_t offset) const;
     // Feeds the text to handler again, with cursor_ following the parser.
     template <class Handler>

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "egress/EgressKeys.hxx"
@@ -285,12 +286,20 @@ class Checker {
   private:
     void add(const std::string& where, std::string message) {
         findings_.push_back(
-            {fmt::format("{}: {}", file_, where), std::move(message), where, pointer_});
+            {fmt::format("{}: {}", file_, where), std::move(message), where, pointer_, element_});
     }
 
-    // The row of a table that the findings added next are about, as a JSON pointer.
-    void at(const char* table, std::size_t position) {
+    // The row of a table that the findings added next are about, as a JSON pointer, and its
+    // element.
+    void at(const char* table, std::size_t position, const std::string& element) {
         pointer_ = childPointer(childPointer("", table), position - 1);
+        element_ = element;
+    }
+
+    // A part of the board file that is no row of a table.
+    void atPart(const char* pointer) {
+        pointer_ = pointer;
+        element_.clear();
     }
 
     void checkMode() {
@@ -298,7 +307,7 @@ class Checker {
             return;
         if (!equalsIgnoringCase(trimmed(board_.mode), tarvo::kAliceModeText))
             return;
-        pointer_ = "/mode";
+        atPart("/mode");
         add("mode", fmt::format("mode {} is not exactly {}, so the board is configured "
                                 "without ALICE mode",
                                 inQuotes(board_.mode), inQuotes(tarvo::kAliceModeText)));
@@ -310,7 +319,7 @@ class Checker {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const SettingsRow& row = rows[i];
             const std::string where = fmt::format("{} row {}", table, positionOf(row.index, i));
-            at(table, positionOf(row.index, i));
+            at(table, positionOf(row.index, i), row.element);
             const std::size_t dot = row.element.rfind('.');
             if (dot == std::string::npos) {
                 add(where, fmt::format("element {} has no '.', so it matches no {} key and the "
@@ -453,7 +462,7 @@ class Checker {
             const EnableRow& row = board_.enables[i];
             const std::size_t pos = positionOf(row.index, i);
             const std::string where = fmt::format("enable row {}", pos);
-            at("enable", pos);
+            at("enable", pos, row.element);
             const ChannelRef c = readEnableElement(row.element);
             if (c.assigned < tarvo::kEnableElementFields) {
                 add(where, fmt::format("element {} names no channel (it must begin with "
@@ -493,7 +502,7 @@ class Checker {
         for (std::size_t i = 0; i < board_.masks.size(); ++i) {
             const MaskRow& row = board_.masks[i];
             const std::string where = fmt::format("mask row {}", positionOf(row.index, i));
-            at("mask", positionOf(row.index, i));
+            at("mask", positionOf(row.index, i), row.element);
             for (const std::string& text : row.masks) {
                 const MaskText m = readMaskText(text);
                 if (m.assigned < tarvo::kMaskTextFields) {
@@ -539,7 +548,7 @@ class Checker {
         if (records <= tarvo::kMaxRecords)
             return;
         // The rows that make the sequence grow: the masks, or else the enables.
-        pointer_ = board_.masks.empty() ? "/enable" : "/mask";
+        atPart(board_.masks.empty() ? "/enable" : "/mask");
         add("configure sequence",
             fmt::format("the configure sequence would hold {} records, more than the {} that its "
                         "one-byte count can express, so the library refuses to build it",
@@ -549,7 +558,7 @@ class Checker {
     void checkProm() {
         if (!board_.hasProm)
             return;
-        pointer_ = "/prom";
+        atPart("/prom");
         if (board_.prom.size() != tarvo::kPromBytes) {
             add("prom", fmt::format("the PROM holds {} bytes, not {}, so the library refuses the "
                                     "reset sequence",
@@ -566,6 +575,7 @@ class Checker {
 
     const BoardFile& board_;
     std::string pointer_;  // where in the board file the next finding is
+    std::string element_;  // the element of the row at pointer_, if it is a row
     std::string file_;
     std::vector<Finding> findings_;
 };
@@ -606,12 +616,20 @@ std::vector<Finding> checkBoard(const BoardFile& board) {
     return Checker(board).run();
 }
 
+FindingPosition findingPosition(const BoardFile& board, const Finding& finding) {
+    FindingPosition out;
+    out.file = board.path.empty() ? "board" : shownPath(board.path);
+    if (!board.document)
+        return out;
+    out.file = board.document->source().name;
+    if (const std::optional<TextPosition> at = board.document->position(finding.pointer))
+        out.at = *at;
+    return out;
+}
+
 std::string findingPlace(const BoardFile& board, const Finding& finding) {
-    const std::string file = board.path.empty() ? "board" : shownPath(board.path);
-    if (!board.document || finding.pointer.empty())
-        return file + ":1:1";
-    const std::string place = board.document->where(finding.pointer);
-    return place == board.document->source().name ? file + ":1:1" : place;
+    const FindingPosition p = findingPosition(board, finding);
+    return fmt::format("{}:{}:{}", p.file, p.at.line, p.at.column);
 }
 
 bool isConfigureFinding(const Finding& finding) {

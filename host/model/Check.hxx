@@ -16,9 +16,18 @@ struct Finding {
     std::string message;  // one sentence
     std::string row;      // the row alone: "channel row 3"
     std::string pointer;  // the JSON pointer of what causes it in the board file: "/channel/2"
+    std::string element;  // the row's element (".Ingress.Settings.Enable"); empty for no row
 };
 
-// The place of a finding as "FILE:LINE:COL", from the board's own document when it has one.
+// Where a finding is: the file as messages name it, and the line and column of its row (1:1
+// when the board has no document or the finding no row in it).
+struct FindingPosition {
+    std::string file;
+    TextPosition at;
+};
+FindingPosition findingPosition(const BoardFile& board, const Finding& finding);
+
+// The place of a finding as "FILE:LINE:COL", from findingPosition.
 std::string findingPlace(const BoardFile& board, const Finding& finding);
 
 // True when the finding is about a part of the board file that the configure call reads (the

@@ -37,6 +37,40 @@ std::string channelText(unsigned ch) {
     return fmt::format("channel {}, which does not exist", ch);
 }
 
+// What a mailbox word means to the unit that reads it.
+std::string interpret(const mailbox::Word& m) {
+    const std::string extra = m.reserved ? fmt::format(" reserved=0x{:04X}", m.reserved) : "";
+    switch (m.role) {
+        case mailbox::Role::ChannelControlCommand:
+            return fmt::format("command channel control, {}{}", channelText(m.channel), extra);
+        case mailbox::Role::PixelMaskCommand:
+            return fmt::format("command pixel mask, {}{}", channelText(m.channel), extra);
+        case mailbox::Role::UnknownCommand:
+            return fmt::format("command of unknown type {}, {}{}", m.type, channelText(m.channel),
+                               extra);
+        case mailbox::Role::ChannelWord: {
+            const std::string flags = describeWord(channel_ctl_t::id, m.word);
+            return fmt::format("control word for {}: {}", channelText(m.channel),
+                               flags.empty() ? "no flags" : flags);
+        }
+        case mailbox::Role::MaskData:
+            return fmt::format("pixel mask address 0x{:03X} pattern 0x{:X}", m.address, m.pattern);
+        case mailbox::Role::MaskEnd:
+            if (m.address == 0 && m.pattern == 0)
+                return "end of pixel masks";
+            return fmt::format("end of pixel masks, with address 0x{:03X} pattern 0x{:X}",
+                               m.address, m.pattern);
+        case mailbox::Role::AfterUnknown:
+            return "word after a command of unknown type";
+    }
+    return {};
+}
+
+std::string mailboxWriteText(const MailboxWrite& write) {
+    const std::string who = write.broadcast ? "all units" : fmt::format("unit {}", write.unit);
+    return fmt::format("{}: {}", who, interpret(write.word));
+}
+
 // Follows the mailbox protocol of each unit as writes of the ingress control word and of the
 // mailbox arrive.
 class MailboxReader {
@@ -52,15 +86,15 @@ class MailboxReader {
         forTargets([](mailbox::Parser& p) { p = mailbox::Parser{}; });
     }
 
-    // A write of the mailbox: what the word means to the selected unit.
-    std::string word(std::uint16_t w) {
-        const bool all = ingress_ctl_t::cfg_broadcast::get(ctl_) != 0;
-        const unsigned target = ingress_ctl_t::cfg_target::get(ctl_);
-        const std::string who = all ? "all units" : fmt::format("unit {}", target);
-        mailbox::Parser next = parsers_[target];
-        const std::string meaning = interpret(next.next(w));
+    // A write of the mailbox: what the word is to the selected unit.
+    MailboxWrite word(std::uint16_t w) {
+        MailboxWrite out;
+        out.broadcast = ingress_ctl_t::cfg_broadcast::get(ctl_) != 0;
+        out.unit = ingress_ctl_t::cfg_target::get(ctl_);
+        mailbox::Parser next = parsers_[out.unit];
+        out.word = next.next(w);
         forTargets([&](mailbox::Parser& p) { p = next; });
-        return fmt::format("{}: {}", who, meaning);
+        return out;
     }
 
   private:
@@ -74,41 +108,14 @@ class MailboxReader {
         f(parsers_[ingress_ctl_t::cfg_target::get(ctl_)]);
     }
 
-    static std::string interpret(const mailbox::Word& m) {
-        const std::string extra = m.reserved ? fmt::format(" reserved=0x{:04X}", m.reserved) : "";
-        switch (m.role) {
-            case mailbox::Role::ChannelControlCommand:
-                return fmt::format("command channel control, {}{}", channelText(m.channel), extra);
-            case mailbox::Role::PixelMaskCommand:
-                return fmt::format("command pixel mask, {}{}", channelText(m.channel), extra);
-            case mailbox::Role::UnknownCommand:
-                return fmt::format("command of unknown type {}, {}{}", m.type,
-                                   channelText(m.channel), extra);
-            case mailbox::Role::ChannelWord: {
-                const std::string flags = describeWord(channel_ctl_t::id, m.word);
-                return fmt::format("control word for {}: {}", channelText(m.channel),
-                                   flags.empty() ? "no flags" : flags);
-            }
-            case mailbox::Role::MaskData:
-                return fmt::format("pixel mask address 0x{:03X} pattern 0x{:X}", m.address,
-                                   m.pattern);
-            case mailbox::Role::MaskEnd:
-                if (m.address == 0 && m.pattern == 0)
-                    return "end of pixel masks";
-                return fmt::format("end of pixel masks, with address 0x{:03X} pattern 0x{:X}",
-                                   m.address, m.pattern);
-            case mailbox::Role::AfterUnknown:
-                return "word after a command of unknown type";
-        }
-        return {};
-    }
-
     std::uint16_t ctl_ = 0;
     std::array<mailbox::Parser, tarvo::kIngressUnits> parsers_{};
 };
 
-// The meaning of one record's value; `dump` holds the register values of a reset dump.
-std::string describeRecord(const Record& r, const std::uint8_t* dump, MailboxReader& mailbox) {
+// The meaning of one record's value; `dump` holds the register values of a reset dump. A write
+// of the mailbox is also kept as what it is to the units, in `write`.
+std::string describeRecord(const Record& r, const std::uint8_t* dump, MailboxReader& mailbox,
+                           std::optional<MailboxWrite>& write) {
     const RegisterDesc* d = tarvo::findRegister(r.reg);
     if (!d)
         return "not in the register map";
@@ -136,7 +143,8 @@ std::string describeRecord(const Record& r, const std::uint8_t* dump, MailboxRea
                 mailbox.control(r.value);
             return describeWord(d->word, r.value);
         case RegisterKind::Mailbox:
-            return mailbox.word(r.value);
+            write = mailbox.word(r.value);
+            return mailboxWriteText(*write);
         case RegisterKind::Number32: {
             if (part != 0)
                 return fmt::format("{} bits 16-31", d->name);
@@ -258,10 +266,10 @@ std::string ipText(const std::uint8_t* b) {
 
 namespace {
 
-// Walks a sequence's report in order: its two head lines, then one row per record (with the
-// line that shows it), then its errors; each goes to its handler as it is made.
-template <class Line, class Row, class Error>
-void walkReport(const std::vector<std::uint8_t>& bytes, Line&& line, Row&& row, Error&& error) {
+// Walks a sequence in order: its header, then one row per record, then its errors; each goes
+// to its handler as it is made.
+template <class Head, class Row, class Error>
+void walkReport(const std::vector<std::uint8_t>& bytes, Head&& head, Row&& row, Error&& error) {
     const std::size_t records = recordCount(bytes);
     bool resetDump = records == kEgressRegisters;
     for (std::size_t i = 0; resetDump && i < records; ++i)
@@ -272,28 +280,16 @@ void walkReport(const std::vector<std::uint8_t>& bytes, Line&& line, Row&& row, 
         dump[2 * r.reg] = static_cast<std::uint8_t>(r.value & 0xFF);
         dump[2 * r.reg + 1] = static_cast<std::uint8_t>(r.value >> 8);
     }
-    const unsigned count = bytes.size() < kHeaderBytes ? 0 : bytes[0];
-    line(fmt::format("header: count {}, {} records in {} bytes{}", count, records, bytes.size(),
-                     resetDump
-                         ? fmt::format(" (a reset dump of registers 0 to {})", kEgressRegisters - 1)
-                         : ""),
-         resetDump);
-    line(fmt::format("{:>4} {:>6} {:>4}  {:<16}  {:<6}  {}", "#", "offset", "reg", "name", "value",
-                     "fields"),
-         resetDump);
+    head(DecodedHeader{bytes.size() < kHeaderBytes ? 0u : bytes[0], records, bytes.size(),
+                       resetDump});
     MailboxReader mailbox;
     for (std::size_t i = 0; i < records; ++i) {
         DecodedRecord d;
         d.record = recordAt(bytes, i);
-        const Record& r = d.record;
-        const std::string_view name = registerName(r.reg);
+        const std::string_view name = registerName(d.record.reg);
         d.name = name.empty() ? "?" : std::string(name);
-        d.fields = describeRecord(r, resetDump ? dump.data() : nullptr, mailbox);
-        std::string text = fmt::format("{:>4} {:>6} {:>4}  {:<16}  0x{:04X}  {}", r.number,
-                                       r.offset, r.reg, d.name, r.value, d.fields);
-        while (!text.empty() && text.back() == ' ')
-            text.pop_back();
-        row(std::move(d), std::move(text));
+        d.fields = describeRecord(d.record, resetDump ? dump.data() : nullptr, mailbox, d.mailbox);
+        row(std::move(d));
     }
     framingFaults(bytes, error);
     for (std::size_t i = 0; i < records; ++i) {
@@ -307,18 +303,59 @@ void walkReport(const std::vector<std::uint8_t>& bytes, Line&& line, Row&& row, 
     }
 }
 
+// The header line and the column titles of the text report.
+template <class Line>
+void headLines(const DecodedHeader& h, Line&& line) {
+    line(fmt::format("header: count {}, {} records in {} bytes{}", h.count, h.records, h.bytes,
+                     h.resetDump
+                         ? fmt::format(" (a reset dump of registers 0 to {})", kEgressRegisters - 1)
+                         : ""));
+    line(fmt::format("{:>4} {:>6} {:>4}  {:<16}  {:<6}  {}", "#", "offset", "reg", "name", "value",
+                     "fields"));
+}
+
+// A record's row of the text report.
+std::string rowText(const DecodedRecord& d) {
+    const Record& r = d.record;
+    std::string text = fmt::format("{:>4} {:>6} {:>4}  {:<16}  0x{:04X}  {}", r.number, r.offset,
+                                   r.reg, d.name, r.value, d.fields);
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 }  // namespace
+
+std::string_view mailboxRoleName(mailbox::Role role) {
+    switch (role) {
+        case mailbox::Role::ChannelControlCommand:
+            return "channel control command";
+        case mailbox::Role::ChannelWord:
+            return "channel control word";
+        case mailbox::Role::PixelMaskCommand:
+            return "pixel mask command";
+        case mailbox::Role::MaskData:
+            return "pixel mask";
+        case mailbox::Role::MaskEnd:
+            return "end of pixel masks";
+        case mailbox::Role::UnknownCommand:
+            return "unknown command";
+        case mailbox::Role::AfterUnknown:
+            return "after an unknown command";
+    }
+    return {};
+}
 
 Decoded decodeSequence(const std::vector<std::uint8_t>& bytes) {
     Decoded d;
     walkReport(
         bytes,
-        [&d](const std::string& text, bool resetDump) {
-            d.text += text + '\n';
-            d.resetDump = resetDump;
+        [&d](const DecodedHeader& h) {
+            d.resetDump = h.resetDump;
+            headLines(h, [&d](const std::string& text) { d.text += text + '\n'; });
         },
-        [&d](DecodedRecord&& row, const std::string& text) {
-            d.text += text + '\n';
+        [&d](DecodedRecord&& row) {
+            d.text += rowText(row) + '\n';
             d.records.push_back(std::move(row));
         },
         [&d](std::string e) { d.errors.push_back(std::move(e)); });
@@ -329,11 +366,25 @@ bool streamReport(const std::vector<std::uint8_t>& bytes,
                   const std::function<void(const std::string&)>& line) {
     bool faults = false;
     walkReport(
-        bytes, [&line](const std::string& text, bool) { line(text); },
-        [&line](DecodedRecord&&, const std::string& text) { line(text); },
+        bytes, [&line](const DecodedHeader& h) { headLines(h, line); },
+        [&line](DecodedRecord&& row) { line(rowText(row)); },
         [&line, &faults](const std::string& e) {
             faults = true;
             line("error: " + e);
+        });
+    return faults;
+}
+
+bool walkDecoded(const std::vector<std::uint8_t>& bytes,
+                 const std::function<void(const DecodedHeader&)>& header,
+                 const std::function<void(const DecodedRecord&)>& record,
+                 const std::function<void(const std::string&)>& error) {
+    bool faults = false;
+    walkReport(
+        bytes, header, [&record](DecodedRecord&& row) { record(row); },
+        [&error, &faults](const std::string& e) {
+            faults = true;
+            error(e);
         });
     return faults;
 }

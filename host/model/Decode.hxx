@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "seq/MailboxCodec.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
@@ -44,12 +46,32 @@ std::string_view registerName(unsigned reg);
 std::string macText(const std::uint8_t* bytes);
 std::string ipText(const std::uint8_t* bytes);
 
+// A write of the mailbox as the units it reaches read it.
+struct MailboxWrite {
+    bool broadcast = false;  // every unit gets the word
+    unsigned unit = 0;       // the unit that cfg_target selects
+    tarvo::mailbox::Word word{tarvo::mailbox::Role::AfterUnknown, 0};  // what the word is to them
+};
+
 // One decoded record.
 struct DecodedRecord {
     Record record;
-    std::string name;    // register name, "?" outside the register map
-    std::string fields;  // what the value means
+    std::string name;                     // register name, "?" outside the register map
+    std::string fields;                   // what the value means
+    std::optional<MailboxWrite> mailbox;  // for a write of the mailbox register
 };
+
+// What the head of a decoded sequence says.
+struct DecodedHeader {
+    unsigned count = 0;       // the header's record count (0 when there is no header)
+    std::size_t records = 0;  // the complete records that follow
+    std::size_t bytes = 0;    // the length of the sequence
+    bool resetDump = false;   // one record for each register of the map, in order
+};
+
+// The name of what a mailbox word is ("channel control command", "mask end"), for people and
+// programs alike.
+std::string_view mailboxRoleName(tarvo::mailbox::Role role);
 
 struct Decoded {
     std::string text;                    // header line, column titles, one row per record
@@ -70,5 +92,13 @@ Decoded decodeSequence(const std::vector<std::uint8_t>& bytes);
 // sequence costs no more memory than its bytes. Returns true when there was an error.
 bool streamReport(const std::vector<std::uint8_t>& bytes,
                   const std::function<void(const std::string&)>& line);
+
+// Walks a sequence as decodeSequence reads it and hands each part to its handler as it is made:
+// the header first, then every record in order, then every error. Nothing is held, as in
+// streamReport. Returns true when there was an error.
+bool walkDecoded(const std::vector<std::uint8_t>& bytes,
+                 const std::function<void(const DecodedHeader&)>& header,
+                 const std::function<void(const DecodedRecord&)>& record,
+                 const std::function<void(const std::string&)>& error);
 
 }  // namespace host

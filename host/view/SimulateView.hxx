@@ -1,0 +1,19 @@
+// The state of a simulated board for programs: one JSON document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/model/BoardSim.hxx"
+
+namespace host {
+
+// {"registers": [{"register", "count", "name", "kind", "written", "words", "value", "fields",
+// "reserved"}...], "units": [{"unit", "state", "channels": [{"channel", "state", "ctl",
+// "fields", "reserved", "masks": [{"address", "pattern"}...]}...]}...], "mailboxes": [{"unit",
+// "waiting": [...]}...], "errors": [...]}. Every register field of the map in register order; a
+// register's "value" is its address text for MAC and IP addresses, its 32-bit number for a
+// number over two registers, else the word of its first register.
+std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors);
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// The pieces that the JSON documents share: a word's fields by name, and a document as text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/input/JsonDocument.hxx"
+#include "seq/BoardDescription.hxx"
+
+namespace host {
+
+// Every field of the word by name, in bit order, with its value in `value`:
+// {"inhb": 0, "mode": 1, ...}.
+Json wordFieldsJson(const tarvo::WordDesc& word, std::uint16_t value);
+
+// The bits of value that no field of the word covers.
+std::uint16_t reservedBits(const tarvo::WordDesc& word, std::uint16_t value);
+
+// "0x06D9".
+std::string hexWord(std::uint16_t value);
+
+// A document as it is printed: indented by two blanks, ending in a line break.
+std::string documentText(const Json& document);
+
+// A value on one line, as the lines of a streamed document hold it.
+std::string lineText(const Json& value);
+
+}  // namespace host
