@@ -71,9 +71,9 @@ Verb setupDecode(CLI::App& app, const GlobalOptions&) {
         "{}) are read as the commands they form. The bytes come from the HEX arguments or\n"
         "from standard input (hex text, or raw bytes with --binary). A broken sequence (a\n"
         "count that disagrees with the length, a truncated record, a non-zero padding\n"
-        "byte) is reported with its byte offset and makes the exit status 1. --json prints\n"
-        "the same as one JSON document: header, records (register number and name, value,\n"
-        "fields by name, the mailbox command) and errors.",
+        "byte) is reported with its byte offset and makes the exit status 1. --json\n"
+        "prints the same as one JSON document: header, records (register number and name,\n"
+        "value, fields by name, the mailbox command) and errors.",
         tarvo::kRegIngressMbx);
     setHelp(*cmd, about,
             {"tarvo decode 01 00 0F 00 E3 01", "tarvo decode 0x01,0x00 0F00 E301",
