@@ -48,9 +48,9 @@ std::string versionText(const GlobalOptions& global) {
     return text;
 }
 
-// The verb of a command line: its first word that is no option nor the value of --library;
-// empty when there is none.
-std::string verbWord(int argc, char** argv) {
+// Where the verb of a command line stands: its first word that is no option nor the value of
+// --library; 0 when there is none.
+int verbIndex(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--library") {
@@ -58,9 +58,9 @@ std::string verbWord(int argc, char** argv) {
             continue;
         }
         if (!arg.empty() && arg[0] != '-')
-            return arg;
+            return i;
     }
-    return "";
+    return 0;
 }
 
 std::vector<std::string> verbNames(const CLI::App& app) {
@@ -68,16 +68,6 @@ std::vector<std::string> verbNames(const CLI::App& app) {
     for (const CLI::App* sub : app.get_subcommands({}))
         names.push_back(sub->get_name());
     return names;
-}
-
-void requireKnownVerb(const CLI::App& app, const std::string& verb) {
-    const std::vector<std::string> names = verbNames(app);
-    if (verb.empty() || std::find(names.begin(), names.end(), verb) != names.end())
-        return;
-    const std::string nearest = didYouMean(verb, names);
-    throw InputError(fmt::format("unknown verb {}{}; expected one of {}.", inQuotes(verb),
-                                 nearest.empty() ? "" : " (did you mean " + nearest + "?)",
-                                 fmt::join(names, ", ")));
 }
 
 // Every option name that a verb (or tarvo itself, for options before the verb) takes.
@@ -92,6 +82,30 @@ std::vector<std::string> optionNames(const CLI::App* command) {
         }
     }
     return names;
+}
+
+// A verb that tarvo knows. A word that is none, right after an option that tarvo does not know,
+// is most likely that option's value (a mistyped --library), so the option is named instead.
+void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
+    const int at = verbIndex(argc, argv);
+    if (at == 0)
+        return;
+    const std::string verb = argv[at];
+    const std::vector<std::string> names = verbNames(app);
+    if (std::find(names.begin(), names.end(), verb) != names.end())
+        return;
+    const std::string before = at > 1 ? argv[at - 1] : "";
+    const std::vector<std::string> options = optionNames(&app);
+    if (before.size() > 1 && before[0] == '-' &&
+        std::find(options.begin(), options.end(), before) == options.end()) {
+        const std::string nearest = didYouMean(before, options);
+        throw InputError(fmt::format("unknown option {}{} (see tarvo --help).", inQuotes(before),
+                                     nearest.empty() ? "" : ", did you mean " + nearest + "?"));
+    }
+    const std::string nearest = didYouMean(verb, names);
+    throw InputError(fmt::format("unknown verb {}{}; expected one of {}.", inQuotes(verb),
+                                 nearest.empty() ? "" : " (did you mean " + nearest + "?)",
+                                 fmt::join(names, ", ")));
 }
 
 // The sentence for a command line that CLI11 refused, pointing at the help of the verb.
@@ -170,7 +184,8 @@ int run(int argc, char** argv) {
 
     // A command line that names a verb builds only that verb's options: building all of them
     // is a large part of a short call's start-up. Help, no verb or an unknown one build all.
-    const std::string verb = verbWord(argc, argv);
+    const int verbAt = verbIndex(argc, argv);
+    const std::string verb = verbAt == 0 ? "" : argv[verbAt];
     const auto named = std::find_if(std::begin(kVerbSetups), std::end(kVerbSetups),
                                     [&verb](const VerbSetup& v) { return verb == v.name; });
     std::vector<Verb> verbs;
@@ -189,7 +204,7 @@ int run(int argc, char** argv) {
     }
 
     try {
-        requireKnownVerb(app, verb);
+        requireKnownVerb(app, argc, argv);
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0)

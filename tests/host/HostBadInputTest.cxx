@@ -184,6 +184,13 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"start", "0", "--libary", "x"},
          "unknown option \"--libary\", did you mean --library?; unexpected argument \"x\" (see "
          "tarvo start --help).\n"},
+        // a mistyped option before the verb: its value is not taken for the verb
+        {{"--libary", "x", "start", "0"},
+         "unknown option \"--libary\", did you mean --library? (see tarvo --help).\n"},
+        {{"--frobnicate", "x", "start", "0"},
+         "unknown option \"--frobnicate\" (see tarvo --help).\n"},
+        {{"--libary=x", "start", "0"},
+         "unknown option \"--libary=x\", did you mean --library? (see tarvo start --help).\n"},
         // a mistyped verb or function gets the nearest names
         {{"strat", "0"},
          "unknown verb \"strat\" (did you mean start?); expected one of call, start, stop, reset, "
