@@ -92,6 +92,10 @@ run simulate 0 "$none" simulate "$board"
 run simulate-sequences 0 "$none" simulate --binary --sequence "$work/reset.bin" \
     --sequence "$work/configure.bin"
 run check 0 "$none" check "$board"
+run configure-json 0 "$none" configure "$board" --decode --json
+run decode-json 1 "$none" decode 02 00 0F 00 E3 01 --json
+run simulate-json 0 "$none" simulate "$board" --json
+run check-json 0 "$none" check "$board" --json
 run run-script 0 "$none" run "$examples/configure-board.ctl" --datapoints "$datapoints" \
     --datapoints-out "$work/store.json"
 run missing-board 2 "$none" reset "$work/no-such-board.json"

@@ -166,7 +166,7 @@ TEST(HostJson, EveryVerbWithJsonPrintsOneDocumentWithTheValuesThatMatter) {
              const std::vector<json> masks = withRole(d, "pixel mask");
              ASSERT_EQ(masks.size(), 3u);
              const json& m = masks.at(0).at("mailbox");
-             EXPECT_EQ(m.at("units"), json({0}));
+             EXPECT_EQ(m.at("units"), json::array({0}));
              EXPECT_EQ(m.at("channel"), 3);
              EXPECT_EQ(m.at("command"), "pixel mask");
              EXPECT_EQ(m.at("fields").at("address"), 0x1A);
@@ -295,7 +295,7 @@ TEST(HostJson, WarningsStayOnStandardErrorAndStrictAndQuietStillWork) {
     EXPECT_NE(warned.err.find("tarvo: warning: " + board + ":3:5: channel row 1: "),
               std::string::npos)
         << warned.err;
-    EXPECT_NO_THROW(json::parse(warned.out)) << warned.out;
+    EXPECT_TRUE(json::accept(warned.out)) << warned.out;
 
     const Result strict = runTarvo({"configure", board, "--json", "--strict"});
     EXPECT_EQ(strict.status, 1);
@@ -304,7 +304,7 @@ TEST(HostJson, WarningsStayOnStandardErrorAndStrictAndQuietStillWork) {
     const Result quiet = runTarvo({"reset", kBoard, "--json", "-q"});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
-    EXPECT_NO_THROW(json::parse(quiet.out)) << quiet.out;
+    EXPECT_TRUE(json::accept(quiet.out)) << quiet.out;
 }
 
 // --json owns standard output: a FILE of --out or --html is written as well, and - for either
