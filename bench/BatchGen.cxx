@@ -1,6 +1,7 @@
 // Writes COUNT batch lines of one kind to standard output: the input files of the host
-// throughput runs and of the before-and-after output comparisons.
-// Usage: tarvo_batch_lines start|configure|masks COUNT
+// throughput runs and of the before-and-after output comparisons; reset writes one reset call
+// of COUNT egress rows, the large line of the memory runs.
+// Usage: tarvo_batch_lines start|configure|masks|reset COUNT
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,17 +54,19 @@ bench::Json masksLine(unsigned long i) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s start|configure|masks COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s start|configure|masks|reset COUNT\n", argv[0]);
         return 2;
     }
     const bool masks = std::strcmp(argv[1], "masks") == 0;
+    const bool reset = std::strcmp(argv[1], "reset") == 0;
     bench::Json line;
     if (std::strcmp(argv[1], "start") == 0) {
         line = bench::startLine();
     } else if (std::strcmp(argv[1], "configure") == 0) {
         line = bench::configureLine(bench::configureLarge());
-    } else if (!masks) {
-        std::fprintf(stderr, "%s: unknown kind \"%s\"; expected start, configure or masks.\n",
+    } else if (!masks && !reset) {
+        std::fprintf(stderr,
+                     "%s: unknown kind \"%s\"; expected start, configure, masks or reset.\n",
                      argv[0], argv[1]);
         return 2;
     }
@@ -72,6 +75,11 @@ int main(int argc, char** argv) {
     if (*argv[2] == '\0' || *end != '\0') {
         std::fprintf(stderr, "%s: COUNT \"%s\" is not a number.\n", argv[0], argv[2]);
         return 2;
+    }
+    if (reset) {
+        const std::string text = bench::resetLine(bench::resetRows(count)).dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
     }
     const std::string fixed = line.dump() + "\n";
     for (unsigned long i = 0; i < count; ++i) {

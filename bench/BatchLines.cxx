@@ -37,6 +37,17 @@ Json configureLine(const ConfigureInput& in) {
     return Json::array({"oxTarvoExt_makeConfigureSequence", tab, enbtab, masktab, in.mode});
 }
 
+Json resetLine(const ResetInput& in) {
+    Json tab = withHeader();
+    for (const SettingsRow& r : in.egress) {
+        tab.push_back(Json::array({dpe(r.element), any(r.value), any(Json::array({r.format}))}));
+    }
+    Json prom = Json::array();
+    for (const std::uint8_t b : in.prom)
+        prom.push_back(Json{{"char", b}});
+    return Json::array({"oxTarvoExt_makeResetSequence", tab, prom});
+}
+
 std::string elementOf(const std::string& name) {
     const std::size_t colon = name.find(':');
     const std::size_t dot = name.find('.', colon == std::string::npos ? 0 : colon + 1);

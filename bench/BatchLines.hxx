@@ -14,6 +14,8 @@ Json startLine();
 // A configure call with the tables of in, as a host writes them: row 1 a header row, then rows
 // of {"any": {"dpe": ...}}, {"any": value} and, in settings tables, {"any": [format]}.
 Json configureLine(const ConfigureInput& in);
+// A reset call with the egress table of in and its PROM as chars.
+Json resetLine(const ResetInput& in);
 
 // The element path of a datapoint element name: from the first '.' after the datapoint name
 // ("System1:Tarvo01.Ingress.Settings.Enable" gives ".Ingress.Settings.Enable").

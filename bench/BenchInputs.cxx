@@ -112,7 +112,11 @@ ResetInput resetWorkedExample() {
 }
 
 ResetInput reset200Rows() {
-    return {repeated(kEgressRows, 200), kProm};
+    return resetRows(200);
+}
+
+ResetInput resetRows(std::size_t rows) {
+    return {repeated(kEgressRows, rows), kProm};
 }
 
 DynVar* settingsTable(const std::vector<SettingsRow>& rows) {

@@ -54,6 +54,8 @@ ResetInput resetWorkedExample();
 // An egress settings table of 200 data rows (every key and some unknown ones, repeated) with the
 // PROM of the worked example.
 ResetInput reset200Rows();
+// The same rows repeated to rows data rows, with the same PROM: the large lines of the memory runs.
+ResetInput resetRows(std::size_t rows);
 
 // The system and datapoint numbers that the identifiers of the value-object tables carry, and
 // the names a host writes them with.
