@@ -158,6 +158,10 @@ int runBatch(Library& lib) {
     auto reader = std::make_unique<LineReader>(STDIN_FILENO, out);
     std::string line;
     std::size_t number = 0;
+    Call call;
+    // The row of the function the last good line named: a batch mostly names one.
+    std::string lastFunction;
+    int lastRow = -1;
     for (LineReader::Result r; (r = reader->next(line)) != LineReader::Result::End;) {
         ++number;
         if (r == LineReader::Result::TooLong) {
@@ -176,9 +180,12 @@ int runBatch(Library& lib) {
         const std::size_t lineStart = result.size();
         // A good line is read straight into values; any other is read again by the reader that
         // names its fault.
-        Call call;
         if (fast.read(line, call)) {
-            const int row = lib.findFunction(call.function);
+            if (call.function != lastFunction) {
+                lastRow = lib.findFunction(call.function);
+                lastFunction = call.function;
+            }
+            const int row = lastRow;
             if (row >= 0) {
                 appendValue(result,
                             lib.call(static_cast<PVSSulong>(row), std::move(call.args)).get());

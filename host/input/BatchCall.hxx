@@ -2,14 +2,16 @@
 #pragma once
 
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "host/input/Call.hxx"
 
 namespace host {
 
-// Reads batch lines with one parser that keeps its buffers from line to line.
+// The buffers a reader keeps from line to line.
+struct BatchReaderState;
+
+// Reads batch lines in one pass over the text, keeping its buffers from line to line.
 class BatchCallReader {
   public:
     BatchCallReader();
@@ -18,17 +20,16 @@ class BatchCallReader {
     BatchCallReader& operator=(const BatchCallReader&) = delete;
 
     // Reads line as a call into call, with the values readValue would make for it and the
-    // datapoint elements defined in the same order. Returns false, having defined no element
-    // that readValue would not define too, for a line with anything readValue would refuse or
-    // that this reader does
-    // not take on (a NUL, nesting near the limit, integers beyond 64 bits, ...): the
-    // caller then reads it with JsonDocument and readValue, which name the fault. line may
-    // grow in capacity: the parser reads a little past the end of the text.
-    bool read(std::string& line, Call& call);
+    // datapoint elements defined in the same order; call's buffers are reused. Returns false,
+    // with call's arguments cleared and no element defined that readValue would not define
+    // too, for a line with anything readValue would refuse or that this reader does not take
+    // on (escapes and bytes beyond ASCII in texts, numbers with a fraction or exponent, nesting
+    // near the limit, integers beyond 32 bits, ...): the caller then reads it with
+    // JsonDocument and readValue, which read those or name the fault.
+    bool read(std::string_view line, Call& call);
 
   private:
-    struct Parser;
-    std::unique_ptr<Parser> parser_;
+    std::unique_ptr<BatchReaderState> state_;
 };
 
 }  // namespace host

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -95,15 +96,17 @@ std::unique_ptr<Variable> readObject(const JsonDocument& doc, const Json& node,
 
 }  // namespace
 
-std::unique_ptr<DynVar> arrayOf(std::vector<std::unique_ptr<Variable>> items) {
-    VariableType type = items.empty() || isDynType(items[0]->isA()) ? NOTYPE_VAR : items[0]->isA();
-    for (const auto& item : items) {
-        if (item->isA() != type)
+std::unique_ptr<DynVar> arrayOf(std::unique_ptr<Variable>* begin, std::unique_ptr<Variable>* end) {
+    VariableType type = begin == end || isDynType((*begin)->isA()) ? NOTYPE_VAR : (*begin)->isA();
+    for (auto* item = begin; item != end; ++item) {
+        if ((*item)->isA() != type)
             type = NOTYPE_VAR;
     }
     auto dv = std::make_unique<DynVar>(type);
-    for (auto& item : items)
-        dv->append(item.release());
+    if (begin != end)
+        dv->reserve(static_cast<std::size_t>(end - begin));
+    for (auto* item = begin; item != end; ++item)
+        dv->append(item->release());
     return dv;
 }
 
@@ -221,6 +224,42 @@ struct CharTexts {
 };
 constexpr CharTexts kCharTexts;
 
+bool isChar(const Variable* v) {
+    return v && v->isA() == CHAR_VAR;
+}
+
+// The items are written in one pass into room made for chars, the longest of which is a whole
+// table entry and a comma: each char copies its whole entry and the next text starts where its
+// own ends. Any other item gives the room back, is appended, and room is made again.
+void appendList(std::string& out, const DynVar& dv) {
+    constexpr std::size_t kRoom = 1 + sizeof(CharText::bytes);
+    const PVSSulong n = dv.getArrayLength();
+    out += '[';
+    std::size_t at = out.size();
+    out.resize(at + n * kRoom);
+    char* w = &out[at];
+    for (PVSSulong i = 1; i <= n; ++i) {
+        const Variable* item = dv[i];
+        if (isChar(item)) {
+            if (i > 1)
+                *w++ = ',';
+            const CharText& text = kCharTexts.texts[static_cast<const CharVar*>(item)->getValue()];
+            std::memcpy(w, text.bytes, sizeof text.bytes);
+            w += text.size;
+            continue;
+        }
+        out.resize(static_cast<std::size_t>(w - out.data()));
+        if (i > 1)
+            out += ',';
+        appendValue(out, item);
+        at = out.size();
+        out.resize(at + (n - i) * kRoom);
+        w = &out[at];
+    }
+    out.resize(static_cast<std::size_t>(w - out.data()));
+    out += ']';
+}
+
 void appendDecimal(std::string& out, std::int32_t value) {
     char digits[12];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -239,14 +278,7 @@ void appendValue(std::string& out, const Variable* v) {
     }
     const VariableType type = v->isA();
     if (isDynType(type)) {
-        const auto& dv = *static_cast<const DynVar*>(v);
-        out += '[';
-        for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i) {
-            if (i > 1)
-                out += ',';
-            appendValue(out, dv[i]);
-        }
-        out += ']';
+        appendList(out, *static_cast<const DynVar*>(v));
         return;
     }
     switch (type) {

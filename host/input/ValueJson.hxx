@@ -26,11 +26,16 @@ inline std::unique_ptr<Variable> readValue(const JsonDocument& doc) {
     return readValue(doc, doc.root(), "");
 }
 
-// The value JSON of v on one line, without blanks; "null" for no value.
-// The array of items, which it takes over; its element type is the one type all items share,
-// unless that is an array type (then, and for mixed or no items, NOTYPE_VAR).
-std::unique_ptr<DynVar> arrayOf(std::vector<std::unique_ptr<Variable>> items);
+// The array of the items in [begin, end), which it takes over (leaving them null); its element
+// type is the one type all items share, unless that is an array type (then, and for mixed or no
+// items, NOTYPE_VAR).
+std::unique_ptr<DynVar> arrayOf(std::unique_ptr<Variable>* begin, std::unique_ptr<Variable>* end);
+// The same for all of items.
+inline std::unique_ptr<DynVar> arrayOf(std::vector<std::unique_ptr<Variable>> items) {
+    return arrayOf(items.data(), items.data() + items.size());
+}
 
+// The value JSON of v on one line, without blanks; "null" for no value.
 std::string printValue(const Variable* v);
 // The same, appended to out.
 void appendValue(std::string& out, const Variable* v);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 #include <ConstExpr.hxx>
 #include <ExprList.hxx>
@@ -134,19 +135,25 @@ PVSSulong Library::functionRow(const std::string& name) {
     throw InputError(unknownFunction(name));
 }
 
-std::unique_ptr<const Variable> Library::call(PVSSulong row, Args args) {
+std::unique_ptr<const Variable> Library::call(PVSSulong row, Args&& args) {
     ExprList list;
     const bool withArgs = !args.empty();
     for (auto& arg : args)
         list.append(new ConstExpr(arg.release()));
+    args.clear();
     ExecuteParamRec param;
     param.funcNum = row;
     param.args = withArgs ? &list : nullptr;
     param.thread = &thread_;
     std::unique_ptr<const Variable> result(handler().execute(param));
-    Manager::dispatch();
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // Most calls request nothing; an empty queue needs no dispatch step.
+    if (Manager::pendingAnswers() != 0)
+        Manager::dispatch();
+    // Only what the library left in the buffers needs a flush; most calls leave nothing.
+    if (__fpending(stdout) != 0)
+        std::fflush(stdout);
+    if (__fpending(stderr) != 0)
+        std::fflush(stderr);
     return result;
 }
 

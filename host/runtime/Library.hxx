@@ -58,7 +58,8 @@ class Library {
     // Calls the function of row with args (each becomes one constant argument expression,
     // evaluated on the host's own CTRL thread; no args means no argument list), then lets the
     // event manager deliver its queued answers. The result belongs to the caller; null: no value.
-    std::unique_ptr<const Variable> call(PVSSulong row, Args args);
+    // args is left empty, with its storage, for the caller's next call.
+    std::unique_ptr<const Variable> call(PVSSulong row, Args&& args);
 
     // The handler and the thread that calls run on, for a caller that builds its own argument
     // lists (tarvo run). Throws InputError as call does when there is no handler.

@@ -53,17 +53,24 @@ TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
     } rows[] = {
         {R"(["f"])", true},
         {R"(["oxTarvoExt_makeStartSequence", 291])", true},
-        {R"(["f", -2147483648, 2147483647, -0, 0])", true},  // int32 ends, minus zero
-        {R"(["f", 2147483648])", false},                     // beyond 32 bits
+        {R"(["f", -2147483648, 2147483647, 0, -7])", true},  // int32 ends
+        {R"(["f", -0])", false},                             // minus zero
+        {R"(["f", -01])", false},                            // a leading zero
+        {R"(["f", -])", false},
+        {R"(["f", 1,])", false},          // a comma before the end
+        {R"(["f", 2147483648])", false},  // beyond 32 bits
         {R"(["f", -2147483649])", false},
-        {R"(["f", 18446744073709551615])", false},                // 64 bits unsigned
-        {R"(["f", 99999999999999999999999])", false},             // beyond 64 bits
-        {R"(["f", 2.5, -0.0, 1e300, 1E-7, 5e-324, 1.0])", true},  // floats, exact as read
-        {R"(["f", 1e999])", false},                               // overflows a double
-        {R"(["f", "TRUE", "", "a\"b\\c\n\t", "\u00e9\ud83d\ude00"])", true},  // escapes
-        {R"(["f", "\udc00"])", false},                                        // a lone surrogate
-        {R"(["f", true, false, null])", true},  // no value as argument
-        {R"(["f", [null]])", false},            // null in an array
+        {R"(["f", 18446744073709551615])", false},                 // 64 bits unsigned
+        {R"(["f", 99999999999999999999999])", false},              // beyond 64 bits
+        {R"(["f", 2.5, -0.0, 1e300, 1E-7, 5e-324, 1.0])", false},  // floats: the tree reader
+        {R"(["f", 1e999])", false},                                // overflows a double
+        {"[\"f\", \"TRUE\", \"\", \"~ \x7f\"]", true},             // printable ASCII and DEL
+        {R"(["f", "a\"b\\c\n\t", "\u00e9\ud83d\ude00"])", false},  // escapes: the tree reader
+        {"[\"f\", \"caf\xc3\xa9\"]", false},                       // beyond ASCII: the same
+        {"[\"f\", \"a\tb\"]", false},                              // a control character
+        {R"(["f", "\udc00"])", false},                             // a lone surrogate
+        {R"(["f", true, false, null])", true},                     // no value as argument
+        {R"(["f", [null]])", false},                               // null in an array
         {R"(["f", [], [1, 2], [1, "a"], [[1], [2]], [{"char": 1}, {"char": 255}]])", true},
         {R"(["f", {"char": 256}])", false},
         {R"(["f", {"char": -1}])", false},
@@ -73,10 +80,19 @@ TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
         {R"(["f", {}])", false},
         {R"(["f", {"other": 1}])", false},
         {R"(["f", {"any": null}, {"any": [1]}, {"any": {"any": "x"}}])", true},
-        {R"(["f", {"\u0063har": 7}])", true},  // an escaped key
+        {R"(["f", {"\u0063har": 7}])", false},  // an escaped key
+        {R"(["f", {"char": 255}, {"char": 0}, { "char" : 7 }])", true},
+        {R"(["f", {"char": "1"}])", false},
+        {R"(["f", {"char"}])", false},
+        {R"(["f", {"any": 1])", false},  // an object not closed
+        {R"(["f", tru])", false},
+        {R"(["f", nul])", false},
+        {"\r\n[\t\"f\"\r,\n1 ]\t", true},  // every blank
         {R"(["f", {"dpe": "System1:Tarvo01.Ingress.Status"}, {"dpe": "Sys2:Dp.A.B"}])", true},
         {R"(["f", [{"dpe": "System1:Tarvo01.X"}, {"dpe": "A:B:C.D"}]])", false},  // bad name
         {R"(["f", {"dpe": 5}])", false},
+        // the same name again, on a later line and twice in one: kept names give the same
+        {R"(["f", [{"dpe": "Sys2:Dp.A.B"}, {"dpe": "Sys2:Dp.A.B"}]])", true},
         {R"([1, 2])", false},  // no name
         {R"([])", false},
         {R"({"f": 1})", false},
@@ -103,6 +119,20 @@ TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
             direct += " " + signature(arg.get());
         EXPECT_EQ(direct, byTree);
     }
+}
+
+// One Call serves every line: each read leaves only its own line's name and arguments.
+TEST(BatchCall, ACallReadAgainHoldsOnlyTheNewLine) {
+    host::BatchCallReader reader;
+    host::Call call;
+    ASSERT_TRUE(reader.read(R"(["first", 1, "two", [3]])", call));
+    EXPECT_EQ(call.args.size(), 3u);
+    EXPECT_FALSE(reader.read(R"(["second", 1, 2.5])", call));
+    EXPECT_TRUE(call.args.empty());
+    ASSERT_TRUE(reader.read(R"(["g", true])", call));
+    EXPECT_EQ(call.function, "g");
+    ASSERT_EQ(call.args.size(), 1u);
+    EXPECT_EQ(host::printValue(call.args[0].get()), "true");
 }
 
 }  // namespace
