@@ -100,23 +100,43 @@ class LineReader {
 
     enum class Result { Line, End, TooLong };
 
-    // The next line into line, without its '\n'.
-    Result next(std::string& line) {
-        line.clear();
+    // The next line into line, without its '\n'; line stays valid until the next call. A line
+    // that lies whole in the buffer is not copied.
+    Result next(std::string_view& line) {
+        if (pos_ != len_) {
+            const char* begin = buf_ + pos_;
+            const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', len_ - pos_));
+            if (nl) {
+                const auto n = static_cast<std::size_t>(nl - begin);
+                pos_ += n + 1;
+                line = std::string_view(begin, n);
+                return Result::Line;
+            }
+        }
+        return nextAcrossFills(line);
+    }
+
+  private:
+    // A line that the buffer ends in the middle of, gathered in long_.
+    Result nextAcrossFills(std::string_view& line) {
+        long_.clear();
         bool seen = false;  // some byte of this line, its '\n' included, was read
         for (;;) {
-            if (pos_ == len_ && !fill())
+            if (pos_ == len_ && !fill()) {
+                line = long_;
                 return seen ? Result::Line : Result::End;
+            }
             seen = true;
             const char* begin = buf_ + pos_;
             const auto* nl = static_cast<const char*>(std::memchr(begin, '\n', len_ - pos_));
             const std::size_t n = nl ? static_cast<std::size_t>(nl - begin) : len_ - pos_;
-            if (line.size() + n > kMaxLineBytes)
+            if (long_.size() + n > kMaxLineBytes)
                 return Result::TooLong;
-            line.append(begin, n);
+            long_.append(begin, n);
             pos_ += n;
             if (nl) {
                 ++pos_;
+                line = long_;
                 return Result::Line;
             }
         }
@@ -146,6 +166,7 @@ class LineReader {
     char buf_[65536];
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::string long_;
 };
 
 int runBatch(Library& lib) {
@@ -156,7 +177,7 @@ int runBatch(Library& lib) {
     ResultWriter& out = resultWriter();
     BatchCallReader fast;
     auto reader = std::make_unique<LineReader>(STDIN_FILENO, out);
-    std::string line;
+    std::string_view line;
     std::size_t number = 0;
     Call call;
     // The row of the function the last good line named: a batch mostly names one.
@@ -173,7 +194,7 @@ int runBatch(Library& lib) {
             return kExitBadInput;
         }
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
+            line.remove_suffix(1);
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
         std::string& result = out.buffer();
@@ -194,7 +215,7 @@ int runBatch(Library& lib) {
             }
         }
         try {
-            runLine(lib, line, number, result);
+            runLine(lib, std::string(line), number, result);
         } catch (const InputError& e) {
             bad = true;
             result.resize(lineStart);

@@ -94,11 +94,31 @@ class LineParser {
         return true;
     }
 
+    // Passes eight bytes at a time while none of them is a quote, a backslash, a control
+    // character or beyond ASCII; the byte loop after it looks at the rest.
+    void skipPlainBytes() {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        while (end_ - p_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p_, sizeof w);
+            const std::uint64_t quote = w ^ (kOnes * '"');
+            const std::uint64_t backslash = w ^ (kOnes * '\\');
+            // A byte has its high bit set here when it is below 0x20, or zero after the xor.
+            const std::uint64_t special =
+                (w - kOnes * 0x20) | (quote - kOnes) | (backslash - kOnes);
+            if (((special & ~w) | w) & kHigh)
+                return;
+            p_ += 8;
+        }
+    }
+
     // A text of printable ASCII without escapes, as a view into the line.
     bool string(std::string_view& out) {
         if (!take('"'))
             return false;
         const char* begin = p_;
+        skipPlainBytes();
         while (p_ != end_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
