@@ -6,7 +6,7 @@ set -euo pipefail
 # help2man makes the man page; pkgconf serves the install test; dpkg-dev and file let CPack
 # find the Debian package's dependencies.
 base=(cmake ninja-build g++ make binutils libgtest-dev libgmock-dev libbenchmark-dev
-      nlohmann-json3-dev libcli11-dev libfmt-dev libsimdjson-dev help2man pkgconf dpkg-dev file git)
+      nlohmann-json3-dev libcli11-dev libfmt-dev help2man pkgconf dpkg-dev file git)
 wanted=("$@")
 [ ${#wanted[@]} -eq 0 ] && wanted=("${base[@]}")
 
