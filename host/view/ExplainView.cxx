@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
+#include "host/view/WordJson.hxx"
 
 namespace host {
 
@@ -13,16 +13,12 @@ std::string bitsText(unsigned lo, unsigned width) {
     return width == 1 ? fmt::format("bit {}", lo) : fmt::format("bits {}-{}", lo, lo + width - 1);
 }
 
-std::string hex16(std::uint16_t v) {
-    return fmt::format("0x{:04X}", v);
-}
-
 }  // namespace
 
 std::string explainText(const Explanation& e) {
     std::string out = e.reg < 0
-                          ? fmt::format("{} {} ({})", e.name, hex16(e.value), e.value)
-                          : fmt::format("{} {} {} ({})", e.reg, e.name, hex16(e.value), e.value);
+                          ? fmt::format("{} {} ({})", e.name, hexWord(e.value), e.value)
+                          : fmt::format("{} {} {} ({})", e.reg, e.name, hexWord(e.value), e.value);
     out += e.meaning.empty() ? "\n" : ": " + e.meaning + "\n";
     if (!e.decoded.empty())
         out += "  " + e.decoded + "\n";
@@ -34,12 +30,12 @@ std::string explainText(const Explanation& e) {
                            f.value, f.meaning.empty() ? "" : "  " + f.meaning);
     }
     if (e.reserved)
-        out += fmt::format("  reserved bits set: {}\n", hex16(e.reserved));
+        out += fmt::format("  reserved bits set: {}\n", hexWord(e.reserved));
     return out;
 }
 
 std::string explainJson(const Explanation& e) {
-    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    Json fields = Json::array();
     for (const FieldValue& f : e.fields) {
         fields.push_back({{"name", f.name},
                           {"lo", f.lo},
@@ -47,16 +43,16 @@ std::string explainJson(const Explanation& e) {
                           {"value", f.value},
                           {"meaning", f.meaning}});
     }
-    nlohmann::ordered_json j;
-    j["register"] = e.reg < 0 ? nlohmann::ordered_json() : nlohmann::ordered_json(e.reg);
+    Json j;
+    j["register"] = e.reg < 0 ? Json() : Json(e.reg);
     j["name"] = e.name;
     j["meaning"] = e.meaning;
     j["value"] = e.value;
-    j["hex"] = hex16(e.value);
+    j["hex"] = hexWord(e.value);
     j["decoded"] = e.decoded;
     j["fields"] = std::move(fields);
     j["reserved"] = e.reserved;
-    return j.dump();
+    return documentText(j);
 }
 
 }  // namespace host

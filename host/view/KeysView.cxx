@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <nlohmann/json.hpp>
+
+#include "host/view/WordJson.hxx"
 
 namespace host {
 
@@ -61,16 +62,16 @@ std::string keysText(const std::vector<KeyInfo>& keys) {
 }
 
 std::string keysJson(const std::vector<KeyInfo>& keys) {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    Json out = Json::array();
     for (const KeyInfo& k : keys) {
-        nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+        Json fields = Json::array();
         for (const KeyField& f : k.fields) {
             fields.push_back({{"word", std::string(f.word)},
                               {"name", std::string(f.name)},
                               {"lo", f.lo},
                               {"width", f.width}});
         }
-        nlohmann::ordered_json row = {
+        Json row = {
             {"table", std::string(tableName(k.table))},
             {"key", std::string(k.desc->key)},
             {"kind", std::string(valueKindText(k.desc->destination))},
@@ -85,7 +86,7 @@ std::string keysJson(const std::vector<KeyInfo>& keys) {
             row["register"] = k.reg;
         out.push_back(std::move(row));
     }
-    return out.dump(2) + "\n";
+    return documentText(out);
 }
 
 }  // namespace host
