@@ -198,17 +198,19 @@ std::unique_ptr<Variable> readValue(const JsonDocument& doc, const Json& node,
 
 namespace {
 
-// The text of every char, {"char":0} to {"char":255}: a sequence is mostly chars.
+// The text of every char after a comma, ,{"char":0} to ,{"char":255}, in 16 bytes that are
+// copied whole: a sequence is mostly chars.
 struct CharText {
-    char bytes[14];
+    char bytes[15];
     std::uint8_t size;
 };
+static_assert(sizeof(CharText) == 16, "a char's text is copied as 16 bytes");
 struct CharTexts {
     CharText texts[256];
     constexpr CharTexts() : texts{} {
         for (int c = 0; c < 256; ++c) {
             CharText& t = texts[c];
-            const char head[] = "{\"char\":";
+            const char head[] = ",{\"char\":";
             std::uint8_t n = 0;
             for (const char* h = head; *h != '\0'; ++h)
                 t.bytes[n++] = *h;
@@ -228,35 +230,35 @@ bool isChar(const Variable* v) {
     return v && v->isA() == CHAR_VAR;
 }
 
-// The items are written in one pass into room made for chars, the longest of which is a whole
-// table entry and a comma: each char copies its whole entry and the next text starts where its
-// own ends. Any other item gives the room back, is appended, and room is made again.
+// Every item is written after a comma, and the first comma becomes the '['. Chars are copied
+// whole from the table into room made for all of them, each text starting where the one before
+// ends; any other item gives the room back, is appended, and room is made again.
 void appendList(std::string& out, const DynVar& dv) {
-    constexpr std::size_t kRoom = 1 + sizeof(CharText::bytes);
     const PVSSulong n = dv.getArrayLength();
-    out += '[';
-    std::size_t at = out.size();
-    out.resize(at + n * kRoom);
-    char* w = &out[at];
+    if (n == 0) {
+        out += "[]";
+        return;
+    }
+    const std::size_t first = out.size();
+    out.resize(first + n * sizeof(CharText));
+    char* __restrict w = &out[first];
     for (PVSSulong i = 1; i <= n; ++i) {
         const Variable* item = dv[i];
         if (isChar(item)) {
-            if (i > 1)
-                *w++ = ',';
             const CharText& text = kCharTexts.texts[static_cast<const CharVar*>(item)->getValue()];
-            std::memcpy(w, text.bytes, sizeof text.bytes);
+            std::memcpy(w, &text, sizeof text);
             w += text.size;
             continue;
         }
         out.resize(static_cast<std::size_t>(w - out.data()));
-        if (i > 1)
-            out += ',';
+        out += ',';
         appendValue(out, item);
-        at = out.size();
-        out.resize(at + (n - i) * kRoom);
+        const std::size_t at = out.size();
+        out.resize(at + (n - i) * sizeof(CharText));
         w = &out[at];
     }
     out.resize(static_cast<std::size_t>(w - out.data()));
+    out[first] = '[';
     out += ']';
 }
 
@@ -284,7 +286,7 @@ void appendValue(std::string& out, const Variable* v) {
     switch (type) {
         case CHAR_VAR: {
             const CharText& text = kCharTexts.texts[static_cast<const CharVar*>(v)->getValue()];
-            out.append(text.bytes, text.size);
+            out.append(text.bytes + 1, text.size - 1u);
             return;
         }
         case INTEGER_VAR:

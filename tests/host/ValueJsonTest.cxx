@@ -48,6 +48,13 @@ TEST(ValueJson, EachKindReadsToItsClassAndPrintsBackOnOneLine) {
         {"[1, 2]", DYNINTEGER_VAR, "[1,2]"},  // one element type: an array of it
         {"[{\"char\": 1}, {\"char\": 2}]", DYNCHAR_VAR, "[{\"char\":1},{\"char\":2}]"},
         {"[1, \"a\"]", DYNNOTYPE_VAR, "[1,\"a\"]"},  // mixed: no element type
+        // chars after, between and before other items, and chars in a list inside a list
+        {"[1, {\"char\": 7}, {\"char\": 200}, \"x\", {\"char\": 0}]", DYNNOTYPE_VAR,
+         "[1,{\"char\":7},{\"char\":200},\"x\",{\"char\":0}]"},
+        {"[{\"char\": 9}, [{\"char\": 10}, {\"char\": 99}], {\"any\": {\"char\": 3}}, {\"char\": "
+         "4}]",
+         DYNNOTYPE_VAR,
+         "[{\"char\":9},[{\"char\":10},{\"char\":99}],{\"any\":{\"char\":3}},{\"char\":4}]"},
         {"[[1], [2]]", DYNNOTYPE_VAR, "[[1],[2]]"},  // arrays of arrays stay arrays the walk reads
         {"null", NO_VAR, "null"},
     };
@@ -81,6 +88,22 @@ TEST(ValueJson, DpeIsKnownToTheStoreWithNonZeroNumbersAndPrintsByName) {
     const std::unique_ptr<Variable> other =
         read("{\"dpe\": \"System1:Tarvo02.Ingress.Settings.Enable\"}");
     EXPECT_NE(static_cast<const DpIdentifierVar*>(other.get())->getValue().getDp(), id.getDp());
+}
+
+// Every char alone and all of them in one list, the longest texts side by side, as the JSON
+// library writes them.
+TEST(ValueJson, EveryCharPrintsAsTheJsonLibraryWritesIt) {
+    DynVar all(CHAR_VAR);
+    host::Json expected = host::Json::array();
+    for (int c = 0; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const CharVar one(static_cast<std::uint8_t>(c));
+        const host::Json text = {{"char", c}};
+        EXPECT_EQ(host::printValue(&one), text.dump());
+        all.append(new CharVar(static_cast<std::uint8_t>(255 - c)));
+        expected.push_back(host::Json{{"char", 255 - c}});
+    }
+    EXPECT_EQ(host::printValue(&all), expected.dump());
 }
 
 TEST(ValueJson, PrinterWritesValuesTheLibraryMakes) {
