@@ -2,49 +2,13 @@
 #include "host/input/BatchCall.hxx"
 
 #include <gtest/gtest.h>
-#include <AnyTypeVar.hxx>
-#include <DynVar.hxx>
 
 #include <string>
 
-#include "host/input/InputError.hxx"
-#include "host/input/JsonDocument.hxx"
 #include "host/input/ValueJson.hxx"
+#include "tests/host/BatchReference.hxx"
 
 namespace {
-
-// The value's class at every level and its printed text: equal signatures, equal values.
-std::string signature(const Variable* v) {
-    if (!v)
-        return "none";
-    std::string s = std::to_string(v->isA()) + ":";
-    if (isDynType(v->isA())) {
-        const auto& dv = *static_cast<const DynVar*>(v);
-        s += "[";
-        for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i)
-            s += signature(dv[i]) + ",";
-        return s + "]";
-    }
-    if (v->isA() == ANYTYPE_VAR)
-        return s + "{" + signature(static_cast<const AnyTypeVar*>(v)->getVar()) + "}";
-    return s + host::printValue(v);
-}
-
-// The call as the tree reader reads it, or "refused: MESSAGE".
-std::string readByTree(const std::string& line) {
-    try {
-        const host::JsonDocument doc(line, host::JsonSource{"line 1", false});
-        const host::Json& call = doc.root();
-        if (!call.is_array() || call.empty() || !call[0].is_string())
-            return "refused: no call";
-        std::string out = call[0].get<std::string>();
-        for (std::size_t i = 1; i < call.size(); ++i)
-            out += " " + signature(host::readValue(doc, call[i], host::childPointer("", i)).get());
-        return out;
-    } catch (const host::InputError& e) {
-        return std::string("refused: ") + e.what();
-    }
-}
 
 TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
     struct Row {
@@ -110,14 +74,11 @@ TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
         std::string line = row.line;
         host::Call call;
         const bool taken = reader.read(line, call);
-        const std::string byTree = readByTree(row.line);
+        const std::string byTree = hosttest::readByTree(row.line);
         EXPECT_EQ(taken, row.taken) << byTree;
         if (!taken)
             continue;
-        std::string direct = call.function;
-        for (const auto& arg : call.args)
-            direct += " " + signature(arg.get());
-        EXPECT_EQ(direct, byTree);
+        EXPECT_EQ(hosttest::signature(call), byTree);
     }
 }
 
