@@ -11,7 +11,8 @@ namespace host {
 // The buffers a reader keeps from line to line.
 struct BatchReaderState;
 
-// Reads batch lines in one pass over the text, keeping its buffers from line to line.
+// Reads batch lines in one pass over the text, keeping its buffers from line to line, and the
+// identifiers of the names it defined: the datapoint store must not be cleared while it is used.
 class BatchCallReader {
   public:
     BatchCallReader();
