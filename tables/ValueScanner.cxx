@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tarvo {
 namespace {
@@ -477,34 +478,55 @@ bool storeInteger(const ScanTarget& t, Length length, std::uint64_t bits) {
     return true;
 }
 
-// The formats that the tables use most, "%s" and "%hu", read straight from the text: what the
-// general path does for them, without reading the format. Returns -1 for any other format.
-int scanCommon(Input in, const char* fmt, const char* fend, const ScanTarget* targets,
-               std::size_t count) {
+enum class Shortcut { None, Text, Hu };
+
+// Whether the format [fmt, fend) reads as "%s" or "%hu" up to its end or its first NUL.
+Shortcut shortcutOf(const char* fmt, const char* fend) {
     const auto length = fend - fmt;
-    const bool isS = length == 2 && fmt[0] == '%' && fmt[1] == 's';
-    const bool isHu = length == 3 && fmt[0] == '%' && fmt[1] == 'h' && fmt[2] == 'u';
-    if (!isS && !isHu)
-        return -1;
+    if (length < 2 || fmt[0] != '%')
+        return Shortcut::None;
+    if (fmt[1] == 's' && (length == 2 || fmt[2] == '\0'))
+        return Shortcut::Text;
+    if (length >= 3 && fmt[1] == 'h' && fmt[2] == 'u' && (length == 3 || fmt[3] == '\0'))
+        return Shortcut::Hu;
+    return Shortcut::None;
+}
+
+// The formats that the tables use most, "%s" and "%hu", read straight from the text: what the
+// general path does for them, without reading the format. The text's first NUL needs no search
+// first: it is neither white space nor a digit, so it stops both conversions where the general
+// path's end of text would. A text end of null stands for a NUL-terminated text (only "%s"
+// reads one, since it reads nothing but characters).
+int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t count) {
     if (count == 0 || targets == nullptr)
         return 0;
     const ScanTarget& target = targets[0];
-    if (isS ? !fitsText(target) : !fitsInteger(target))
+    if (kind == Shortcut::Text) {
+        if (!fitsText(target))
+            return 0;
+        const char* p = in.pos;
+        const char* const end = in.end;
+        while (p != end && *p != '\0' && isSpace(*p))
+            ++p;
+        std::size_t n = 0;
+        for (; n < kTextCap && p + n != end; ++n) {
+            const char c = p[n];
+            if (c == '\0' || isSpace(c))
+                break;
+            target.text[n] = c;
+        }
+        if (n == 0)
+            return 0;
+        target.text[n] = '\0';
+        return 1;
+    }
+    if (!fitsInteger(target))
         return 0;
     in.skipSpace();
-    if (isHu) {
-        Conversion conv;
-        conv.specifier = 'u';
-        std::uint64_t number = 0;
-        return scanInteger(in, conv, number) && storeInteger(target, Length::Short, number) ? 1 : 0;
-    }
-    std::size_t n = 0;
-    while (n < kTextCap && !in.atEnd() && !isSpace(*in.pos))
-        target.text[n++] = *in.pos++;
-    if (n == 0)
-        return 0;
-    target.text[n] = '\0';
-    return 1;
+    Conversion conv;
+    conv.specifier = 'u';
+    std::uint64_t number = 0;
+    return scanInteger(in, conv, number) && storeInteger(target, Length::Short, number) ? 1 : 0;
 }
 
 }  // namespace
@@ -604,12 +626,20 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
 
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
               const ScanTarget* targets, std::size_t count) {
-    const Input in{textBegin, std::find(textBegin, textEnd, '\0')};
-    const char* const fend = std::find(fmtBegin, fmtEnd, '\0');
-    const int common = scanCommon(in, fmtBegin, fend, targets, count);
-    if (common >= 0)
-        return common;
+    const Shortcut shortcut = shortcutOf(fmtBegin, fmtEnd);
+    if (shortcut != Shortcut::None)
+        return scanShortcut(shortcut, Input{textBegin, textEnd}, targets, count);
     return detail::scanValueGeneral(textBegin, textEnd, fmtBegin, fmtEnd, targets, count);
+}
+
+int scanCString(const char* text, const char* format, const ScanTarget* targets,
+                std::size_t count) {
+    // "%s" reads the text up to its NUL without measuring it first; "%s" is a format of at
+    // least two bytes, and the third is read only after the first two matched.
+    if (format[0] == '%' && format[1] == 's' && format[2] == '\0')
+        return scanShortcut(Shortcut::Text, Input{text, nullptr}, targets, count);
+    const char* const textEnd = text + std::strlen(text);
+    return scanValue(text, textEnd, format, format + std::strlen(format), targets, count);
 }
 
 }  // namespace tarvo

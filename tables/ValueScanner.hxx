@@ -51,6 +51,10 @@ struct ScanTarget {
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
               const ScanTarget* targets, std::size_t count);
 
+// The same scan of a NUL-terminated text with a NUL-terminated format, as a table's texts come;
+// fails as above. The format "%s" reads the text without measuring it first.
+int scanCString(const char* text, const char* format, const ScanTarget* targets, std::size_t count);
+
 namespace detail {
 // scanValue without its shortcut for "%s" and "%hu": every format read directive by directive.
 // The scanner's tests compare the two.

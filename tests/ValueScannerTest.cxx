@@ -842,10 +842,13 @@ TEST(ValueScannerVsSscanf, ShortcutFormatsMatchTheGeneralPath) {
         "-65537", "abc",   "abcdefgh", "abcdefg",  "  ab cd",    "TRUE FALSE",
         "12abc",  "-",     "+",        "\xff\x80", "\v\f\r9z",   std::string("1\0002", 3)};
     static const char* const kKinds[] = {"t", "u", "i", "", "tt", "ut", "it", "uu"};
-    for (const char* format : {"%s", "%hu"}) {
+    // A NUL ends a format as it ends a C string: what follows it is never read.
+    static const std::string kFormats[] = {"%s", "%hu", std::string("%s\0%d", 5),
+                                           std::string("%hu\0%s", 6)};
+    for (const std::string& format : kFormats) {
         for (const std::string& text : kTexts) {
             for (const char* kinds : kKinds) {
-                SCOPED_TRACE(std::string(format) + " text " + escaped(text) + " targets " + kinds);
+                SCOPED_TRACE(escaped(format) + " text " + escaped(text) + " targets " + kinds);
                 const Targets shortcut(kinds);
                 const Targets general(kinds);
                 const ExactBuffer t(text);
@@ -861,10 +864,35 @@ TEST(ValueScannerVsSscanf, ShortcutFormatsMatchTheGeneralPath) {
                 shortcut.expectSound();
             }
             // sscanf's %s has no cap of its own: it is given the cap our text targets have.
-            if (std::string(format) == "%s") {
+            if (format.rfind("%s", 0) == 0) {
                 compareWithSscanf({text, format, "%7s", "t", {Theirs::Text}});
             } else {
-                compareWithSscanf({text, format, format, "u", {Theirs::UShort}});
+                compareWithSscanf({text, format, "%hu", "u", {Theirs::UShort}});
+            }
+        }
+    }
+}
+
+// The entry for NUL-terminated texts gives what the range entry gives on the same bytes: its
+// shortcut for "%s" reads the text without measuring it, every other format is measured first.
+TEST(ValueScannerVsSscanf, CStringEntryMatchesTheRangeEntry) {
+    static const char* const kTexts[] = {"",         " ",          "TRUE", "FALSE",  " \tNAND ",
+                                         "abcdefgh", "TRUE FALSE", "42",   "0x1f 7", "%x"};
+    static const char* const kFormats[] = {"%s", "%hu", "%s %s", "%3s", "%hx %d", "%%%s",
+                                           "",   "%",   "%s%",   " %c", "%[A-Z]"};
+    static const char* const kKinds[] = {"t", "u", "tt", "ui", ""};
+    for (const char* format : kFormats) {
+        for (const char* text : kTexts) {
+            for (const char* kinds : kKinds) {
+                SCOPED_TRACE(std::string(format) + " text " + escaped(text) + " targets " + kinds);
+                const Targets cstring(kinds);
+                const Targets range(kinds);
+                const int a = tarvo::scanCString(text, format, cstring.data(), cstring.size());
+                const int b = scan(text, format, range);
+                EXPECT_EQ(a, b);
+                for (std::size_t i = 0; i < cstring.size(); ++i)
+                    EXPECT_EQ(cstring.result(i), range.result(i)) << "target " << i;
+                cstring.expectSound();
             }
         }
     }
