@@ -17,7 +17,7 @@ std::string DpIdentifier::toString() const {
     return out;
 }
 
-void DpIdentifier::toString(std::string& out) const {
+void DpIdentifier::toStringWithNumbers(std::string& out) const {
     out.clear();
     if (system_ != 0) {
         out += "System";

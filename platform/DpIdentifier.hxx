@@ -23,8 +23,14 @@ class PLATFORM_API DpIdentifier {
     // element path; with both numbers 0 just the element path.
     std::string toString() const;
     // The same text written into out, whose buffer is reused: no allocation once it is large
-    // enough.
-    void toString(std::string& out) const;
+    // enough. Inline, since a table walk renders one identifier per row.
+    void toString(std::string& out) const {
+        if (system_ == 0 && dp_ == 0) {
+            out = element_;
+            return;
+        }
+        toStringWithNumbers(out);
+    }
 
     bool operator==(const DpIdentifier& rhs) const {
         return system_ == rhs.system_ && dp_ == rhs.dp_ && element_ == rhs.element_;
@@ -32,6 +38,8 @@ class PLATFORM_API DpIdentifier {
     bool operator!=(const DpIdentifier& rhs) const { return !(*this == rhs); }
 
   private:
+    void toStringWithNumbers(std::string& out) const;
+
     SystemNumType system_ = 0;
     DpIdentType dp_ = 0;
     std::string element_;

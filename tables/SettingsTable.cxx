@@ -2,9 +2,21 @@
 #include "tables/SettingsTable.hxx"
 
 namespace tarvo {
+namespace {
+// Whether a text buffer holds exactly `word`: its bytes, then the NUL that ends the text.
+bool holds(const char (&buffer)[kScanTextSize], std::string_view word) {
+    return word.size() < kScanTextSize && std::memcmp(buffer, word.data(), word.size()) == 0 &&
+           buffer[word.size()] == '\0';
+}
+}  // namespace
 
 std::string elementText(const DpIdentifier& dpid) {
     return ElementText().of(dpid);
+}
+
+ElementText& ElementText::scratch() {
+    static thread_local ElementText text;
+    return text;
 }
 
 const std::string& ElementText::of(const DpIdentifier& dpid) {
@@ -16,21 +28,6 @@ const std::string& ElementText::of(const DpIdentifier& dpid) {
     return text_;
 }
 
-std::string_view suffixOf(std::string_view elementText) {
-    const std::size_t dot = elementText.rfind('.');
-    if (dot == std::string_view::npos)
-        return {};
-    return elementText.substr(dot);
-}
-
-const Variable* rowElement(const DynVar& row, PVSSulong index) {
-    const Variable* e = row[index];
-    if (!e)
-        return nullptr;
-    const Variable* inner = lookThrough(e);
-    return inner ? inner : e;
-}
-
 bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& word) {
     switch (key.destination) {
         case KeyDestination::Text: {
@@ -40,8 +37,8 @@ bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& wor
             // The mask mode is a mode name; the enable keys drive inhibit bits, so for them a
             // false value sets the bit.
             const bool inverted = key.sense == KeySense::InvertedTruth;
-            const bool bit = key.sense == KeySense::Nand ? std::string_view(cval) != kNandText
-                                                         : isTrueText(cval) != inverted;
+            const bool bit = key.sense == KeySense::Nand ? !holds(cval, kNandText)
+                                                         : !holds(cval, kFalseText) != inverted;
             word = key.field->set(word, bit);
             return true;
         }
@@ -54,9 +51,9 @@ bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& wor
                                           {ScanTarget::Kind::Text, second}};
             const int assigned = scanRow(row, targets, 2);
             if (assigned >= 2)
-                word = key.second->set(word, isTrueText(second));
+                word = key.second->set(word, !holds(second, kFalseText));
             if (assigned >= 1)
-                word = key.field->set(word, isTrueText(first));
+                word = key.field->set(word, !holds(first, kFalseText));
             return assigned >= 1;
         }
         case KeyDestination::U16: {

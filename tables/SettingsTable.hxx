@@ -35,28 +35,104 @@ class ElementText {
     // The element text of dpid, valid until the next call.
     const std::string& of(const DpIdentifier& dpid);
 
+    // This thread's instance, whose buffers are kept from call to call; one walk uses it at a
+    // time (walks do not nest).
+    static ElementText& scratch();
+
   private:
     DpIdentifier copy_;
     std::string text_;
 };
 
 // The element text from its last '.' to its end, the '.' included; empty when it has none.
-std::string_view suffixOf(std::string_view elementText);
+inline std::string_view suffixOf(std::string_view elementText) {
+    const void* dot =
+        elementText.empty() ? nullptr : memrchr(elementText.data(), '.', elementText.size());
+    if (!dot)
+        return {};
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(dot) - elementText.data());
+    return elementText.substr(at);
+}
 
 // Scans the row's value text with its format into the targets; the number assigned.
 inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count) {
-    return scanValue(row.text->getValue(), row.format->getValue(), targets, count);
+    return scanCString(row.text->getValue(), row.format->getValue(), targets, count);
 }
 
-// The element of a row at a position counted from 1, looked through when it is an anytype.
-// Null when the row has no such element; the wrapper itself when it wraps nothing.
-const Variable* rowElement(const DynVar& row, PVSSulong index);
+// The element at a position counted from 1 of a row of `length` elements, looked through when
+// it is an anytype. Null when the row has no such element; the wrapper itself when it wraps
+// nothing.
+inline const Variable* rowElement(const DynVar& row, PVSSulong length, PVSSulong index) {
+    if (index > length)
+        return nullptr;
+    const Variable* e = row[index];
+    if (!e)
+        return nullptr;
+    const Variable* inner = lookThrough(e);
+    return inner ? inner : e;
+}
+
+// The same for a row whose length is not at hand.
+inline const Variable* rowElement(const DynVar& row, PVSSulong index) {
+    return rowElement(row, row.getArrayLength(), index);
+}
 
 enum class TableKind {
     Settings,  // rows of identifier, value text and format list
     Enable,    // rows of identifier and bit; the element text is judged before element 2
     Mask,      // rows of identifier and a list of mask texts; the identifier is not used
 };
+
+// What reading one row of a table found.
+enum class RowRead {
+    Take,  // a row for the step
+    Skip,  // a row that is passed over
+    End,   // the walk ends here
+};
+
+// Reads row i of tab as a row of `kind` into r, up to the point where the enable table judges
+// the element text: for TableKind::Enable, Take means that element 1 is an identifier and the
+// rest of the row is read by readRowAfterElement.
+inline RowRead readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& rowOut, TableRow& r) {
+    const Variable* next = tab[i];
+    if (!next)
+        return RowRead::End;
+    const DynVar* row = asDyn(lookThrough(next));
+    if (!row)
+        return RowRead::Skip;
+    const PVSSulong length = row->getArrayLength();
+    if (length == 0)
+        return RowRead::End;
+    const Variable* id = rowElement(*row, length, 1);
+    if (!id || id->isA() != DPIDENTIFIER_VAR)
+        return RowRead::Skip;
+    r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
+    rowOut = row;
+    return RowRead::Take;
+}
+
+// Reads the elements after element 1 of a row that readRowElement took.
+inline RowRead readRowAfterElement(const DynVar& row, TableKind kind, TableRow& r) {
+    const PVSSulong length = row.getArrayLength();
+    if (length < 2)
+        return RowRead::End;
+    r.value = rowElement(row, length, 2);
+    if (kind != TableKind::Settings)
+        return RowRead::Take;
+    if (length < 3)
+        return RowRead::End;
+    if (!r.value || r.value->isA() != TEXT_VAR)
+        return RowRead::Skip;
+    const DynVar* fmts = asDyn(rowElement(row, length, 3));
+    if (!fmts)
+        return RowRead::Skip;
+    const Variable* fmt = lookThrough((*fmts)[1]);
+    if (!fmt || fmt->isA() != TEXT_VAR)
+        return RowRead::Skip;
+    r.text = static_cast<const TextVar*>(r.value);
+    r.format = static_cast<const TextVar*>(fmt);
+    return RowRead::Take;
+}
 
 // Walks rows 2 to n of tab in order (row 1 is never read). A missing or empty row, a row
 // without element 2 and a settings row without element 3 end the walk. A row that is not
@@ -68,45 +144,52 @@ enum class TableKind {
 template <class Accept, class Step>
 void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
     const PVSSulong n = tab.getArrayLength();
-    ElementText text;
+    ElementText* text = kind == TableKind::Enable ? &ElementText::scratch() : nullptr;
     for (PVSSulong i = 2; i <= n; ++i) {
-        const Variable* next = tab[i];
-        if (!next)
-            return;
-        const DynVar* rowVar = asDyn(lookThrough(next));
-        if (!rowVar)
-            continue;
-        const DynVar& row = *rowVar;
-        if (row.getArrayLength() == 0)
-            return;
-
         TableRow r;
-        const Variable* id = rowElement(row, 1);
-        if (!id || id->isA() != DPIDENTIFIER_VAR)
-            continue;
-        r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
-        if (kind == TableKind::Enable && !accept(text.of(*r.dpid)))
-            continue;
-
-        if (row.getArrayLength() < 2)
+        const DynVar* row = nullptr;
+        RowRead read = readRowElement(tab, i, row, r);
+        if (read == RowRead::Take && text && !accept(text->of(*r.dpid)))
+            read = RowRead::Skip;
+        if (read == RowRead::Take)
+            read = readRowAfterElement(*row, kind, r);
+        if (read == RowRead::End)
             return;
-        r.value = rowElement(row, 2);
-        if (kind == TableKind::Settings) {
-            if (row.getArrayLength() < 3)
-                return;
-            const Variable* fmtList = rowElement(row, 3);
-            if (!r.value || r.value->isA() != TEXT_VAR)
-                continue;
-            const DynVar* fmts = asDyn(fmtList);
-            if (!fmts)
-                continue;
-            const Variable* fmt = lookThrough((*fmts)[1]);
-            if (!fmt || fmt->isA() != TEXT_VAR)
-                continue;
-            r.text = static_cast<const TextVar*>(r.value);
-            r.format = static_cast<const TextVar*>(fmt);
+        if (read == RowRead::Take)
+            step(r);
+    }
+}
+
+// The walk over a settings table (whose rows are judged by nothing but their elements), with
+// the same rows in the same order as walkTable. Rows are read a few at a time before their steps
+// run: the reads of one row do not wait for another's, so the values of several rows are
+// fetched from memory at once.
+template <class Step>
+void walkSettingsTable(const DynVar& tab, Step step) {
+    constexpr int kBatch = 8;
+    const PVSSulong n = tab.getArrayLength();
+    TableRow batch[kBatch];
+    PVSSulong i = 2;
+    while (i <= n) {
+        int taken = 0;
+        bool ended = false;
+        for (; i <= n && taken < kBatch; ++i) {
+            const DynVar* row = nullptr;
+            TableRow& r = batch[taken];
+            RowRead read = readRowElement(tab, i, row, r);
+            if (read == RowRead::Take)
+                read = readRowAfterElement(*row, TableKind::Settings, r);
+            if (read == RowRead::End) {
+                ended = true;
+                break;
+            }
+            if (read == RowRead::Take)
+                ++taken;
         }
-        step(r);
+        for (int k = 0; k < taken; ++k)
+            step(batch[k]);
+        if (ended)
+            return;
     }
 }
 
@@ -114,10 +197,8 @@ void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
 // suffix.
 template <class Step>
 void walkSettings(const DynVar& tab, Step step) {
-    ElementText text;
-    walkTable(
-        tab, TableKind::Settings, [](const std::string&) { return true; },
-        [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
+    ElementText& text = ElementText::scratch();
+    walkSettingsTable(tab, [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
 }
 
 // A keyed reader: each well-formed row, in table order, goes to `apply` with the first key that
