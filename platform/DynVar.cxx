@@ -2,6 +2,7 @@
 #include "DynVar.hxx"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 // Free slots kept in front of the first element: enough for a two-byte header.
@@ -41,62 +42,102 @@ DynVar::~DynVar() {
 
 void DynVar::copyFrom(const DynVar& rhs) {
     // Build the copy first: rhs may be an element of this list.
-    std::vector<Variable*> copy;
-    copy.reserve(rhs.size());
-    for (std::size_t i = rhs.head_; i < rhs.items_.size(); ++i)
-        copy.push_back(rhs.items_[i]->clone());
+    const std::size_t n = rhs.size();
+    Variable** copy = nullptr;
+    std::size_t capacity = 0;
+    if (n != 0) {
+        capacity = slots::capacityFor(n);
+        copy = slots::allocate(n);
+        std::size_t made = 0;
+        try {
+            for (; made < n; ++made)
+                copy[made] = rhs.slots_[rhs.head_ + made]->clone();
+        } catch (...) {
+            for (std::size_t i = 0; i < made; ++i)
+                delete copy[i];
+            slots::release(copy, capacity);
+            throw;
+        }
+    }
     clear();
-    items_.swap(copy);
+    slots_ = copy;
+    capacity_ = capacity;
     head_ = 0;
+    end_ = n;
     cursor_ = 0;
 }
 
 void DynVar::startStorage(std::size_t capacity) {
-    items_.reserve(kFrontRoom + std::max(capacity, kFirstSlots));
-    items_.assign(kFrontRoom, nullptr);
+    const std::size_t want = kFrontRoom + std::max(capacity, kFirstSlots);
+    slots_ = slots::allocate(want);
+    capacity_ = slots::capacityFor(want);
     head_ = kFrontRoom;
+    end_ = kFrontRoom;
+}
+
+void DynVar::moveTo(std::size_t capacity, std::size_t head) {
+    Variable** block = slots::allocate(capacity);
+    const std::size_t n = size();
+    if (n != 0)
+        std::memcpy(block + head, slots_ + head_, n * sizeof(Variable*));
+    slots::release(slots_, capacity_);
+    slots_ = block;
+    capacity_ = slots::capacityFor(capacity);
+    head_ = head;
+    end_ = head + n;
+}
+
+void DynVar::growBack() {
+    if (!slots_) {
+        startStorage(1);
+        return;
+    }
+    moveTo(2 * capacity_, head_);
 }
 
 bool DynVar::insertAsFirst(Variable* value) {
     if (!value)
         return false;
-    if (items_.empty())
+    if (!slots_)
         startStorage(1);
     if (head_ == 0) {
         // Make room for this and further inserts at the front with one move of the list.
         const std::size_t room = std::max(kFrontRoom, size() / 2);
-        items_.insert(items_.begin(), room, nullptr);
-        head_ = room;
+        moveTo(std::max(capacity_, room + size() + 1), room);
     }
-    items_[--head_] = value;
+    slots_[--head_] = value;
     return true;
 }
 
 Variable* DynVar::getFirst() {
     cursor_ = 0;
-    return size() == 0 ? nullptr : items_[head_];
+    return size() == 0 ? nullptr : slots_[head_];
 }
 
 Variable* DynVar::getNext() {
     if (cursor_ < size())
         ++cursor_;
-    return cursor_ < size() ? items_[head_ + cursor_] : nullptr;
+    return cursor_ < size() ? slots_[head_ + cursor_] : nullptr;
 }
 
 void DynVar::clear() {
-    for (std::size_t i = head_; i < items_.size(); ++i)
-        delete items_[i];
-    items_.clear();
+    for (std::size_t i = head_; i < end_; ++i)
+        delete slots_[i];
+    slots::release(slots_, capacity_);
+    slots_ = nullptr;
+    capacity_ = 0;
     head_ = 0;
+    end_ = 0;
     cursor_ = 0;
 }
 
 void DynVar::reserve(std::size_t n) {
-    if (items_.empty()) {
+    if (!slots_) {
         startStorage(n);
         return;
     }
-    items_.reserve(head_ + n);
+    if (capacity_ - head_ < n)
+        moveTo(head_ + n, head_);
 }
 
 Variable* DynVar::clone() const {

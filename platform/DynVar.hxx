@@ -2,8 +2,8 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
+#include "SlotStorage.hxx"
 #include "Variable.hxx"
 
 class PLATFORM_API DynVar : public Variable {
@@ -24,9 +24,9 @@ class PLATFORM_API DynVar : public Variable {
     bool append(Variable* value) {
         if (!value)
             return false;
-        if (items_.empty())
-            startStorage(1);
-        items_.push_back(value);
+        if (end_ == capacity_)
+            growBack();
+        slots_[end_++] = value;
         return true;
     }
     bool insertAsFirst(Variable* value);
@@ -43,7 +43,7 @@ class PLATFORM_API DynVar : public Variable {
     Variable* operator[](PVSSulong index) const {
         if (index == 0 || index > size())
             return nullptr;
-        return items_[head_ + index - 1];
+        return slots_[head_ + index - 1];
     }
 
     PLATFORM_HOST_ONLY void clear();
@@ -52,16 +52,23 @@ class PLATFORM_API DynVar : public Variable {
     Variable* clone() const override;
 
   private:
-    std::size_t size() const { return items_.size() - head_; }
+    std::size_t size() const { return end_ - head_; }
     // Storage for a list that gets its first element: room for a few elements at once, so that
     // short lists grow without reallocating, and free slots in front of the first element.
     void startStorage(std::size_t capacity);
+    // Room for one more element at the back: the storage doubles, the elements keep their slots.
+    void growBack();
+    // Moves the elements into a new block of capacityFor(capacity) slots, the first at slot head.
+    void moveTo(std::size_t capacity, std::size_t head);
     void copyFrom(const DynVar& rhs);
 
     VariableType elementType_;
-    // The elements are items_[head_] onwards, owned; the slots before head_ are free, so that
-    // putting a header in front of a finished list does not move the whole list.
-    std::vector<Variable*> items_;
+    // The elements are slots_[head_] to slots_[end_ - 1], owned; the slots before head_ are
+    // free, so that putting a header in front of a finished list does not move the whole list.
+    // The block holds capacity_ slots and comes from the slot storage of SlotStorage.hxx.
+    Variable** slots_ = nullptr;
     std::size_t head_ = 0;
+    std::size_t end_ = 0;
+    std::size_t capacity_ = 0;
     std::size_t cursor_ = 0;  // counted from the first element
 };

@@ -1,8 +1,6 @@
 // Default conversion hooks of the value base class: no reading of any kind.
 #include "Variable.hxx"
 
-Variable::~Variable() = default;
-
 bool Variable::toInteger(std::int32_t&) const {
     return false;
 }

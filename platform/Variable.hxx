@@ -7,7 +7,7 @@
 
 class PLATFORM_API Variable {
   public:
-    virtual ~Variable();
+    virtual ~Variable() = default;
 
     VariableType isA() const { return type_; }
 

@@ -265,6 +265,55 @@ TEST(PlatformValues, DynVarFrontInsertsAndAppendsKeepOrder) {
     }
 }
 
+std::vector<std::int32_t> integersOf(const DynVar& dv) {
+    std::vector<std::int32_t> out;
+    for (PVSSulong i = 1; i <= dv.getArrayLength(); ++i)
+        out.push_back(static_cast<const IntegerVar*>(dv[i])->getValue());
+    return out;
+}
+
+// Lists keep their element pointers in blocks that a thread reuses once lists give them back.
+// Lists that grow in turn past every kept block size (and beyond), with lists deleted in
+// between, on this thread and on another, must each keep exactly their own elements.
+TEST(PlatformValues, ListsGrowingPastEveryBlockSizeKeepTheirElements) {
+    constexpr std::size_t kLists = 6;
+    std::vector<std::unique_ptr<DynVar>> lists;
+    std::vector<std::vector<std::int32_t>> model(kLists);
+    for (std::size_t k = 0; k < kLists; ++k)
+        lists.push_back(std::make_unique<DynVar>(INTEGER_VAR));
+    for (std::int32_t i = 0; i < 6000; ++i) {
+        const auto k = static_cast<std::size_t>(i) % kLists;
+        if (i % 7 == 0) {
+            lists[k]->insertAsFirst(new IntegerVar(i));
+            model[k].insert(model[k].begin(), i);
+        } else {
+            lists[k]->append(new IntegerVar(i));
+            model[k].push_back(i);
+        }
+        if (i % 1000 == 999) {
+            const std::size_t gone = (k + 3) % kLists;
+            lists[gone] = std::make_unique<DynVar>(INTEGER_VAR);
+            model[gone].clear();
+        }
+    }
+    lists[1]->reserve(5000);
+    lists[1]->append(new IntegerVar(-1));
+    model[1].push_back(-1);
+    const DynVar copy(*lists[2]);
+    std::thread([&lists] { lists[4].reset(); }).join();
+    lists[4] = std::make_unique<DynVar>(INTEGER_VAR);
+    model[4].clear();
+    for (std::int32_t i = 0; i < 300; ++i) {
+        lists[4]->append(new IntegerVar(i));
+        model[4].push_back(i);
+    }
+    for (std::size_t k = 0; k < kLists; ++k) {
+        SCOPED_TRACE("list " + std::to_string(k));
+        EXPECT_EQ(integersOf(*lists[k]), model[k]);
+    }
+    EXPECT_EQ(integersOf(copy), model[2]);
+}
+
 // CharVars come from a free list outside sanitizer builds: blocks that are given back and taken
 // again, across several chunks and across threads, must hold each value apart.
 TEST(PlatformValues, CharVarsMadeAndDeletedInAnyOrderKeepTheirValues) {

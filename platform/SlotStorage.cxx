@@ -1,0 +1,106 @@
+// Per-thread reuse of the pointer blocks of dynamic arrays.
+#include "SlotStorage.hxx"
+
+#include <new>
+
+namespace {
+
+// As for CharVars: the sanitizers must see each block as an allocation of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr std::size_t kSmallest = 8;
+constexpr int kSizes = 8;  // 8, 16, ..., 1024 pointers
+constexpr int kKeptPerSize = 4;
+static_assert(kSmallest << (kSizes - 1) == slots::kLargestKept, "the sizes end at the largest");
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct KeptBlocks {
+    FreeBlock* head[kSizes];
+    int count[kSizes];
+    bool registered;  // the thread's exit gives its blocks back
+    bool closed;      // the thread is exiting: blocks go straight back to the heap
+};
+
+// Zero-initialised, so no constructor runs on access; the library is linked with the programs
+// that use it, so it lives in the static TLS block.
+__attribute__((tls_model("initial-exec"))) thread_local KeptBlocks kept;
+
+// Gives a thread's kept blocks back to the heap when it exits.
+struct Reaper {
+    Reaper() = default;
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper() {
+        kept.closed = true;
+        for (int s = 0; s < kSizes; ++s) {
+            while (FreeBlock* b = kept.head[s]) {
+                kept.head[s] = b->next;
+                ::operator delete(b);
+            }
+            kept.count[s] = 0;
+        }
+    }
+};
+
+// The size index of a block of n pointers; kSizes when n is beyond the kept sizes.
+int sizeOf(std::size_t n) {
+    int s = 0;
+    while (s < kSizes && (kSmallest << s) < n)
+        ++s;
+    return s;
+}
+
+}  // namespace
+
+namespace slots {
+
+std::size_t capacityFor(std::size_t n) {
+    const int s = kPooled ? sizeOf(n) : kSizes;
+    return s == kSizes ? n : kSmallest << s;
+}
+
+Variable** allocate(std::size_t n) {
+    const int s = kPooled ? sizeOf(n) : kSizes;
+    if (s == kSizes)
+        return static_cast<Variable**>(::operator new(n * sizeof(Variable*)));
+    if (FreeBlock* b = kept.head[s]) {
+        kept.head[s] = b->next;
+        --kept.count[s];
+        return reinterpret_cast<Variable**>(b);
+    }
+    return static_cast<Variable**>(::operator new((kSmallest << s) * sizeof(Variable*)));
+}
+
+void release(Variable** block, std::size_t n) noexcept {
+    if (!block)
+        return;
+    const int s = kPooled ? sizeOf(n) : kSizes;
+    if (s == kSizes || kept.closed || kept.count[s] == kKeptPerSize) {
+        ::operator delete(block);
+        return;
+    }
+    if (!kept.registered) {
+        kept.registered = true;
+        static thread_local Reaper reaper;
+    }
+    auto* b = reinterpret_cast<FreeBlock*>(block);
+    b->next = kept.head[s];
+    kept.head[s] = b;
+    ++kept.count[s];
+}
+
+}  // namespace slots
