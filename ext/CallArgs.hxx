@@ -5,6 +5,7 @@
 #include <DynVar.hxx>
 #include <ExecuteParamRec.hxx>
 #include <ExprList.hxx>
+#include <TextVar.hxx>
 
 #include "tables/CallValues.hxx"
 
@@ -43,6 +44,19 @@ class CallArgs {
         const Variable* v = next();
         if (const DynVar* inner = tarvo::asDyn(tarvo::lookThrough(v)))
             return *inner;
+        if (v)
+            local = *v;
+        return local;
+    }
+
+    // The next argument as a text that the caller only reads: the argument's own text when it is
+    // one (also inside an anytype), read in place; otherwise the argument converted into local,
+    // as nextInto does.
+    const TextVar& nextText(TextVar& local) {
+        const Variable* v = next();
+        const Variable* inner = tarvo::lookThrough(v);
+        if (inner && inner->isA() == TEXT_VAR)
+            return *static_cast<const TextVar*>(inner);
         if (v)
             local = *v;
         return local;

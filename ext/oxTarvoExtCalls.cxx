@@ -14,25 +14,25 @@
 Variable* oxTarvoExt::oxTarvoExt_unpackIngressStatus(ExecuteParamRec& param) {
     if (!hasArgCount(param, 1))
         return nullptr;
-    TextVar dpe;
-    CallArgs(param).nextInto(dpe);
-    tarvo::requestIngressStatus(dpe);
+    // The element name is read in place, not copied.
+    TextVar dpeLocal;
+    tarvo::requestIngressStatus(CallArgs(param).nextText(dpeLocal));
     return nullptr;
 }
 
 Variable* oxTarvoExt::oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 4))
         return new DynVar(NOTYPE_VAR);
-    // The tables are read in place, not copied.
+    // The tables and the mode are read in place, not copied.
     DynVar tabLocal;
     DynVar enbLocal;
     DynVar maskLocal;
-    TextVar mode;
+    TextVar modeLocal;
     CallArgs args(param);
     const DynVar& tab = args.nextDyn(tabLocal);
     const DynVar& enbtab = args.nextDyn(enbLocal);
     const DynVar& masktab = args.nextDyn(maskLocal);
-    args.nextInto(mode);
+    const TextVar& mode = args.nextText(modeLocal);
     return tarvo::makeConfigureSequence(tab, enbtab, masktab, mode);
 }
 

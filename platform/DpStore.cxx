@@ -6,33 +6,34 @@
 #include "Manager.hxx"
 
 namespace {
-// The three parts of an element name.
+// The three parts of an element name, as views of the name.
 struct NameParts {
-    std::string system;
-    std::string dp;
-    std::string element;
+    std::string_view system;
+    std::string_view dp;
+    std::string_view element;
 };
 
-bool splitName(const std::string& name, NameParts& parts) {
+bool splitName(std::string_view name, NameParts& parts) {
     const std::size_t colon = name.find(':');
-    if (colon != std::string::npos && name.find(':', colon + 1) != std::string::npos)
+    if (colon != std::string_view::npos && name.find(':', colon + 1) != std::string_view::npos)
         return false;
     if (colon == 0)
         return false;
-    const std::size_t dpStart = colon == std::string::npos ? 0 : colon + 1;
+    const std::size_t dpStart = colon == std::string_view::npos ? 0 : colon + 1;
     const std::size_t dot = name.find('.', dpStart);
-    const std::size_t dpEnd = dot == std::string::npos ? name.size() : dot;
+    const std::size_t dpEnd = dot == std::string_view::npos ? name.size() : dot;
     if (dpEnd == dpStart)
         return false;
-    parts.system = colon == std::string::npos ? DpStore::kDefaultSystem : name.substr(0, colon);
+    parts.system = colon == std::string_view::npos ? std::string_view(DpStore::kDefaultSystem)
+                                                   : name.substr(0, colon);
     parts.dp = name.substr(dpStart, dpEnd - dpStart);
-    parts.element = dot == std::string::npos ? std::string() : name.substr(dot);
+    parts.element = dot == std::string_view::npos ? std::string_view() : name.substr(dot);
     return true;
 }
 
 // The number of name in numbers, giving the next free one on first use.
 template <class Num>
-Num numberOf(std::map<std::string, Num>& numbers, const std::string& name) {
+Num numberOf(std::map<std::string, Num, std::less<>>& numbers, const std::string& name) {
     const auto it = numbers.find(name);
     if (it != numbers.end())
         return it->second;
@@ -56,7 +57,8 @@ bool DpStore::define(const std::string& name, DpIdentifier& id) {
     NameParts parts;
     if (!splitName(name, parts))
         return false;
-    DpIdentifier defined(systemNumber(parts.system), dpNumber(parts.dp), parts.element);
+    DpIdentifier defined(systemNumber(std::string(parts.system)), dpNumber(std::string(parts.dp)),
+                         std::string(parts.element));
     elements_.try_emplace(ElementKey{defined.getSystem(), defined.getDp(), defined.getElement()});
     id = std::move(defined);
     return true;
@@ -71,7 +73,11 @@ bool DpStore::setValue(const std::string& name, Variable* value) {
     return true;
 }
 
-bool DpStore::lookup(const std::string& name, DpIdentifier& id) const {
+DpStore::ElementView DpStore::viewOf(const DpIdentifier& id) {
+    return ElementView{id.getSystem(), id.getDp(), id.getElement()};
+}
+
+bool DpStore::lookup(std::string_view name, DpIdentifier& id) const {
     NameParts parts;
     if (!splitName(name, parts))
         return false;
@@ -79,19 +85,18 @@ bool DpStore::lookup(const std::string& name, DpIdentifier& id) const {
     const auto dp = dps_.find(parts.dp);
     if (sys == systems_.end() || dp == dps_.end())
         return false;
-    DpIdentifier found(sys->second, dp->second, parts.element);
-    if (!isDefined(found))
+    if (elements_.find(ElementView{sys->second, dp->second, parts.element}) == elements_.end())
         return false;
-    id = std::move(found);
+    id = DpIdentifier(sys->second, dp->second, std::string(parts.element));
     return true;
 }
 
 bool DpStore::isDefined(const DpIdentifier& id) const {
-    return elements_.count(ElementKey{id.getSystem(), id.getDp(), id.getElement()}) != 0;
+    return elements_.find(viewOf(id)) != elements_.end();
 }
 
 const Variable* DpStore::getValue(const DpIdentifier& id) const {
-    const auto it = elements_.find(ElementKey{id.getSystem(), id.getDp(), id.getElement()});
+    const auto it = elements_.find(viewOf(id));
     return it != elements_.end() ? it->second.get() : nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "DpIdentifier.hxx"
@@ -36,7 +37,7 @@ class PLATFORM_API DpStore {
     bool setValue(const std::string& name, Variable* value);
     // The identifier of an element defined earlier; false (id untouched) for a name never
     // defined or malformed. Asking defines nothing and gives out no numbers.
-    bool lookup(const std::string& name, DpIdentifier& id) const;
+    bool lookup(std::string_view name, DpIdentifier& id) const;
     // True when id names a defined element.
     bool isDefined(const DpIdentifier& id) const;
     // The element's value, owned by the store; null when it has none or is not defined.
@@ -56,8 +57,21 @@ class PLATFORM_API DpStore {
     ~DpStore();
 
     using ElementKey = std::tuple<SystemNumType, DpIdentType, std::string>;
+    // Elements are found by a view of their path, so that asking copies no path.
+    using ElementView = std::tuple<SystemNumType, DpIdentType, std::string_view>;
+    struct ElementLess {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return std::make_tuple(std::get<0>(a), std::get<1>(a),
+                                   std::string_view(std::get<2>(a))) <
+                   std::make_tuple(std::get<0>(b), std::get<1>(b),
+                                   std::string_view(std::get<2>(b)));
+        }
+    };
+    static ElementView viewOf(const DpIdentifier& id);
 
-    std::map<std::string, SystemNumType> systems_;
-    std::map<std::string, DpIdentType> dps_;
-    std::map<ElementKey, std::unique_ptr<Variable>> elements_;
+    std::map<std::string, SystemNumType, std::less<>> systems_;
+    std::map<std::string, DpIdentType, std::less<>> dps_;
+    std::map<ElementKey, std::unique_ptr<Variable>, ElementLess> elements_;
 };

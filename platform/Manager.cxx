@@ -1,9 +1,10 @@
 // The stand-in event manager: the request queue, its dispatch step and name resolution.
 #include "Manager.hxx"
 
-#include <deque>
 #include <memory>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "DpMsgAnswer.hxx"
 #include "DpStore.hxx"
@@ -17,9 +18,9 @@ struct PendingRequest {
     std::unique_ptr<WaitForAnswer> owned;
 };
 
-std::deque<PendingRequest>& queue() {
+std::vector<PendingRequest>& queue() {
     // Destroyed at exit with the handed-over answer objects that were never answered.
-    static std::deque<PendingRequest> pending;
+    static std::vector<PendingRequest> pending;
     return pending;
 }
 
@@ -37,7 +38,7 @@ const ManagerIdentifier Manager::eventId(ManagerIdentifier::kEventManagerType, 0
 PVSSboolean Manager::getId(const char* name, DpIdentifier& id) {
     if (!name)
         return false;
-    return DpStore::instance().lookup(name, id);
+    return DpStore::instance().lookup(std::string_view(name), id);
 }
 
 PVSSboolean Manager::dpGet(const DpIdentifier& id, const ManagerIdentifier& mgr,
@@ -52,17 +53,20 @@ PVSSboolean Manager::dpGet(const DpIdentifier& id, const ManagerIdentifier& mgr,
 std::size_t Manager::dispatch() {
     // Take the whole queue first: callbacks may queue new requests, which wait for the next
     // step. The batch owns what it holds, so an exception from a callback leaks nothing.
-    std::deque<PendingRequest> batch;
+    std::vector<PendingRequest> batch;
     batch.swap(queue());
     std::size_t delivered = 0;
-    while (!batch.empty()) {
-        PendingRequest req = std::move(batch.front());
-        batch.pop_front();
+    for (PendingRequest& req : batch) {
         DpMsgAnswer answer;
         answerFor(req.id, answer);
         req.wait->callBack(answer);
+        req.owned.reset();
         ++delivered;
     }
+    // The queue keeps the batch's storage for the next requests unless callbacks queued some.
+    batch.clear();
+    if (queue().empty())
+        queue().swap(batch);
     return delivered;
 }
 
@@ -71,6 +75,6 @@ std::size_t Manager::pendingAnswers() {
 }
 
 void Manager::discardPending() {
-    std::deque<PendingRequest> dropped;
+    std::vector<PendingRequest> dropped;
     dropped.swap(queue());
 }

@@ -102,6 +102,9 @@ TEST_F(DatapointServices, NamesSplitIntoSystemDatapointAndElement) {
          "a system part other than the default one is kept"},
         {"Tarvo01", "System1", "Tarvo01", "", "the datapoint itself: empty element path"},
         {"S:D.a.b.c", "S", "D", ".a.b.c", "only the first '.' ends the datapoint name"},
+        {"System1:Tarvo01.Ingress.Settings.EmulatorSendEvents", "System1", "Tarvo01",
+         ".Ingress.Settings.EmulatorSendEvents",
+         "an element path longer than a short string's inline room is found by its view"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string(r.name) + " (" + r.guards + ")");
@@ -387,6 +390,29 @@ TEST_F(DatapointServices, RequestFromACallbackWaitsForTheNextDispatch) {
     EXPECT_EQ(Manager::dispatch(), 1u);
     EXPECT_EQ(log, Log({"a: {" + a.toString() + "=-}", "deleted a", "b: {" + b.toString() + "=-}",
                         "deleted b"}));
+}
+
+TEST_F(DatapointServices, DispatchFromACallbackAnswersWhatWasQueuedSince) {
+    const DpIdentifier a = defined("Tarvo01.A");
+    const DpIdentifier b = defined("Tarvo01.B");
+    const DpIdentifier c = defined("Tarvo01.C");
+    std::size_t inner = 0;
+    auto* first = new Recorder("a", log, [&] {
+        EXPECT_TRUE(Manager::dpGet(b, Manager::eventId, new Recorder("b", log), 1));
+        inner = Manager::dispatch();
+        // Queued after the inner step: waits for the next one, not lost when the outer step
+        // hands its storage back to the queue.
+        EXPECT_TRUE(Manager::dpGet(c, Manager::eventId, new Recorder("c", log), 1));
+    });
+    ASSERT_TRUE(Manager::dpGet(a, Manager::eventId, first, 1));
+    EXPECT_EQ(Manager::dispatch(), 1u);
+    EXPECT_EQ(inner, 1u);
+    EXPECT_EQ(log, Log({"a: {" + a.toString() + "=-}", "b: {" + b.toString() + "=-}", "deleted b",
+                        "deleted a"}));
+    EXPECT_EQ(Manager::pendingAnswers(), 1u);
+    EXPECT_EQ(Manager::dispatch(), 1u);
+    EXPECT_EQ(log.back(), "deleted c");
+    EXPECT_EQ(Manager::pendingAnswers(), 0u);
 }
 
 TEST_F(DatapointServices, DroppedRequestsAreDeletedUnanswered) {

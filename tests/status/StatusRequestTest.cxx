@@ -5,6 +5,7 @@
 #include <DpMsgAnswer.hxx>
 #include <DpStore.hxx>
 #include <FloatVar.hxx>
+#include <IntegerVar.hxx>
 #include <Manager.hxx>
 
 #include <memory>
@@ -99,6 +100,25 @@ TEST_F(StatusRequest, UnresolvedNameIsLoggedAndNotRequested) {
         EXPECT_EQ(out.err, unpackLine(r.name) + "Unable to get dp ID from name\n");
         EXPECT_EQ(Manager::pendingAnswers(), 0u);
         EXPECT_EQ(dispatch(), std::make_pair(std::size_t{0}, std::string()));
+    }
+}
+
+TEST_F(StatusRequest, ArgumentThatIsNoTextIsConvertedToOne) {
+    struct Row {
+        Variable* arg;
+        const char* logged;
+        const char* guards;
+    } rows[] = {
+        {new IntegerVar(12), "12", "an integer reads as its decimal text"},
+        {test::any(new IntegerVar(12)), "12", "also inside an anytype"},
+        {test::any(nullptr), "", "an empty anytype reads as the empty text"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.guards);
+        const Outcome out = call({r.arg});
+        EXPECT_TRUE(out.noValue);
+        EXPECT_EQ(out.err, unpackLine(r.logged) + "Unable to get dp ID from name\n");
+        EXPECT_EQ(Manager::pendingAnswers(), 0u);
     }
 }
 
