@@ -25,6 +25,7 @@
 #include "bench/BenchInputs.hxx"
 #include "bench/RawFloors.hxx"
 #include "ext/oxTarvoExt.hxx"
+#include "tables/SettingsTable.hxx"
 #include "tables/ValueScanner.hxx"
 
 namespace {
@@ -284,6 +285,23 @@ void runScanMasks(benchmark::State& state) {
     }
 }
 
+// What reading a settings row costs in the platform's value model before any key is matched or
+// value scanned, which the floors (reading plain structs) do not pay: the walk over the row's
+// values and its element text (identifier copied, numbers cleared, rendered) and suffix, over
+// the 200-row channel table.
+void runRowRead(benchmark::State& state) {
+    const std::unique_ptr<DynVar> tab(bench::settingsTable(bench::configure200Rows().channel));
+    for (auto _ : state) {
+        std::size_t rows = 0;
+        tarvo::walkSettings(*tab, [&rows](const tarvo::TableRow& r, std::string_view suffix) {
+            benchmark::DoNotOptimize(r.format);
+            benchmark::DoNotOptimize(suffix.data());
+            ++rows;
+        });
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
 // Keeps what each benchmark measured for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
   public:
@@ -355,6 +373,10 @@ class TableReporter : public benchmark::ConsoleReporter {
                             call / raw, call / model);
             }
         }
+        // Beside them, the part of a row that only the value model has (see runRowRead).
+        if (const Figure* read = find("rows/read_200_rows")) {
+            std::printf("%-20s %10.1f\n", "row read (values)", read->ns / 200);
+        }
     }
 
   private:
@@ -385,6 +407,7 @@ int main(int argc, char** argv) {
                                      [&c](benchmark::State& s) { runModelFloor(s, c); });
     }
     benchmark::RegisterBenchmark("scanner/50_mask_texts", runScanMasks);
+    benchmark::RegisterBenchmark("rows/read_200_rows", runRowRead);
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
