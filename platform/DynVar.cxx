@@ -9,6 +9,9 @@ namespace {
 constexpr std::size_t kFrontRoom = 2;
 // The least number of elements a list has room for once it has one.
 constexpr std::size_t kFirstSlots = 6;
+// Short lists grow four times over, long ones double: a sequence of a few hundred chars, made
+// one char at a time, moves its elements three times on its way instead of five.
+constexpr std::size_t kShortList = slots::kLargestKept / 4;
 }  // namespace
 
 DynVar::DynVar(VariableType elementType)
@@ -92,7 +95,7 @@ void DynVar::growBack() {
         startStorage(1);
         return;
     }
-    moveTo(2 * capacity_, head_);
+    moveTo((capacity_ < kShortList ? 4 : 2) * capacity_, head_);
 }
 
 bool DynVar::insertAsFirst(Variable* value) {

@@ -56,7 +56,7 @@ class PLATFORM_API DynVar : public Variable {
     // Storage for a list that gets its first element: room for a few elements at once, so that
     // short lists grow without reallocating, and free slots in front of the first element.
     void startStorage(std::size_t capacity);
-    // Room for one more element at the back: the storage doubles, the elements keep their slots.
+    // Room for one more element at the back: the storage grows, the elements keep their slots.
     void growBack();
     // Moves the elements into a new block of capacityFor(capacity) slots, the first at slot head.
     void moveTo(std::size_t capacity, std::size_t head);
