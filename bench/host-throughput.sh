@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Host throughput: `tarvo call --batch` on 100,000 start calls and on 10,000 large configure
 # calls, each beside the JSON floor on the same lines, in the same run: calls per second, peak
-# memory (/usr/bin/time) and the host's time as a ratio to the floor's.
+# memory (/usr/bin/time) and the host's time as a ratio to the floor's, in wall time and in CPU
+# time (user and system, which waits for no other program on a shared machine).
 # Usage: bench/host-throughput.sh [BUILD_DIR]   (default build/default, built beforehand)
-# RUNS=N repeats each measurement N times (default 3) and keeps the fastest.
+# RUNS=N repeats each measurement N times (default 3) and keeps the fastest of each kind;
+# START_LINES and CONFIGURE_LINES change the counts (CPU time is counted in hundredths of a
+# second, so longer runs give it more digits).
 set -euo pipefail
 
 build=${1:-build/default}
@@ -23,50 +26,54 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# measure NAME INPUT PROGRAM...: the fastest of $runs runs in seconds and the peak resident
-# memory in KiB, as "SECONDS KIB"; standard output is kept in $work/NAME.out.
+# measure NAME INPUT PROGRAM...: the fastest of $runs runs in nanoseconds, the least CPU time
+# in seconds and the peak resident memory in KiB, as "NS CPU KIB"; standard output is kept in
+# $work/NAME.out.
 measure() {
     local name=$1 input=$2
     shift 2
-    local best="" peak=0
+    local best="" cpu="" peak=0
     for _ in $(seq "$runs"); do
         local t0 t1
         t0=$(date +%s%N)
-        if ! /usr/bin/time -f %M -o "$work/$name.rss" "$@" <"$input" >"$work/$name.out" \
+        if ! /usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@" <"$input" >"$work/$name.out" \
             2>"$work/$name.err"; then
             echo "host-throughput: $name failed:" >&2
             tail -n 5 "$work/$name.err" >&2
             exit 1
         fi
         t1=$(date +%s%N)
-        local ns=$((t1 - t0)) kib
-        kib=$(tail -n 1 "$work/$name.rss")
+        local ns=$((t1 - t0)) kib user sys
+        read -r kib user sys < <(tail -n 1 "$work/$name.rss")
         if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
+        cpu=$(awk -v c="$cpu" -v u="$user" -v s="$sys" \
+            'BEGIN { t = u + s; print (c == "" || t < c) ? t : c }')
         if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
     done
-    echo "$best $peak"
+    echo "$best $cpu $peak"
 }
 
-printf '%-24s %7s %10s %12s %10s %12s %10s %11s\n' input lines "bytes/line" "host calls/s" \
-    "host MiB" "floor calls/s" "floor MiB" "host/floor"
+printf '%-24s %7s %10s %12s %10s %12s %10s %11s %10s\n' input lines "bytes/line" \
+    "host calls/s" "host MiB" "floor calls/s" "floor MiB" "host/floor" "cpu ratio"
 status=0
 for kind in start configure; do
-    if [ "$kind" = start ]; then count=100000; else count=10000; fi
+    if [ "$kind" = start ]; then count=${START_LINES:-100000}; else count=${CONFIGURE_LINES:-10000}; fi
     input=$work/$kind.jsonl
     "$bin/tarvo_batch_lines" "$kind" "$count" >"$input"
     line_bytes=$(($(wc -c <"$input") / count))
 
-    read -r host_ns host_kib < <(measure "host-$kind" "$input" "$bin/tarvo" call --batch)
-    read -r floor_ns floor_kib < <(measure "floor-$kind" "$input" "$bin/tarvo_json_floor")
+    read -r host_ns host_cpu host_kib < <(measure "host-$kind" "$input" "$bin/tarvo" call --batch)
+    read -r floor_ns floor_cpu floor_kib < <(measure "floor-$kind" "$input" "$bin/tarvo_json_floor")
     if ! cmp -s "$work/host-$kind.out" "$work/floor-$kind.out"; then
         echo "host-throughput: the host's and the floor's results differ for $kind:" >&2
         diff <(head -c 300 "$work/host-$kind.out") <(head -c 300 "$work/floor-$kind.out") >&2 || true
         status=1
     fi
     awk -v k="$count $kind calls" -v n="$count" -v lb="$line_bytes" -v hn="$host_ns" \
-        -v hk="$host_kib" -v fn="$floor_ns" -v fk="$floor_kib" 'BEGIN {
-        printf "%-24s %7d %10d %12.0f %10.1f %12.0f %10.1f %11.2f\n", k, n, lb,
-               n / (hn / 1e9), hk / 1024, n / (fn / 1e9), fk / 1024, hn / fn
+        -v hk="$host_kib" -v fn="$floor_ns" -v fk="$floor_kib" -v hc="$host_cpu" \
+        -v fc="$floor_cpu" 'BEGIN {
+        printf "%-24s %7d %10d %12.0f %10.1f %12.0f %10.1f %11.2f %10.2f\n", k, n, lb,
+               n / (hn / 1e9), hk / 1024, n / (fn / 1e9), fk / 1024, hn / fn, hc / fc
     }'
 done
 exit "$status"
