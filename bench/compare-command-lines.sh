@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The command lines of tarvo (every verb, its help, usage errors, unknown verbs and options,
-# extras, --library and -q before and after the verb, -V) run with two builds' tarvo from the top
-# of the source tree; standard output, standard error and exit status compared byte for byte,
-# each build's own folder written as BIN in both. Prints each difference and exits 1 when there
-# is one. Usage: bench/compare-command-lines.sh BEFORE_BUILD [AFTER_BUILD]
-# (default build/default)
+# extras, --library and -q before and after the verb, -V, --json) run with two builds' tarvo from
+# the top of the source tree; standard output, standard error and exit status compared byte for
+# byte, each build's own folder written as BIN and the time its library was linked as TIME in
+# both. Prints each difference and exits 1 when there is one.
+# Usage: bench/compare-command-lines.sh BEFORE_BUILD [AFTER_BUILD]   (default build/default)
 set -euo pipefail
 
 before=${1:?usage: compare-command-lines.sh BEFORE_BUILD [AFTER_BUILD]}
@@ -91,7 +91,7 @@ for line in "${lines[@]}"; do
         code=0
         "$bin/tarvo" "${args[@]}" >"$out/$side.out" 2>"$out/$side.err" </dev/null || code=$?
         echo "$code" >"$out/$side.code"
-        sed -i "s|$bin|BIN|g" "$out/$side.out" "$out/$side.err"
+        sed -i -e "s|$bin|BIN|g" -e 's/linked at .*/linked at TIME/' "$out/$side.out" "$out/$side.err"
     done
     for part in out:output err:error code:"exit status"; do
         what=${part#*:}
