@@ -3,6 +3,11 @@
 # the extension: hyperfine (Debian hyperfine) in RUNS separate runs (default 3), then the same
 # programs run in turn ROUNDS times (default 300). Usage: bench/process-start.sh [BUILD_DIR]
 # (default build/default, built beforehand); BEFORE=PATH adds another build's tarvo to the loop.
+#
+# The programs and libraries are run from fresh copies laid out as the build tree lays them out
+# (bin/, lib/<multiarch>/), as an installation holds them: how a file was written (by the linker
+# or copied) changes how many page faults its first use takes, and the linker's output takes
+# more. IN_PLACE=1 runs them where they were built instead.
 set -euo pipefail
 
 build=${1:-build/default}
@@ -17,6 +22,30 @@ done
 if ! command -v hyperfine >/dev/null 2>&1; then
     echo "process-start: hyperfine is missing; scripts/install-deps.sh hyperfine installs it." >&2
     exit 2
+fi
+
+# copy_tree BUILD_BIN DEST: tarvo, the dlopen-only program, the extension and the platform
+# library of the build that BUILD_BIN (its bin/) belongs to, into DEST/bin and DEST/lib/...
+copy_tree() {
+    local from=$1/.. to=$2 dir
+    mkdir -p "$to/bin"
+    for prog in tarvo tarvo_dlopen_only oxTarvoExt.so; do
+        if [ -e "$from/bin/$prog" ]; then cp "$from/bin/$prog" "$to/bin/"; fi
+    done
+    for dir in "$from"/lib/*/; do
+        mkdir -p "$to/lib/$(basename "$dir")"
+        cp -P "$dir"libtarvoplatform.so* "$to/lib/$(basename "$dir")/"
+    done
+}
+if [ "${IN_PLACE:-0}" != 1 ]; then
+    copies=$(mktemp -d)
+    trap 'rm -rf "$copies"' EXIT
+    copy_tree "$bin" "$copies/now"
+    bin=$copies/now/bin
+    if [ -n "${BEFORE:-}" ]; then
+        copy_tree "$(dirname "$BEFORE")" "$copies/before"
+        BEFORE=$copies/before/bin/tarvo
+    fi
 fi
 
 for run in $(seq "$runs"); do
