@@ -72,11 +72,6 @@ inline const Variable* rowElement(const DynVar& row, PVSSulong length, PVSSulong
     return inner ? inner : e;
 }
 
-// The same for a row whose length is not at hand.
-inline const Variable* rowElement(const DynVar& row, PVSSulong index) {
-    return rowElement(row, row.getArrayLength(), index);
-}
-
 enum class TableKind {
     Settings,  // rows of identifier, value text and format list
     Enable,    // rows of identifier and bit; the element text is judged before element 2
@@ -90,9 +85,9 @@ enum class RowRead {
     End,   // the walk ends here
 };
 
-// Reads row i of tab as a row of `kind` into r, up to the point where the enable table judges
-// the element text: for TableKind::Enable, Take means that element 1 is an identifier and the
-// rest of the row is read by readRowAfterElement.
+// Reads row i of tab up to its identifier, the point where the enable table judges the element
+// text: Take means that the row is a list whose element 1 is an identifier, now in r.dpid, and
+// the row itself in rowOut; readRowAfterElement reads the rest.
 inline RowRead readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& rowOut, TableRow& r) {
     const Variable* next = tab[i];
     if (!next)
