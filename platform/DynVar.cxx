@@ -82,7 +82,7 @@ void DynVar::moveTo(std::size_t capacity, std::size_t head) {
     Variable** block = slots::allocate(capacity);
     const std::size_t n = size();
     if (n != 0)
-        std::memcpy(block + head, slots_ + head_, n * sizeof(Variable*));
+        std::memcpy(block + head, slots_ + head_, n * slots::kSlotBytes);
     slots::release(slots_, capacity_);
     slots_ = block;
     capacity_ = slots::capacityFor(capacity);

@@ -76,13 +76,13 @@ std::size_t capacityFor(std::size_t n) {
 Variable** allocate(std::size_t n) {
     const int s = kPooled ? sizeOf(n) : kSizes;
     if (s == kSizes)
-        return static_cast<Variable**>(::operator new(n * sizeof(Variable*)));
+        return static_cast<Variable**>(::operator new(n* slots::kSlotBytes));
     if (FreeBlock* b = kept.head[s]) {
         kept.head[s] = b->next;
         --kept.count[s];
         return reinterpret_cast<Variable**>(b);
     }
-    return static_cast<Variable**>(::operator new((kSmallest << s) * sizeof(Variable*)));
+    return static_cast<Variable**>(::operator new((kSmallest << s) * slots::kSlotBytes));
 }
 
 void release(Variable** block, std::size_t n) noexcept {

@@ -21,5 +21,7 @@ PLATFORM_API Variable** allocate(std::size_t n);
 PLATFORM_API void release(Variable** block, std::size_t n) noexcept;
 
 constexpr std::size_t kLargestKept = 1024;
+// The bytes of one element pointer in a block: the pointer's size is meant, not a Variable's.
+constexpr std::size_t kSlotBytes = sizeof(Variable*);  // NOLINT(bugprone-sizeof-expression)
 
 }  // namespace slots
