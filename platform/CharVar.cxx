@@ -4,22 +4,11 @@
 #include <atomic>
 #include <new>
 
+#include "Pooling.hxx"
+
 namespace {
 
-// The sanitizers must see every CharVar as an allocation of its own, so that a use after
-// delete or a leaked CharVar is still found: there the free list is not used.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || \
-    __has_feature(memory_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = pooling::kAllowed;
 
 struct FreeBlock {
     FreeBlock* next;

@@ -3,21 +3,11 @@
 
 #include <new>
 
+#include "Pooling.hxx"
+
 namespace {
 
-// As for CharVars: the sanitizers must see each block as an allocation of its own.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer) || \
-    __has_feature(memory_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = pooling::kAllowed;
 
 constexpr std::size_t kSmallest = 8;
 constexpr int kSizes = 8;  // 8, 16, ..., 1024 pointers
