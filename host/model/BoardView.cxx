@@ -72,6 +72,18 @@ RegisterDiagram diagramOf(const BoardSim& sim, unsigned reg,
 
 }  // namespace
 
+const char* channelStateToken(ChannelState state) {
+    switch (state) {
+        case ChannelState::Never:
+            return "never";
+        case ChannelState::Enabled:
+            return "enabled";
+        case ChannelState::Inhibited:
+            return "inhibited";
+    }
+    return "";
+}
+
 BoardView boardView(const BoardSim& sim, const std::string& title,
                     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sequences,
                     const std::vector<std::string>& errors) {

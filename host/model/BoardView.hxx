@@ -33,6 +33,9 @@ struct RegisterDiagram {
 
 enum class ChannelState { Never, Enabled, Inhibited };
 
+// The state as one word ("never", "enabled", "inhibited"): the page's class, the JSON value.
+const char* channelStateToken(ChannelState state);
+
 struct ChannelCell {
     ChannelState state = ChannelState::Never;
     std::uint16_t ctl = 0;

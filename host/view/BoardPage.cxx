@@ -148,18 +148,6 @@ constexpr StepKind kStepKinds[] = {StepKind::Select,  StepKind::Reset, StepKind:
                                    StepKind::Channel, StepKind::Masks, StepKind::Transfer,
                                    StepKind::Release, StepKind::Other};
 
-const char* stateClass(ChannelState s) {
-    switch (s) {
-        case ChannelState::Never:
-            return "never";
-        case ChannelState::Enabled:
-            return "enabled";
-        case ChannelState::Inhibited:
-            return "inhibited";
-    }
-    return "";
-}
-
 const char* stateText(ChannelState s) {
     switch (s) {
         case ChannelState::Never:
@@ -278,7 +266,7 @@ std::string channelGridSvg(const BoardView& view) {
             const std::string detail = cellDetail(view, u, ch, c);
             out += fmt::format(
                 R"(<g class="cell {}" data-unit="{}" data-channel="{}" data-detail="{}">{})",
-                stateClass(c.state), u, ch, htmlEscape(detail), hover(detail));
+                channelStateToken(c.state), u, ch, htmlEscape(detail), hover(detail));
             out += fmt::format(R"(<rect class="bg" x="{}" y="{}" width="{}" height="{}" rx="7"/>)",
                                x, y, kCellW, kCellH);
             out += fmt::format(R"(<text x="{}" y="{}" font-size="10">{}</text>)", x + 7, y + 15,

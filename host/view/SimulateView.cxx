@@ -51,18 +51,6 @@ const char* unitToken(UnitState state) {
     return "";
 }
 
-const char* channelToken(ChannelState state) {
-    switch (state) {
-        case ChannelState::Never:
-            return "never";
-        case ChannelState::Enabled:
-            return "enabled";
-        case ChannelState::Inhibited:
-            return "inhibited";
-    }
-    return "";
-}
-
 Json registerJson(const BoardSim& sim, const RegisterDesc& d) {
     std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> image{};
     Json words = Json::array();
@@ -104,7 +92,7 @@ Json channelJson(const ChannelCell& cell, unsigned channel) {
         masks.push_back({{"address", address}, {"pattern", pattern}});
     Json out;
     out["channel"] = channel;
-    out["state"] = channelToken(cell.state);
+    out["state"] = channelStateToken(cell.state);
     out["ctl"] = configured ? Json(cell.ctl) : Json();
     out["fields"] = configured ? wordFieldsJson(word, cell.ctl) : Json::object();
     out["reserved"] = configured ? reservedBits(word, cell.ctl) : 0;
