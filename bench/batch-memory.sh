@@ -10,16 +10,9 @@ rows=${2:-100000}
 bin=$build/bin
 runs=${RUNS:-3}
 gen=${GEN:-$bin/tarvo_batch_lines}
-for prog in "$bin/tarvo" "$gen"; do
-    if [ ! -x "$prog" ]; then
-        echo "batch-memory: $prog is missing; build the default preset first." >&2
-        exit 2
-    fi
-done
-if [ ! -x /usr/bin/time ]; then
-    echo "batch-memory: /usr/bin/time is missing; install the Debian package time." >&2
-    exit 2
-fi
+source "$(dirname "$0")/require.sh"
+require_built batch-memory "$bin/tarvo" "$gen"
+require_tool batch-memory /usr/bin/time "install the Debian package time"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -12,16 +12,9 @@ set -euo pipefail
 build=${1:-build/default}
 bin=$build/bin
 runs=${RUNS:-3}
-for prog in tarvo tarvo_json_floor tarvo_batch_lines; do
-    if [ ! -x "$bin/$prog" ]; then
-        echo "host-throughput: $bin/$prog is missing; build the default preset first." >&2
-        exit 2
-    fi
-done
-if [ ! -x /usr/bin/time ]; then
-    echo "host-throughput: /usr/bin/time is missing; install the Debian package time." >&2
-    exit 2
-fi
+source "$(dirname "$0")/require.sh"
+require_built host-throughput "$bin/tarvo" "$bin/tarvo_json_floor" "$bin/tarvo_batch_lines"
+require_tool host-throughput /usr/bin/time "install the Debian package time"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -13,16 +13,9 @@ set -euo pipefail
 build=${1:-build/default}
 bin=$build/bin
 runs=${RUNS:-3}
-for prog in tarvo tarvo_dlopen_only oxTarvoExt.so; do
-    if [ ! -e "$bin/$prog" ]; then
-        echo "process-start: $bin/$prog is missing; build the default preset first." >&2
-        exit 2
-    fi
-done
-if ! command -v hyperfine >/dev/null 2>&1; then
-    echo "process-start: hyperfine is missing; scripts/install-deps.sh hyperfine installs it." >&2
-    exit 2
-fi
+source "$(dirname "$0")/require.sh"
+require_built process-start "$bin/tarvo" "$bin/tarvo_dlopen_only" "$bin/oxTarvoExt.so"
+require_tool process-start hyperfine "scripts/install-deps.sh hyperfine installs it"
 
 # copy_tree BUILD_BIN DEST: tarvo, the dlopen-only program, the extension and the platform
 # library of the build that BUILD_BIN (its bin/) belongs to, into DEST/bin and DEST/lib/...

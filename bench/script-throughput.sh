@@ -12,12 +12,8 @@ bin=$build/bin
 runs=${RUNS:-5}
 here=$(cd "$(dirname "$0")" && pwd)
 calls=1000
-for prog in tarvo tarvo_batch_lines; do
-    if [ ! -x "$bin/$prog" ]; then
-        echo "script-throughput: $bin/$prog is missing; build the default preset first." >&2
-        exit 2
-    fi
-done
+source "$(dirname "$0")/require.sh"
+require_built script-throughput "$bin/tarvo" "$bin/tarvo_batch_lines"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
