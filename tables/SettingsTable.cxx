@@ -10,10 +10,6 @@ bool holds(const char (&buffer)[kScanTextSize], std::string_view word) {
 }
 }  // namespace
 
-std::string elementText(const DpIdentifier& dpid) {
-    return ElementText().of(dpid);
-}
-
 ElementText& ElementText::scratch() {
     static thread_local ElementText text;
     return text;

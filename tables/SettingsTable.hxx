@@ -24,11 +24,8 @@ struct TableRow {
     const TextVar* format = nullptr;     // settings tables: the first entry of element 3
 };
 
-// The element text of an identifier: its text with system and datapoint numbers cleared,
-// such as ".Ingress.Settings.Enable".
-std::string elementText(const DpIdentifier& dpid);
-
-// The element texts of one row after another. The cleared copy of the identifier and the
+// The element texts of one row after another: an identifier's text with system and datapoint
+// numbers cleared, such as ".Ingress.Settings.Enable". The cleared copy of the identifier and the
 // text are kept from row to row, so that a walk does not build them anew for every row.
 class ElementText {
   public:
