@@ -61,7 +61,7 @@ std::string keysText(const std::vector<KeyInfo>& keys) {
     return out;
 }
 
-std::string keysJson(const std::vector<KeyInfo>& keys) {
+Json keysJsonValue(const std::vector<KeyInfo>& keys) {
     Json out = Json::array();
     for (const KeyInfo& k : keys) {
         Json fields = Json::array();
@@ -86,7 +86,11 @@ std::string keysJson(const std::vector<KeyInfo>& keys) {
             row["register"] = k.reg;
         out.push_back(std::move(row));
     }
-    return documentText(out);
+    return out;
+}
+
+std::string keysJson(const std::vector<KeyInfo>& keys) {
+    return documentText(keysJsonValue(keys));
 }
 
 }  // namespace host

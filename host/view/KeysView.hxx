@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "host/input/JsonDocument.hxx"
 #include "host/model/KeyList.hxx"
 
 namespace host {
@@ -23,5 +24,8 @@ std::string keysText(const std::vector<KeyInfo>& keys);
 //   "fields": [{"word", "name", "lo", "width"}...]}...]; "register" is null for the channel
 // control word, "fields" empty for a key that replaces its whole register.
 std::string keysJson(const std::vector<KeyInfo>& keys);
+
+// The same array as a value, for documents that hold it.
+Json keysJsonValue(const std::vector<KeyInfo>& keys);
 
 }  // namespace host
