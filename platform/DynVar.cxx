@@ -112,6 +112,38 @@ bool DynVar::insertAsFirst(Variable* value) {
     return true;
 }
 
+bool DynVar::insertAt(PVSSulong index, Variable* value) {
+    if (!value || index == 0 || index > size() + 1)
+        return false;
+    if (index == 1)
+        return insertAsFirst(value);
+    if (index == size() + 1)
+        return append(value);
+    if (end_ == capacity_)
+        growBack();
+    Variable** at = slots_ + head_ + (index - 1);
+    std::memmove(at + 1, at, (end_ - (head_ + index - 1)) * slots::kSlotBytes);
+    *at = value;
+    ++end_;
+    return true;
+}
+
+Variable* DynVar::takeAt(PVSSulong index) {
+    if (index == 0 || index > size())
+        return nullptr;
+    Variable** at = slots_ + head_ + (index - 1);
+    Variable* taken = *at;
+    if (index == 1) {
+        ++head_;
+    } else {
+        std::memmove(at, at + 1, (end_ - (head_ + index)) * slots::kSlotBytes);
+        --end_;
+    }
+    if (cursor_ > 0 && cursor_ >= index - 1)
+        --cursor_;
+    return taken;
+}
+
 Variable* DynVar::getFirst() {
     cursor_ = 0;
     return size() == 0 ? nullptr : slots_[head_];

@@ -30,6 +30,12 @@ class PLATFORM_API DynVar : public Variable {
         return true;
     }
     bool insertAsFirst(Variable* value);
+    // Takes ownership of value and puts it at index (from 1; length + 1 appends), moving the
+    // elements after it once; a null value or an index outside 1 to length + 1 is refused.
+    PLATFORM_HOST_ONLY bool insertAt(PVSSulong index, Variable* value);
+    // Removes the element at index (from 1) and hands it to the caller; null outside the
+    // list. The first element goes without moving the others.
+    PLATFORM_HOST_ONLY Variable* takeAt(PVSSulong index);
     // Appends a copy of value.
     PLATFORM_HOST_ONLY bool append(const Variable& value) { return append(value.clone()); }
 

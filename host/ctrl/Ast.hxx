@@ -10,7 +10,22 @@
 
 namespace host::ctrl {
 
-enum class Base { Void, Int, UInt, Long, Float, Bool, Char, String, Anytype, Mixed };
+enum class Base {
+    Void,
+    Int,
+    UInt,
+    Long,
+    ULong,
+    Float,
+    Bool,
+    Char,
+    String,
+    Anytype,
+    Mixed,
+    Time,
+    Mapping,
+    ErrClass
+};
 
 // A declared type: a base and 0, 1 or 2 levels of dyn ("dyn_dyn_string" is String, 2).
 struct Type {

@@ -207,6 +207,8 @@ class Checker {
                 return;
             case ExprKind::Var: {
                 const VarInfo* v = lookup(e.name);
+                if (!v && builtinConstant(e.name, e))
+                    return;
                 if (!v)
                     refuse(e.pos, shown(e.name) + " is not declared");
                 e.global = v->global;
@@ -271,8 +273,14 @@ class Checker {
             }
             e.callee = Callee::Builtin;
             e.slot = static_cast<int>(b->id);
+            if (b->id == Builtin::Sprintf && !isRefArgument(*b, 0, *e.kids[0])) {
+                s_.warnings.push_back(s_.file + ":" + std::to_string(e.pos.line) + ":" +
+                                      std::to_string(e.pos.col) +
+                                      ": sprintf() without a string variable to write into "
+                                      "returns the text here; the platform refuses it");
+            }
             for (std::size_t i = 0; i < e.kids.size(); ++i) {
-                if (isRefArgument(*b, i)) {
+                if (isRefArgument(*b, i, *e.kids[i])) {
                     target(*e.kids[i], "for a reference argument");
                 } else {
                     expr(*e.kids[i]);

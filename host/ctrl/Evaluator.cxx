@@ -12,8 +12,11 @@
 #include <TextVar.hxx>
 
 #include <cstdio>
+#include <new>
 #include <utility>
 
+#include "host/ctrl/MemoryBudget.hxx"
+#include "host/ctrl/ScriptValues.hxx"
 #include "host/ctrl/Types.hxx"
 
 namespace host::ctrl {
@@ -73,6 +76,13 @@ Evaluator::Evaluator(const Script& script, const Environment& env) : script_(scr
 }
 
 int Evaluator::run() {
+    // One budget for every value of the script, from what the heap holds as it starts.
+    struct Budget {
+        explicit Budget(std::uint64_t bytes) {
+            memory::setLimit(bytes ? static_cast<std::size_t>(memory::liveBytes() + bytes) : 0);
+        }
+        ~Budget() { memory::setLimit(0); }
+    } budget(env_.maxMemory);
     std::vector<Slot> none;
     frame_ = &none;
     for (const StmtPtr& g : script_.globals)
@@ -85,6 +95,10 @@ int Evaluator::run() {
     call.callee = Callee::User;
     call.slot = script_.mainIndex;
     Val result = callUser(call);
+    // The callbacks still due run before the script ends.
+    runCallbacks();
+    if (!pendingDebug_.empty())
+        env_.print(std::exchange(pendingDebug_, std::string()));
     std::int32_t status = 0;
     if (main.ret.type.base != Base::Void && !result.get().toInteger(status))
         status = 0;
@@ -98,7 +112,14 @@ void Evaluator::step(Pos pos) {
     }
 }
 
+void Evaluator::outOfMemory(Pos pos) {
+    const memory::Unlimited message;
+    fail(pos, "the script's values need more than the " + std::to_string(env_.maxMemory >> 20) +
+                  " MiB of --max-memory");
+}
+
 void Evaluator::afterCalls() {
+    runCallbacks();
     // Status answers come in the order of the requests, right after the statement that made
     // them, as the event manager would deliver them while the script goes on.
     if (Manager::pendingAnswers() > 0) {
@@ -138,6 +159,14 @@ Evaluator::Flow Evaluator::execBlock(const std::vector<StmtPtr>& body, std::size
 }
 
 Evaluator::Flow Evaluator::exec(const Stmt& s) {
+    try {
+        return execOne(s);
+    } catch (const std::bad_alloc&) {
+        outOfMemory(s.pos);
+    }
+}
+
+Evaluator::Flow Evaluator::execOne(const Stmt& s) {
     const Depth depth(*this, s.pos);
     step(s.pos);
     switch (s.kind) {
@@ -263,14 +292,23 @@ std::string Evaluator::textArg(const Expr& e) {
     return t;
 }
 
-std::int32_t Evaluator::indexOf(const Expr& e) {
-    return intArg(e);
+Step Evaluator::stepOf(const Expr& e) {
+    Val v = eval(e);
+    const Variable* u = v.get().unwrapped();
+    const VariableType t = u ? u->isA() : NO_VAR;
+    Step st;
+    if (t == INTEGER_VAR || t == CHAR_VAR || t == BIT_VAR) {
+        u->toInteger(st.index);
+        return st;
+    }
+    st.key = std::shared_ptr<const Variable>(v.take());
+    return st;
 }
 
-Place Evaluator::walk(Slot& root0, const std::vector<std::int32_t>& path0,
-                      const std::vector<Pos>& at0, bool grow, const std::string& name) {
+Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::vector<Pos>& at0,
+                      bool grow, const std::string& name) {
     Slot* root = &root0;
-    std::vector<std::int32_t> path;
+    std::vector<Step> path;
     std::vector<Pos> at;
     if (root->refRoot) {
         path = root->refPath;
@@ -283,12 +321,39 @@ Place Evaluator::walk(Slot& root0, const std::vector<std::int32_t>& path0,
         root->value = emptyOf(root->type);
     Place p{root->value.get(), root->type, path.empty() ? root : nullptr};
     for (std::size_t k = 0; k < path.size(); ++k) {
+        const Step& st = path[k];
+        if (MappingVar* m = mappingOf(p.var)) {
+            const IntegerVar number(st.index);
+            const Variable& key = st.key ? *st.key : static_cast<const Variable&>(number);
+            if (!MappingVar::isKey(key)) {
+                fail(at[k],
+                     "a key of " + shown(name) + " cannot be " +
+                         (key.unwrapped() ? valueTypeName(*key.unwrapped()) : "an empty anytype"));
+            }
+            Variable* v = m->find(key, grow);
+            if (!v) {
+                // Reading a missing key gives an empty value and adds nothing.
+                missing_ = std::make_unique<AnyTypeVar>();
+                v = missing_.get();
+            }
+            p.var = v;
+            p.type.reset();
+            p.level += 2;
+            continue;
+        }
         DynVar* list = listOf(p.var);
         if (!list)
             fail(at[k], shown(name) + " is " + valueTypeName(*p.var) + ", not a dyn");
+        std::int32_t i = st.index;
+        if (st.key) {
+            const Variable* u = st.key->unwrapped();
+            if (!u || u->isA() != FLOAT_VAR || !u->toInteger(i)) {
+                fail(at[k], "expected an integer, got " +
+                                (u ? valueTypeName(*u) : std::string("an empty anytype")));
+            }
+        }
         const ElementType et =
             p.type && p.type->depth > 0 ? ElementType(p.type->element()) : elementTypeOf(*list);
-        const std::int32_t i = path[k];
         const PVSSulong n = list->getArrayLength();
         if (i < 1)
             fail(at[k], "index " + std::to_string(i) + " of " + shown(name) +
@@ -304,8 +369,11 @@ Place Evaluator::walk(Slot& root0, const std::vector<std::int32_t>& path0,
             }
             list->reserve(static_cast<std::size_t>(i));
             // The elements in between get the element type's empty value.
-            while (list->getArrayLength() < static_cast<PVSSulong>(i))
-                list->append(emptyOf(et ? *et : Type{Base::Anytype, 0}).release());
+            while (list->getArrayLength() < static_cast<PVSSulong>(i)) {
+                std::unique_ptr<Variable> item = emptyOf(et ? *et : Type{Base::Anytype, 0});
+                list->append(item.get());
+                item.release();
+            }
         }
         p.var = (*list)[static_cast<PVSSulong>(i)];
         p.type = et;
@@ -322,10 +390,10 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
         indexes.push_back(root->kids[1].get());
         root = root->kids[0].get();
     }
-    std::vector<std::int32_t> path;
+    std::vector<Step> path;
     std::vector<Pos> at;
     for (auto it = indexes.rbegin(); it != indexes.rend(); ++it) {
-        path.push_back(indexOf(**it));
+        path.push_back(stepOf(**it));
         at.push_back((*it)->pos);
     }
     return walk(slotOf(*root), path, at, grow, root->name);
@@ -407,7 +475,17 @@ Val Evaluator::evalIndex(const Expr& e) {
     // An element of a value that no variable holds: f()[1].
     Val base = eval(*e.kids[0]);
     base.own();
-    const std::int32_t i = indexOf(*e.kids[1]);
+    const Step st = stepOf(*e.kids[1]);
+    if (MappingVar* m = mappingOf(const_cast<Variable*>(base.ptr()))) {
+        const IntegerVar number(st.index);
+        const Variable& key = st.key ? *st.key : static_cast<const Variable&>(number);
+        const Variable* v = MappingVar::isKey(key) ? m->find(key, false) : nullptr;
+        return own(v ? std::unique_ptr<Variable>(v->clone()) : std::make_unique<AnyTypeVar>());
+    }
+    std::int32_t i = st.index;
+    if (st.key && (!st.key->unwrapped() || st.key->unwrapped()->isA() != FLOAT_VAR ||
+                   !st.key->unwrapped()->toInteger(i)))
+        fail(e.kids[1]->pos, "expected an integer, got " + valueTypeName(*st.key));
     const DynVar* list = listOf(base.ptr());
     if (!list)
         fail(e.pos, "the value is " + valueTypeName(base.get()) + ", not a dyn");
@@ -471,15 +549,18 @@ Val Evaluator::eval(const Expr& e) {
     fail(e.pos, "unknown expression");
 }
 
-std::vector<Val> Evaluator::args(const Expr& call, std::size_t from) {
+std::vector<Val> Evaluator::args(const Expr& call, std::size_t from, const Expr* then) {
+    // laterPure[i]: nothing evaluated after argument i can change variables.
+    const std::size_t n = call.kids.size();
+    std::vector<bool> laterPure(n + 1, true);
+    laterPure[n] = !then || then->pure;
+    for (std::size_t i = n; i-- > 0;)
+        laterPure[i] = laterPure[i + 1] && (i + 1 >= n || call.kids[i + 1]->pure);
     std::vector<Val> out;
-    out.reserve(call.kids.size());
-    for (std::size_t i = from; i < call.kids.size(); ++i) {
+    out.reserve(n > from ? n - from : 0);
+    for (std::size_t i = from; i < n; ++i) {
         out.push_back(eval(*call.kids[i]));
-        bool laterPure = true;
-        for (std::size_t k = i + 1; k < call.kids.size(); ++k)
-            laterPure = laterPure && call.kids[k]->pure;
-        if (!laterPure)
+        if (!laterPure[i])
             out.back().own();
     }
     return out;
@@ -528,7 +609,7 @@ Val Evaluator::callUser(const Expr& e) {
             slot.refRoot = &target;
         }
         for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
-            slot.refPath.push_back(indexOf(**it));
+            slot.refPath.push_back(stepOf(**it));
         // The element must be there when the call starts, as for an assignment.
         walk(*slot.refRoot, slot.refPath, std::vector<Pos>(slot.refPath.size(), arg.pos), true,
              root->name);
@@ -551,23 +632,59 @@ Val Evaluator::callUser(const Expr& e) {
     return own(adopt(f.ret.type, std::move(*r)));
 }
 
+void Evaluator::callWith(int fn, std::vector<Val> values, Pos pos) {
+    const Function& f = script_.functions[static_cast<std::size_t>(fn)];
+    if (values.size() != f.params.size()) {
+        fail(pos, shown(f.name) + " takes " + std::to_string(f.params.size()) +
+                      " argument(s); the connection gives " + std::to_string(values.size()));
+    }
+    const Depth depth(*this, pos);
+    std::vector<Slot> frame(f.slotTypes.size());
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i].type = f.slotTypes[i];
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+        const Param& p = f.params[i];
+        frame[static_cast<std::size_t>(p.slot)].value = adopt(p.type.type, std::move(values[i]));
+    }
+    std::vector<Slot>* caller = frame_;
+    std::optional<Val> saved = std::move(returned_);
+    frame_ = &frame;
+    returned_.reset();
+    struct Restore {
+        Evaluator& ev;
+        std::vector<Slot>* caller;
+        std::optional<Val>& saved;
+        ~Restore() {
+            ev.frame_ = caller;
+            ev.returned_ = std::move(saved);
+        }
+    } restore{*this, caller, saved};
+    exec(*f.body);
+}
+
 Val Evaluator::callExtension(const Expr& e) {
     if (e.extRow == -2)
         e.extRow = env_.extension ? env_.extension->getFuncNum(e.name.c_str()) : -1;
     if (e.extRow < 0)
         fail(e.pos, "undefined function " + shown(e.name));
     ExprList list;
-    for (std::size_t i = 0; i < e.kids.size(); ++i) {
-        bool laterPure = true;
-        for (std::size_t k = i + 1; k < e.kids.size(); ++k)
-            laterPure = laterPure && e.kids[k]->pure;
-        list.append(new ScriptExpr(*this, *e.kids[i], laterPure));
-    }
+    std::vector<bool> laterPure(e.kids.size() + 1, true);
+    for (std::size_t i = e.kids.size(); i-- > 1;)
+        laterPure[i - 1] = laterPure[i] && e.kids[i]->pure;
+    for (std::size_t i = 0; i < e.kids.size(); ++i)
+        list.append(new ScriptExpr(*this, *e.kids[i], laterPure[i]));
     ExecuteParamRec param;
     param.funcNum = static_cast<PVSSulong>(e.extRow);
     param.args = e.kids.empty() ? nullptr : &list;
     param.thread = env_.thread;
-    std::unique_ptr<const Variable> result(env_.extension->execute(param));
+    std::unique_ptr<const Variable> result;
+    {
+        // The extension's own allocations are not the script's: its result is counted after.
+        const memory::Unlimited inside;
+        result.reset(env_.extension->execute(param));
+    }
+    if (memory::limit() != 0 && memory::liveBytes() > memory::limit())
+        outOfMemory(e.pos);
     std::fflush(stdout);
     std::fflush(stderr);
     if (pendingError)

@@ -55,13 +55,19 @@ class Val {
     const Variable* p_ = nullptr;
 };
 
+// One step below a variable: a dyn index, or a mapping key that is no integer.
+struct Step {
+    std::int32_t index = 0;
+    std::shared_ptr<const Variable> key;  // null for an integer
+};
+
 // A variable of a frame; a reference parameter refers to a slot of a caller and a path of
 // positions below it, found again at each use.
 struct Slot {
     Type type;
     std::unique_ptr<Variable> value;  // null until declared
     Slot* refRoot = nullptr;
-    std::vector<std::int32_t> refPath;
+    std::vector<Step> refPath;
 };
 
 // Where an assignment writes.
@@ -94,10 +100,13 @@ class Evaluator {
 
     void step(Pos pos);
     Flow exec(const Stmt& s);
+    Flow execOne(const Stmt& s);
     Flow execBlock(const std::vector<StmtPtr>& body, std::size_t from);
     void declare(const Stmt& s);
     bool condition(const Expr& e);
     void afterCalls();
+    // Budget for what the script's values take, kept in one place: see MemoryBudget.hxx.
+    [[noreturn]] void outOfMemory(Pos pos);
 
     Val eval(const Expr& e);
     Val evalAssign(const Expr& e);
@@ -109,13 +118,13 @@ class Evaluator {
     Val callBuiltin(const Expr& e);
 
     Slot& slotOf(const Expr& var);
-    std::int32_t indexOf(const Expr& e);
+    Step stepOf(const Expr& e);
     std::int32_t intArg(const Expr& e);
     std::string textArg(const Expr& e);
     // The place that e (a variable or element) names; grow extends lists to reach it.
     Place placeOf(const Expr& e, bool grow);
-    Place walk(Slot& root, const std::vector<std::int32_t>& path, const std::vector<Pos>& at,
-               bool grow, const std::string& name);
+    Place walk(Slot& root, const std::vector<Step>& path, const std::vector<Pos>& at, bool grow,
+               const std::string& name);
     void store(Place& p, const Variable& v, Pos pos);
     // Fails at pos when v placed under level levels would nest deeper than kMaxValueNesting.
     void checkNesting(const Variable& v, int level, Pos pos);
@@ -123,13 +132,28 @@ class Evaluator {
     // form (a list that a call returned, say), else a converted copy.
     static std::unique_ptr<Variable> adopt(const Type& t, Val v);
     DynVar& listAt(const Place& p, const Expr& e);
-    // Arguments in order; each borrowed only when no later argument can change variables.
-    std::vector<Val> args(const Expr& call, std::size_t from = 0);
+    // Arguments from `from` on, in order; each borrowed only when no later argument, nor the
+    // expression `then` that the caller evaluates next, can change variables.
+    std::vector<Val> args(const Expr& call, std::size_t from = 0, const Expr* then = nullptr);
 
-    std::string renderLine(const Expr& call);
+    std::string renderLine(const Expr& call, std::size_t from);
+    void debug(const Expr& e, Builtin which);
     Val builtinDyn(const Expr& e, Builtin which);
+    Val builtinMapping(const Expr& e, Builtin which);
     Val builtinDp(const Expr& e, Builtin which);
+    Val dpGetSet(const Expr& e, Builtin which);
+    Val dpConnect(const Expr& e, Builtin which);
     Val builtinText(const Expr& e, Builtin which);
+    Val builtinError(const Expr& e, Builtin which);
+    Val builtinTime(const Expr& e, Builtin which);
+    // Notes an error of a built-in on the thread's last-error list, with its code.
+    void noteError(const std::string& text, std::int32_t code);
+    // Queues the callbacks of the connections to the element name (as the store knows it).
+    void changed(const std::string& element);
+    // Runs the queued callbacks, and those that they queue, unless one is running already.
+    void runCallbacks();
+    // Calls the script's function fn with the values args (by value, converted).
+    void callWith(int fn, std::vector<Val> args, Pos pos);
 
     const Script& script_;
     const Environment& env_;
@@ -138,7 +162,23 @@ class Evaluator {
     std::optional<Val> returned_;
     std::uint64_t steps_ = 0;
     int depth_ = 0;
-    std::uint64_t clockMs_ = 0;  // the virtual clock that delay() advances
+    std::uint64_t clockMs_ = 0;          // the virtual clock that delay() advances
+    std::unique_ptr<Variable> missing_;  // the empty value of a missing key that is read
+    std::string pendingDebug_;           // what Debug() printed without a line break
+    std::vector<std::pair<std::string, std::int32_t>> errorCodes_;  // codes of noted errors
+
+    // A dpConnect: the work function and its elements, as written and as the store knows them.
+    struct Connection {
+        int fn = -1;
+        std::string work;
+        bool asList = false;
+        std::vector<std::string> names;
+        std::vector<std::string> elements;
+        Pos pos;
+    };
+    std::vector<Connection> connections_;
+    std::vector<std::size_t> queued_;  // connections whose work is due, in order
+    bool inCallback_ = false;
 };
 
 }  // namespace host::ctrl

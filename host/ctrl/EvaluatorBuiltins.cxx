@@ -1,19 +1,31 @@
-// The evaluator's built-in functions: output, dyns, the datapoint store and texts.
+// The evaluator's built-in functions: output, dyns, mappings, the datapoint store, texts,
+// errors and the virtual clock.
 #include <AnyTypeVar.hxx>
 #include <BitVar.hxx>
 #include <DpIdentifierVar.hxx>
 #include <DpStore.hxx>
+#include <FloatVar.hxx>
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>
 
-#include <cinttypes>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <new>
+#include <unordered_set>
 
 #include "host/ctrl/Evaluator.hxx"
+#include "host/ctrl/ScriptValues.hxx"
 #include "host/ctrl/Sprintf.hxx"
 #include "host/ctrl/Types.hxx"
 
 namespace host::ctrl {
 namespace {
+
+// The code of the errors that the datapoint functions note (ours).
+constexpr std::int32_t kDpErrorCode = 7;
+// The code of a wrong argument of a built-in (ours).
+constexpr std::int32_t kArgErrorCode = 1;
 
 Val own(std::unique_ptr<Variable> v) {
     return Val(std::move(v));
@@ -23,24 +35,15 @@ Val integer(std::int64_t i) {
     return own(std::make_unique<IntegerVar>(static_cast<std::int32_t>(i)));
 }
 
-// The values that v adds to a list whose elements are of type et: v itself, or each element
-// of v when v is a list and the elements are no lists.
-std::vector<std::unique_ptr<Variable>> itemsFor(const ElementType& et, const Variable& v) {
-    std::vector<std::unique_ptr<Variable>> items;
-    auto one = [&](const Variable& x) {
-        items.push_back(et ? convert(*et, x) : std::unique_ptr<Variable>(x.clone()));
-    };
-    const DynVar* list = listOf(&v);
-    if (list && !(et && et->depth > 0)) {
-        for (PVSSulong i = 1; i <= list->getArrayLength(); ++i)
-            one(*(*list)[i]);
-    } else {
-        one(v);
-    }
-    return items;
+Val text(std::string t) {
+    return own(std::make_unique<TextVar>(std::move(t)));
 }
 
-std::string lower(std::string t, bool up) {
+Val boolean(bool b) {
+    return own(std::make_unique<BitVar>(b));
+}
+
+std::string cased(std::string t, bool up) {
     for (char& c : t) {
         if (up && c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -48,6 +51,135 @@ std::string lower(std::string t, bool up) {
             c = static_cast<char>(c - 'A' + 'a');
     }
     return t;
+}
+
+// True when text matches pattern: * any run, ? one character, [abc] one of them (a-z ranges
+// too). Backtracks only to the last *, so the time is at most the product of the lengths.
+bool globMatch(const std::string& pattern, const std::string& t) {
+    std::size_t p = 0, s = 0, starP = std::string::npos, starS = 0;
+    auto one = [&](std::size_t& pp, char c) {
+        // Matches c against the item at pp; moves pp past it. False when it does not match.
+        if (pattern[pp] == '?') {
+            ++pp;
+            return true;
+        }
+        if (pattern[pp] == '[') {
+            const std::size_t close = pattern.find(']', pp + 1);
+            if (close != std::string::npos) {
+                bool hit = false;
+                for (std::size_t k = pp + 1; k < close; ++k) {
+                    if (k + 2 < close && pattern[k + 1] == '-') {
+                        hit = hit || (c >= pattern[k] && c <= pattern[k + 2]);
+                        k += 2;
+                    } else {
+                        hit = hit || c == pattern[k];
+                    }
+                }
+                pp = close + 1;
+                return hit;
+            }
+        }
+        return pattern[pp++] == c;
+    };
+    while (s < t.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starS = s;
+            continue;
+        }
+        std::size_t next = p;
+        if (p < pattern.size() && one(next, t[s])) {
+            p = next;
+            ++s;
+            continue;
+        }
+        if (starP == std::string::npos)
+            return false;
+        p = starP + 1;
+        s = ++starS;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// A datapoint element name without its attribute part: ":_original.._value" and
+// ":_online.._value" (also without the detail and attribute) address the element's one
+// value. False for another attribute.
+bool elementOf(const std::string& name, std::string& element) {
+    const std::size_t at = name.find(":_");
+    element = name.substr(0, at);
+    if (at == std::string::npos)
+        return true;
+    const std::string attr = name.substr(at + 1);
+    return attr == "_original" || attr == "_online" || attr == "_original.._value" ||
+           attr == "_online.._value";
+}
+
+// The parts of a datapoint name: system (with its ':'), datapoint, element (with its
+// leading '.'), and the config, detail and attribute texts of the attribute part.
+struct NameParts {
+    std::string sys, dp, el, conf, det, att;
+};
+
+NameParts partsOf(const std::string& name) {
+    NameParts n;
+    std::string rest = name;
+    const std::size_t attrAt = rest.find(":_");
+    std::string attr;
+    if (attrAt != std::string::npos) {
+        attr = rest.substr(attrAt + 1);
+        rest.erase(attrAt);
+    }
+    const std::size_t colon = rest.find(':');
+    if (colon != std::string::npos) {
+        n.sys = rest.substr(0, colon + 1);
+        rest.erase(0, colon + 1);
+    } else {
+        n.sys = std::string(DpStore::kDefaultSystem) + ":";
+    }
+    const std::size_t dot = rest.find('.');
+    n.dp = rest.substr(0, dot);
+    n.el = dot == std::string::npos ? "" : rest.substr(dot);
+    if (attr.empty())
+        attr = "_online.._value";
+    const std::size_t d1 = attr.find('.');
+    n.conf = ":" + attr.substr(0, d1);
+    if (d1 != std::string::npos) {
+        const std::size_t d2 = attr.find('.', d1 + 1);
+        n.det = attr.substr(d1, d2 == std::string::npos ? std::string::npos : d2 - d1);
+        n.att = d2 == std::string::npos ? "" : attr.substr(d2);
+    }
+    return n;
+}
+
+// The declared type of a value, as convert() takes it; anytype for a value of no such name.
+Type typeOfValue(const Variable& v) {
+    Type t{Base::Anytype, 0};
+    if (!supportedType(valueTypeName(v), t))
+        t = Type{Base::Anytype, 0};
+    return t;
+}
+
+// -1, 0 or 1 for dynSort: numbers by value, texts by bytes, anything else by its text.
+int sortOrder(const Variable& a, const Variable& b) {
+    const std::unique_ptr<Variable> less = [&]() -> std::unique_ptr<Variable> {
+        try {
+            return binaryOp("<", a, b, Pos{});
+        } catch (const ScriptError&) {
+            return nullptr;
+        }
+    }();
+    if (!less) {
+        const int c = scriptText(a).compare(scriptText(b));
+        return c < 0 ? -1 : c > 0 ? 1 : 0;
+    }
+    bool lt = false;
+    less->toBit(lt);
+    if (lt)
+        return -1;
+    bool ok = false;
+    return valuesEqual(a, b, ok) && ok ? 0 : 1;
 }
 
 }  // namespace
@@ -59,12 +191,41 @@ DynVar& Evaluator::listAt(const Place& p, const Expr& e) {
     return *list;
 }
 
-std::string Evaluator::renderLine(const Expr& call) {
+void Evaluator::noteError(const std::string& t, std::int32_t code) {
+    env_.thread->appendLastError(t);
+    errorCodes_.emplace_back(t, code);
+    if (errorCodes_.size() > 1000)
+        errorCodes_.erase(errorCodes_.begin());
+}
+
+std::string Evaluator::renderLine(const Expr& call, std::size_t from) {
     std::string line;
-    std::vector<Val> values = args(call);
-    for (std::size_t i = 0; i < values.size(); ++i)
-        line += (i ? " " : "") + render(values[i].get(), env_.nameOf);
+    for (const Val& v : args(call, from))
+        line += render(v.get(), env_.nameOf);
     return line;
+}
+
+void Evaluator::debug(const Expr& e, Builtin which) {
+    std::size_t from = 0;
+    if (which == Builtin::DebugFN || which == Builtin::DebugFTN) {
+        Val flag = eval(*e.kids[0]);
+        const std::string name = scriptText(flag.get());
+        if (std::find(env_.debugFlags.begin(), env_.debugFlags.end(), name) ==
+            env_.debugFlags.end()) {
+            for (std::size_t i = 1; i < e.kids.size(); ++i)
+                eval(*e.kids[i]);
+            return;
+        }
+        from = 1;
+    }
+    std::string line = renderLine(e, from);
+    if (which == Builtin::DebugTN || which == Builtin::DebugFTN)
+        line = timeText(static_cast<std::int64_t>(clockMs_)) + line;
+    if (which == Builtin::Debug) {
+        pendingDebug_ += line;
+        return;
+    }
+    env_.print(std::exchange(pendingDebug_, std::string()) + line);
 }
 
 Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
@@ -72,73 +233,164 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
         case Builtin::Dynlen: {
             Val v = eval(*e.kids[0]);
             const DynVar* list = listOf(v.ptr());
-            if (!list)
-                fail(e.kids[0]->pos, "dynlen(): expected a dyn, got " + valueTypeName(v.get()));
+            if (!list) {
+                noteError("dynlen(): the argument is " + valueTypeName(v.get()) + ", not a dyn",
+                          kArgErrorCode);
+                return integer(-1);
+            }
             return integer(list->getArrayLength());
         }
         case Builtin::DynAppend:
         case Builtin::DynInsertAt: {
             Val v = eval(*e.kids[1]);
-            v.own();
-            const std::int32_t at = which == Builtin::DynInsertAt ? intArg(*e.kids[2]) : 0;
+            const bool insert = which == Builtin::DynInsertAt;
+            // The position and the target's indexes may change the value: it is copied then.
+            if (!e.kids[0]->pure || (insert && !e.kids[2]->pure))
+                v.own();
+            std::int32_t at = insert ? intArg(*e.kids[2]) : 0;
             Place p = placeOf(*e.kids[0], true);
-            DynVar& list = listAt(p, *e.kids[0]);
+            DynVar* target = listOf(p.var);
+            if (!target)
+                return integer(-1);
+            DynVar& list = *target;
             const ElementType et =
                 p.type && p.type->depth > 0 ? ElementType(p.type->element()) : elementTypeOf(list);
-            std::vector<std::unique_ptr<Variable>> items = itemsFor(et, v.get());
+            // A dyn is appended element by element, unless the target's elements are dyns;
+            // its elements move, and a dyn variable given is empty afterwards.
+            DynVar* from = listOf(const_cast<Variable*>(v.ptr()));
+            const bool spread = from && !(et && et->depth > 0);
+            const Expr* srcRoot = e.kids[1].get();
+            while (srcRoot->kind == ExprKind::Index)
+                srcRoot = srcRoot->kids[0].get();
+            const Expr* dstRoot = e.kids[0].get();
+            while (dstRoot->kind == ExprKind::Index)
+                dstRoot = dstRoot->kids[0].get();
+            auto rootSlot = [&](const Expr& r) {
+                Slot* s = &slotOf(r);
+                return s->refRoot ? s->refRoot : s;
+            };
+            const bool srcIsVariable =
+                srcRoot->kind == ExprKind::Var && !slotOf(*srcRoot).type.isConst;
+            std::vector<std::unique_ptr<Variable>> items;
+            if (spread) {
+                // Elements move out of a variable of their own; from one that holds the target
+                // too they are copied, and the source is emptied afterwards.
+                const bool movable =
+                    srcIsVariable && !v.owned() && rootSlot(*srcRoot) != rootSlot(*dstRoot);
+                items.reserve(from->getArrayLength());
+                while (from->getArrayLength() > (movable ? 0u : items.size())) {
+                    std::unique_ptr<Variable> item(
+                        movable ? from->takeAt(1)
+                                : (*from)[static_cast<PVSSulong>(items.size() + 1)]->clone());
+                    if (et && !fits(*et, *item))
+                        item = convert(*et, *item);
+                    items.push_back(std::move(item));
+                }
+                if (srcIsVariable && !movable && e.kids[1]->pure) {
+                    Place src = placeOf(*e.kids[1], false);
+                    if (DynVar* s = listOf(src.var); s && s != &list)
+                        s->clear();
+                }
+            } else {
+                items.push_back(et ? convert(*et, v.get())
+                                   : std::unique_ptr<Variable>(v.get().clone()));
+            }
             for (const auto& item : items)
                 checkNesting(*item, p.level + 2, e.pos);
-            if (list.getArrayLength() + items.size() > kMaxListLength)
+            const PVSSulong n = list.getArrayLength();
+            if (n + items.size() > kMaxListLength)
                 fail(e.pos,
                      "the dyn grows beyond the longest dyn, " + std::to_string(kMaxListLength));
-            if (which == Builtin::DynAppend) {
-                for (auto& item : items)
-                    list.append(item.release());
-                return integer(list.getArrayLength());
+            // Outside 1 to length + 1, an insert appends.
+            if (!insert || at < 1 || static_cast<PVSSulong>(at) > n)
+                at = static_cast<std::int32_t>(n + 1);
+            list.reserve(n + items.size());
+            if (static_cast<PVSSulong>(at) == n + 1 || items.empty()) {
+                for (auto& item : items) {
+                    list.append(item.get());
+                    item.release();
+                }
+            } else if (items.size() == 1) {
+                list.insertAt(static_cast<PVSSulong>(at), items[0].get());
+                items[0].release();
+            } else {
+                // The elements from the position on move out once and back after the new ones.
+                std::vector<std::unique_ptr<Variable>> tail;
+                tail.reserve(n - static_cast<PVSSulong>(at) + 1);
+                while (list.getArrayLength() >= static_cast<PVSSulong>(at))
+                    tail.emplace_back(list.takeAt(list.getArrayLength()));
+                for (auto& item : items) {
+                    list.append(item.get());
+                    item.release();
+                }
+                for (auto it = tail.rbegin(); it != tail.rend(); ++it) {
+                    list.append(it->get());
+                    it->release();
+                }
             }
-            const PVSSulong n = list.getArrayLength();
-            if (at < 1 || static_cast<PVSSulong>(at) > n + 1) {
-                fail(e.kids[2]->pos, "dynInsertAt(): position " + std::to_string(at) +
-                                         " is outside 1 to " + std::to_string(n + 1));
-            }
-            DynVar rebuilt(list.getElementType());
-            for (PVSSulong i = 1; i < static_cast<PVSSulong>(at); ++i)
-                rebuilt.append(*list[i]);
-            for (auto& item : items)
-                rebuilt.append(item.release());
-            for (PVSSulong i = static_cast<PVSSulong>(at); i <= n; ++i)
-                rebuilt.append(*list[i]);
-            list = rebuilt;
-            return integer(at);
+            return integer(list.getArrayLength());
         }
         case Builtin::DynRemove: {
             const std::int32_t at = intArg(*e.kids[1]);
             Place p = placeOf(*e.kids[0], false);
-            DynVar& list = listAt(p, *e.kids[0]);
-            const PVSSulong n = list.getArrayLength();
-            if (at < 1 || static_cast<PVSSulong>(at) > n) {
-                fail(e.kids[1]->pos, "dynRemove(): position " + std::to_string(at) +
-                                         " is outside 1 to " + std::to_string(n));
-            }
-            DynVar rebuilt(list.getElementType());
-            for (PVSSulong i = 1; i <= n; ++i) {
-                if (i != static_cast<PVSSulong>(at))
-                    rebuilt.append(*list[i]);
-            }
-            list = rebuilt;
+            DynVar* list = listOf(p.var);
+            if (!list || at < 1 || static_cast<PVSSulong>(at) > list->getArrayLength())
+                return integer(-1);
+            delete list->takeAt(static_cast<PVSSulong>(at));
             return integer(0);
         }
         case Builtin::DynClear: {
             Place p = placeOf(*e.kids[0], false);
-            listAt(p, *e.kids[0]).clear();
+            DynVar* list = listOf(p.var);
+            if (!list)
+                return integer(-1);
+            list->clear();
             return integer(0);
+        }
+        case Builtin::DynSort:
+        case Builtin::DynUnique: {
+            bool ascending = true;
+            if (e.kids.size() > 1) {
+                Val a = eval(*e.kids[1]);
+                bool ok = false;
+                ascending = truthOf(a.get(), ok);
+                if (!ok)
+                    return integer(-1);
+            }
+            Place p = placeOf(*e.kids[0], false);
+            DynVar* list = listOf(p.var);
+            if (!list)
+                return integer(-1);
+            std::vector<std::unique_ptr<Variable>> items;
+            items.reserve(list->getArrayLength());
+            while (list->getArrayLength() > 0)
+                items.emplace_back(list->takeAt(1));
+            if (which == Builtin::DynSort) {
+                std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+                    const int o = sortOrder(*a, *b);
+                    return ascending ? o < 0 : o > 0;
+                });
+            } else {
+                // The first of equal elements stays; equal is equal as DebugN shows them.
+                std::unordered_set<std::string> seen;
+                std::vector<std::unique_ptr<Variable>> kept;
+                for (auto& item : items) {
+                    if (seen.insert(render(*item, env_.nameOf)).second)
+                        kept.push_back(std::move(item));
+                }
+                items = std::move(kept);
+            }
+            for (auto& item : items) {
+                list->append(item.get());
+                item.release();
+            }
+            return integer(list->getArrayLength());
         }
         case Builtin::DynContains: {
             std::vector<Val> values = args(e);
             const DynVar* list = listOf(values[0].ptr());
             if (!list)
-                fail(e.kids[0]->pos,
-                     "dynContains(): expected a dyn, got " + valueTypeName(values[0].get()));
+                return integer(-1);
             for (PVSSulong i = 1; i <= list->getArrayLength(); ++i) {
                 bool ok = false;
                 if (valuesEqual(*(*list)[i], values[1].get(), ok) && ok)
@@ -147,185 +399,735 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
             return integer(0);
         }
         default: {
-            // makeDynAnytype, makeDynString, makeDynInt, makeDynChar
             const Base base = which == Builtin::MakeDynAnytype  ? Base::Anytype
+                              : which == Builtin::MakeDynMixed  ? Base::Mixed
                               : which == Builtin::MakeDynString ? Base::String
                               : which == Builtin::MakeDynInt    ? Base::Int
+                              : which == Builtin::MakeDynUInt   ? Base::UInt
+                              : which == Builtin::MakeDynLong   ? Base::Long
+                              : which == Builtin::MakeDynFloat  ? Base::Float
+                              : which == Builtin::MakeDynBool   ? Base::Bool
+                              : which == Builtin::MakeDynTime   ? Base::Time
                                                                 : Base::Char;
-            auto list = std::make_unique<DynVar>(codeOf(base));
+            std::unique_ptr<Variable> list = emptyOf(Type{base, 1});
+            auto& dyn = static_cast<DynVar&>(*list);
             for (Val& v : args(e)) {
                 std::unique_ptr<Variable> item = convert(Type{base, 0}, v.get());
                 checkNesting(*item, 1, e.pos);
-                list->append(item.release());
+                dyn.append(item.get());
+                item.release();
             }
             return own(std::move(list));
         }
     }
 }
 
-Val Evaluator::builtinDp(const Expr& e, Builtin which) {
-    DpStore& dps = DpStore::instance();
-    if (which == Builtin::DpExists || which == Builtin::DpId) {
-        const std::string name = textArg(*e.kids[0]);
-        DpIdentifier id;
-        const bool found = dps.lookup(name, id);
-        if (which == Builtin::DpExists)
-            return own(std::make_unique<BitVar>(found));
-        if (!found)
-            fail(e.kids[0]->pos,
-                 "dpId(): " + shown(name) + " is no datapoint element of the store");
-        return own(std::make_unique<DpIdentifierVar>(id));
+Val Evaluator::builtinMapping(const Expr& e, Builtin which) {
+    if (which == Builtin::MakeMapping) {
+        auto m = std::make_unique<MappingVar>();
+        std::vector<Val> values = args(e);
+        if (values.size() % 2 != 0)
+            fail(e.pos, "makeMapping() takes pairs of a key and a value");
+        for (std::size_t i = 0; i < values.size(); i += 2) {
+            if (!MappingVar::isKey(values[i].get()))
+                fail(e.kids[i]->pos,
+                     "a key of a mapping cannot be " + valueTypeName(values[i].get()));
+            checkNesting(values[i + 1].get(), 2, e.pos);
+            assignInto(*m->find(values[i].get(), true), values[i + 1].get());
+        }
+        return own(std::move(m));
     }
-    if (e.kids.size() % 2 != 0)
-        fail(e.pos, e.name + "() takes pairs of a datapoint element and a value");
+    if (which == Builtin::MappingRemove || which == Builtin::MappingClear) {
+        std::vector<Val> key = args(e, 1, e.kids[0].get());
+        Place p = placeOf(*e.kids[0], false);
+        MappingVar* m = mappingOf(p.var);
+        if (!m)
+            return integer(-1);
+        if (which == Builtin::MappingClear) {
+            m->clear();
+            return integer(0);
+        }
+        return integer(MappingVar::isKey(key[0].get()) && m->remove(key[0].get()) ? 0 : -1);
+    }
+    std::vector<Val> values = args(e);
+    MappingVar* m = mappingOf(const_cast<Variable*>(values[0].ptr()));
+    if (!m)
+        fail(e.kids[0]->pos,
+             e.name + "(): expected a mapping, got " + valueTypeName(values[0].get()));
+    switch (which) {
+        case Builtin::MappingHasKey:
+            return boolean(MappingVar::isKey(values[1].get()) && m->find(values[1].get(), false));
+        case Builtin::Mappinglen:
+            return integer(static_cast<std::int64_t>(m->size()));
+        case Builtin::MappingKeys: {
+            auto keys = std::make_unique<DynVar>(ANYTYPE_VAR);
+            for (std::size_t i = 1; i <= m->size(); ++i) {
+                auto k = std::make_unique<AnyTypeVar>(m->keyAt(i)->clone());
+                keys->append(k.get());
+                k.release();
+            }
+            return own(std::move(keys));
+        }
+        default: {
+            // mappingGetKey, mappingGetValue: pair i, from 1.
+            std::int32_t i = 0;
+            if (!values[1].get().unwrapped() || !values[1].get().unwrapped()->toInteger(i) ||
+                i < 1 || static_cast<std::size_t>(i) > m->size()) {
+                fail(e.kids[1]->pos, e.name + "(): pair " + scriptText(values[1].get()) +
+                                         " is outside 1 to " + std::to_string(m->size()));
+            }
+            const auto at = static_cast<std::size_t>(i);
+            const Variable* v = which == Builtin::MappingGetKey ? m->keyAt(at) : m->valueAt(at);
+            return own(std::unique_ptr<Variable>(v->clone()));
+        }
+    }
+}
+
+Val Evaluator::dpGetSet(const Expr& e, Builtin which) {
+    DpStore& dps = DpStore::instance();
+    env_.thread->clearLastError();
     const char* fn = which == Builtin::DpGet ? "dpGet()" : "dpSet()";
     std::int32_t result = 0;
-    for (std::size_t k = 0; k < e.kids.size(); k += 2) {
-        const std::string name = textArg(*e.kids[k]);
-        DpIdentifier id;
-        if (!dps.lookup(name, id)) {
-            // As the platform does, a failed element is noted on the thread's error list.
-            env_.thread->appendLastError(std::string(fn) + ": " + shown(name) +
-                                         " is no datapoint element");
+    // A missing element is noted on the last-error list; its variable stays as it is.
+    auto unknown = [&](const std::string& name) {
+        noteError(std::string(fn) + ": " + shown(name) + " is no datapoint element", kDpErrorCode);
+        result = -1;
+    };
+    auto resolve = [&](const std::string& name, DpIdentifier& id, std::string& element) {
+        if (!elementOf(name, element)) {
+            noteError(std::string(fn) + ": the attribute of " + shown(name) +
+                          " is not supported by tarvo run",
+                      kDpErrorCode);
             result = -1;
-            if (which == Builtin::DpSet)
-                eval(*e.kids[k + 1]);
-            continue;
+            return false;
         }
-        if (which == Builtin::DpGet) {
-            const Variable* value = dps.getValue(id);
-            const AnyTypeVar none;
+        if (!dps.lookup(element, id)) {
+            unknown(name);
+            return false;
+        }
+        return true;
+    };
+    if (which == Builtin::DpGet) {
+        if (e.kids.size() % 2 != 0)
+            fail(e.pos, "dpGet() takes pairs of a datapoint element and a variable");
+        for (std::size_t k = 0; k < e.kids.size(); k += 2) {
+            Val names = eval(*e.kids[k]);
+            names.own();
+            if (const DynVar* list = listOf(names.ptr())) {
+                // dpGet(dyn_string dpes, dyn_anytype &values)
+                auto values = std::make_unique<DynVar>(ANYTYPE_VAR);
+                for (PVSSulong i = 1; i <= list->getArrayLength(); ++i) {
+                    DpIdentifier id;
+                    std::string element;
+                    const std::string name = scriptText(*(*list)[i]);
+                    const Variable* v = resolve(name, id, element) ? dps.getValue(id) : nullptr;
+                    auto item = std::make_unique<AnyTypeVar>(v ? v->clone() : nullptr);
+                    values->append(item.get());
+                    item.release();
+                }
+                Place p = placeOf(*e.kids[k + 1], true);
+                store(p, *values, e.kids[k + 1]->pos);
+                continue;
+            }
+            if (!hasText(names.get()))
+                fail(e.kids[k]->pos, "expected a string, got " + valueTypeName(names.get()));
+            const std::string name = scriptText(names.get());
+            DpIdentifier id;
+            std::string element;
+            if (!resolve(name, id, element))
+                continue;
+            // A copy: the indexes of the variable may set this very element.
+            const Variable* now = dps.getValue(id);
+            const std::unique_ptr<Variable> value(now ? now->clone() : new AnyTypeVar());
             Place p = placeOf(*e.kids[k + 1], true);
-            store(p, value ? *value : static_cast<const Variable&>(none), e.kids[k + 1]->pos);
-            continue;
+            store(p, *value, e.kids[k + 1]->pos);
         }
-        Val v = eval(*e.kids[k + 1]);
-        const Variable* u = v.get().unwrapped();
-        dps.setValue(name, u ? u->clone() : nullptr);
+        return integer(result);
+    }
+    // dpSet, dpSetWait: every argument first, then the writes in order.
+    std::vector<Val> values = args(e);
+    std::vector<std::pair<std::string, const Variable*>> writes;
+    if (values.size() == 2 && listOf(values[0].ptr())) {
+        // dpSet(dyn_string dpes, dyn_anytype values)
+        const DynVar& names = *listOf(values[0].ptr());
+        const DynVar* vs = listOf(values[1].ptr());
+        if (!vs || vs->getArrayLength() != names.getArrayLength()) {
+            noteError("dpSet(): the lists of elements and values differ in length", kArgErrorCode);
+            return integer(-1);
+        }
+        for (PVSSulong i = 1; i <= names.getArrayLength(); ++i)
+            writes.emplace_back(scriptText(*names[i]), (*vs)[i]);
+    } else {
+        if (values.size() % 2 != 0)
+            fail(e.pos, e.name + "() takes pairs of a datapoint element and a value");
+        for (std::size_t k = 0; k < values.size(); k += 2) {
+            if (!hasText(values[k].get()))
+                fail(e.kids[k]->pos, "expected a string, got " + valueTypeName(values[k].get()));
+            writes.emplace_back(scriptText(values[k].get()), values[k + 1].ptr());
+        }
+    }
+    for (const auto& [name, value] : writes) {
+        DpIdentifier id;
+        std::string element;
+        if (!resolve(name, id, element))
+            continue;
+        checkNesting(*value, 0, e.pos);
+        // The element keeps its type: the value is converted to that of the value it has.
+        const Variable* now = dps.getValue(id);
+        const Variable* u = value->unwrapped();
+        std::unique_ptr<Variable> v = now ? convert(typeOfValue(*now), *value)
+                                          : std::unique_ptr<Variable>(u ? u->clone() : nullptr);
+        dps.setValue(element, v.release());
+        changed(element);
     }
     return integer(result);
+}
+
+Val Evaluator::builtinDp(const Expr& e, Builtin which) {
+    DpStore& dps = DpStore::instance();
+    switch (which) {
+        case Builtin::DpGet:
+        case Builtin::DpSet:
+        case Builtin::DpSetWait:
+            return dpGetSet(e, which);
+        case Builtin::DpConnect:
+        case Builtin::DpDisconnect:
+            return dpConnect(e, which);
+        case Builtin::DpSubStr: {
+            std::vector<Val> values = args(e);
+            env_.thread->clearLastError();
+            const std::string name = scriptText(values[0].get());
+            std::int32_t pattern = 0;
+            values[1].get().toInteger(pattern);
+            std::string element;
+            DpIdentifier id;
+            if (!elementOf(name, element) ||
+                (!dps.lookup(element, id) && !dps.lookup(element + ".", id))) {
+                noteError("dpSubStr(): " + shown(name) + " is no datapoint", kDpErrorCode);
+                return text("");
+            }
+            const NameParts n = partsOf(name);
+            std::string out;
+            if (pattern & kSubSys)
+                out += n.sys;
+            if (pattern & kSubDp)
+                out += n.dp;
+            if (pattern & kSubEl)
+                out += n.el;
+            if (pattern & kSubConf)
+                out += n.conf;
+            if (pattern & kSubDet)
+                out += n.det;
+            if (pattern & kSubAtt)
+                out += n.att;
+            return text(out);
+        }
+        default: {
+            // dpExists, dpId
+            const std::string name = textArg(*e.kids[0]);
+            std::string element;
+            DpIdentifier id;
+            const bool found = elementOf(name, element) && dps.lookup(element, id);
+            if (which == Builtin::DpExists)
+                return boolean(found);
+            if (!found)
+                fail(e.kids[0]->pos,
+                     "dpId(): " + shown(name) + " is no datapoint element of the store");
+            return own(std::make_unique<DpIdentifierVar>(id));
+        }
+    }
+}
+
+Val Evaluator::dpConnect(const Expr& e, Builtin which) {
+    std::vector<Val> values = args(e);
+    env_.thread->clearLastError();
+    const std::string work = scriptText(values[0].get());
+    std::size_t first = 1;
+    bool answer = true;
+    const Variable* second = values[1].get().unwrapped();
+    if (second && second->isA() == BIT_VAR && values.size() > 2) {
+        second->toBit(answer);
+        first = 2;
+    }
+    Connection c;
+    c.work = work;
+    c.pos = e.pos;
+    for (std::size_t i = first; i < values.size(); ++i) {
+        if (const DynVar* list = listOf(values[i].ptr())) {
+            c.asList = true;
+            for (PVSSulong k = 1; k <= list->getArrayLength(); ++k)
+                c.names.push_back(scriptText(*(*list)[k]));
+        } else {
+            c.names.push_back(scriptText(values[i].get()));
+        }
+    }
+    DpStore& dps = DpStore::instance();
+    for (const std::string& name : c.names) {
+        std::string element;
+        DpIdentifier id;
+        if (!elementOf(name, element) || !dps.lookup(element, id)) {
+            noteError(e.name + "(): " + shown(name) + " is no datapoint element", kDpErrorCode);
+            return integer(-1);
+        }
+        c.elements.push_back(element);
+    }
+    if (which == Builtin::DpDisconnect) {
+        for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+            if (it->work == c.work && it->elements == c.elements) {
+                const auto index = static_cast<std::size_t>(it - connections_.begin());
+                connections_.erase(it);
+                // Queued calls of later connections move down with them.
+                std::vector<std::size_t> kept;
+                for (std::size_t q : queued_) {
+                    if (q != index)
+                        kept.push_back(q > index ? q - 1 : q);
+                }
+                queued_ = std::move(kept);
+                return integer(0);
+            }
+        }
+        noteError("dpDisconnect(): no such connection of " + shown(work), kArgErrorCode);
+        return integer(-1);
+    }
+    for (std::size_t i = 0; i < script_.functions.size(); ++i) {
+        if (script_.functions[i].name == work)
+            c.fn = static_cast<int>(i);
+    }
+    if (c.fn < 0) {
+        noteError("dpConnect(): " + shown(work) + " is no function of the script", kArgErrorCode);
+        return integer(-1);
+    }
+    connections_.push_back(std::move(c));
+    if (answer)
+        queued_.push_back(connections_.size() - 1);
+    return integer(0);
+}
+
+void Evaluator::changed(const std::string& element) {
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        const auto& els = connections_[i].elements;
+        if (std::find(els.begin(), els.end(), element) != els.end())
+            queued_.push_back(i);
+    }
+}
+
+void Evaluator::runCallbacks() {
+    if (inCallback_ || queued_.empty())
+        return;
+    inCallback_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inCallback_};
+    DpStore& dps = DpStore::instance();
+    for (std::size_t next = 0; next < queued_.size(); ++next) {
+        const Connection c = connections_[queued_[next]];
+        std::vector<Val> params;
+        auto valueOf = [&](const std::string& element) -> std::unique_ptr<Variable> {
+            DpIdentifier id;
+            const Variable* v = dps.lookup(element, id) ? dps.getValue(id) : nullptr;
+            return std::unique_ptr<Variable>(v ? v->clone() : new AnyTypeVar());
+        };
+        if (c.asList) {
+            auto names = std::make_unique<DynVar>(TEXT_VAR);
+            auto vs = std::make_unique<DynVar>(ANYTYPE_VAR);
+            for (std::size_t k = 0; k < c.names.size(); ++k) {
+                names->append(new TextVar(c.names[k]));
+                vs->append(new AnyTypeVar(valueOf(c.elements[k]).release()));
+            }
+            params.emplace_back(std::move(names));
+            params.emplace_back(std::move(vs));
+        } else {
+            for (std::size_t k = 0; k < c.names.size(); ++k) {
+                params.emplace_back(std::make_unique<TextVar>(c.names[k]));
+                params.emplace_back(valueOf(c.elements[k]));
+            }
+        }
+        callWith(c.fn, std::move(params), c.pos);
+        // The queue may have grown and the connections changed meanwhile.
+        if (next + 1 >= queued_.size())
+            break;
+    }
+    queued_.clear();
 }
 
 Val Evaluator::builtinText(const Expr& e, Builtin which) {
     switch (which) {
         case Builtin::Sprintf: {
-            std::vector<Val> values = args(e, 1);
+            const BuiltinInfo& info = *findBuiltin("sprintf");
+            const bool intoVariable = isRefArgument(info, 0, *e.kids[0]);
+            std::vector<Val> values = args(e, intoVariable ? 1 : 0, e.kids[0].get());
+            if (values.empty())
+                return integer(-1);
             std::vector<const Variable*> ptrs;
-            for (const Val& v : values)
-                ptrs.push_back(v.ptr());
-            return own(std::make_unique<TextVar>(formatValues(textArg(*e.kids[0]), ptrs, e.pos)));
+            ptrs.reserve(values.size());
+            for (std::size_t i = 1; i < values.size(); ++i)
+                ptrs.push_back(values[i].ptr());
+            std::string out;
+            const bool ok =
+                hasText(values[0].get()) && formatValues(scriptText(values[0].get()), ptrs, out);
+            if (out.size() > kMaxTextBytes)
+                fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+            if (!intoVariable)
+                return text(ok ? out : std::string());
+            if (!ok)
+                return integer(-1);
+            const auto n = static_cast<std::int64_t>(out.size());
+            Place p = placeOf(*e.kids[0], true);
+            const TextVar result(std::move(out));
+            store(p, result, e.pos);
+            return integer(n);
         }
+        case Builtin::Strreplace: {
+            std::vector<Val> values = args(e, 1, e.kids[0].get());
+            Place p = placeOf(*e.kids[0], false);
+            if (!hasText(values[0].get()) || !hasText(values[1].get()) || !hasText(*p.var))
+                return integer(-1);
+            const std::string from = scriptText(values[0].get());
+            const std::string to = scriptText(values[1].get());
+            if (from.empty())
+                return integer(-1);
+            const std::string s = scriptText(*p.var);
+            std::string out;
+            std::int64_t count = 0;
+            std::size_t at = 0;
+            for (std::size_t hit; (hit = s.find(from, at)) != std::string::npos; ++count) {
+                out.append(s, at, hit - at);
+                out += to;
+                at = hit + from.size();
+            }
+            out.append(s, at, std::string::npos);
+            if (out.size() > kMaxTextBytes)
+                fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+            const TextVar result(std::move(out));
+            store(p, result, e.pos);
+            return integer(count);
+        }
+        case Builtin::PatternMatch: {
+            std::vector<Val> values = args(e);
+            const std::string pattern = scriptText(values[0].get());
+            if (const DynVar* list = listOf(values[1].ptr())) {
+                auto out = std::make_unique<DynVar>(BIT_VAR);
+                for (PVSSulong i = 1; i <= list->getArrayLength(); ++i)
+                    out->append(new BitVar(globMatch(pattern, scriptText(*(*list)[i]))));
+                return own(std::move(out));
+            }
+            return boolean(globMatch(pattern, scriptText(values[1].get())));
+        }
+        default:
+            break;
+    }
+    std::vector<Val> values = args(e);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool number = (which == Builtin::Substr || which == Builtin::Strpos) && i == 2;
+        const bool position = which == Builtin::Substr && i == 1;
+        if (!number && !position && !hasText(values[i].get()))
+            fail(e.kids[i]->pos, "expected a string, got " + valueTypeName(values[i].get()));
+    }
+    auto intAt = [&](std::size_t i) {
+        IntegerVar x;
+        assignInto(x, values[i].get());
+        return x.getValue();
+    };
+    const std::string t = scriptText(values[0].get());
+    switch (which) {
         case Builtin::Strlen:
-            return integer(static_cast<std::int64_t>(textArg(*e.kids[0]).size()));
+            return integer(static_cast<std::int64_t>(t.size()));
         case Builtin::Substr: {
-            const std::string t = textArg(*e.kids[0]);
-            const std::int32_t pos = intArg(*e.kids[1]);
+            const std::int32_t pos = intAt(1);
             const std::int32_t len =
-                e.kids.size() > 2 ? intArg(*e.kids[2]) : static_cast<std::int32_t>(t.size());
-            if (pos < 0 || len < 0)
-                fail(e.pos, "substr(): the position and the length cannot be negative");
-            if (static_cast<std::size_t>(pos) >= t.size())
-                return own(std::make_unique<TextVar>());
-            return own(std::make_unique<TextVar>(
-                t.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(len))));
+                values.size() > 2 ? intAt(2) : static_cast<std::int32_t>(t.size());
+            if (pos < 0 || len < 1 || static_cast<std::size_t>(pos) >= t.size())
+                return text("");
+            return text(t.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(len)));
         }
         case Builtin::Strpos: {
-            const std::string t = textArg(*e.kids[0]);
-            const std::size_t at = t.find(textArg(*e.kids[1]));
+            const std::int32_t start = values.size() > 2 ? intAt(2) : 0;
+            if (start < 0)
+                return integer(-2);
+            if (static_cast<std::size_t>(start) > t.size())
+                return integer(-1);
+            const std::size_t at =
+                t.find(scriptText(values[1].get()), static_cast<std::size_t>(start));
             return integer(at == std::string::npos ? -1 : static_cast<std::int64_t>(at));
         }
         case Builtin::Strtoupper:
         case Builtin::Strtolower:
-            return own(std::make_unique<TextVar>(
-                lower(textArg(*e.kids[0]), which == Builtin::Strtoupper)));
+            return text(cased(t, which == Builtin::Strtoupper));
+        case Builtin::Strltrim:
+        case Builtin::Strrtrim: {
+            const std::string set = values.size() > 1 ? scriptText(values[1].get()) : " \t\r\n\v\f";
+            if (which == Builtin::Strltrim) {
+                const std::size_t from = t.find_first_not_of(set);
+                return text(from == std::string::npos ? "" : t.substr(from));
+            }
+            const std::size_t to = t.find_last_not_of(set);
+            return text(to == std::string::npos ? "" : t.substr(0, to + 1));
+        }
         default: {
-            // strsplit: the pieces between the separators, empty ones too.
-            const std::string t = textArg(*e.kids[0]);
-            const std::string sep = textArg(*e.kids[1]);
-            if (sep.empty())
-                fail(e.kids[1]->pos, "strsplit(): the separator is empty");
+            // strsplit: each character of the delimiter text ends a piece; a delimiter at the
+            // very end adds no empty piece; "" gives no piece.
+            const std::string delim = scriptText(values[1].get());
             auto list = std::make_unique<DynVar>(TEXT_VAR);
-            if (t.empty())
-                return own(std::move(list));
             std::size_t from = 0;
-            for (;;) {
-                const std::size_t at = t.find(sep, from);
-                list->append(new TextVar(t.substr(from, at - from)));
+            while (from < t.size()) {
+                const std::size_t at =
+                    delim.empty() ? std::string::npos : t.find_first_of(delim, from);
+                if (list->getArrayLength() >= kMaxListLength)
+                    fail(e.pos,
+                         "the dyn grows beyond the longest dyn, " + std::to_string(kMaxListLength));
+                auto piece = std::make_unique<TextVar>(t.substr(from, at - from));
+                list->append(piece.get());
+                piece.release();
                 if (at == std::string::npos)
                     break;
-                from = at + sep.size();
+                from = at + 1;
             }
             return own(std::move(list));
+        }
+    }
+}
+
+Val Evaluator::builtinError(const Expr& e, Builtin which) {
+    std::vector<Val> values = args(e);
+    auto errorOf = [&](const Val& v) -> const ErrClassVar* {
+        const Variable* u = v.get().unwrapped();
+        if (const DynVar* list = listOf(u))
+            u = list->getArrayLength() ? (*list)[list->getArrayLength()]->unwrapped() : nullptr;
+        return u && u->isA() == kErrClassVar ? static_cast<const ErrClassVar*>(u) : nullptr;
+    };
+    switch (which) {
+        case Builtin::GetLastError: {
+            auto list = std::make_unique<DynVar>(NOTYPE_VAR);
+            for (const std::string& t : env_.thread->getLastErrors()) {
+                auto err = std::make_unique<ErrClassVar>();
+                err->priority = 1;
+                err->text = t;
+                for (auto it = errorCodes_.rbegin(); it != errorCodes_.rend(); ++it) {
+                    if (it->first == t) {
+                        err->code = it->second;
+                        break;
+                    }
+                }
+                list->append(err.get());
+                err.release();
+            }
+            return own(std::move(list));
+        }
+        case Builtin::MakeError: {
+            auto err = std::make_unique<ErrClassVar>();
+            IntegerVar n;
+            err->catalogue = scriptText(values[0].get());
+            assignInto(n, values[1].get());
+            err->priority = n.getValue();
+            assignInto(n, values[2].get());
+            err->type = n.getValue();
+            assignInto(n, values[3].get());
+            err->code = n.getValue();
+            // Without the platform's catalogues, the text is the code and the notes.
+            err->text = "error " + std::to_string(err->code);
+            for (std::size_t i = 4; i < values.size(); ++i)
+                err->text += (i == 4 ? ": " : ", ") + scriptText(values[i].get());
+            return own(std::move(err));
+        }
+        case Builtin::ThrowError: {
+            const Variable* u = values[0].get().unwrapped();
+            std::vector<const ErrClassVar*> errs;
+            if (const DynVar* list = listOf(u)) {
+                for (PVSSulong i = 1; i <= list->getArrayLength(); ++i) {
+                    const Variable* x = (*list)[i]->unwrapped();
+                    if (x && x->isA() == kErrClassVar)
+                        errs.push_back(static_cast<const ErrClassVar*>(x));
+                }
+            } else if (u && u->isA() == kErrClassVar) {
+                errs.push_back(static_cast<const ErrClassVar*>(u));
+            } else {
+                return integer(-1);
+            }
+            std::fflush(stdout);
+            for (const ErrClassVar* err : errs) {
+                std::fprintf(stderr, "tarvo: %s:%d:%d: throwError: %s\n", script_.file.c_str(),
+                             e.pos.line, e.pos.col,
+                             quoted(err->text, '"', HighBytes::Escaped, 1000).c_str());
+            }
+            std::fflush(stderr);
+            return integer(0);
+        }
+        case Builtin::GetErrorText: {
+            const ErrClassVar* err = errorOf(values[0]);
+            return text(err ? err->text : "");
+        }
+        default: {
+            const ErrClassVar* err = errorOf(values[0]);
+            return integer(err ? err->code : 0);
+        }
+    }
+}
+
+Val Evaluator::builtinTime(const Expr& e, Builtin which) {
+    switch (which) {
+        case Builtin::GetCurrentTime:
+            return own(std::make_unique<TimeVar>(static_cast<std::int64_t>(clockMs_)));
+        case Builtin::Period: {
+            Val v = eval(*e.kids[0]);
+            TimeVar t;
+            assignInto(t, v.get());
+            const std::int64_t ms = t.ms();
+            return integer(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+        }
+        case Builtin::SetPeriod: {
+            std::vector<Val> values = args(e, 1, e.kids[0].get());
+            IntegerVar s, ms;
+            assignInto(s, values[0].get());
+            if (values.size() > 1)
+                assignInto(ms, values[1].get());
+            Place p = placeOf(*e.kids[0], false);
+            const TimeVar t(std::int64_t{s.getValue()} * 1000 + ms.getValue());
+            store(p, t, e.pos);
+            return integer(0);
+        }
+        case Builtin::FormatTime: {
+            std::vector<Val> values = args(e);
+            const std::string fmt = scriptText(values[0].get());
+            TimeVar t;
+            assignInto(t, values[1].get());
+            std::int64_t s = t.ms() / 1000, ms = t.ms() % 1000;
+            if (ms < 0) {
+                ms += 1000;
+                --s;
+            }
+            const auto tt = static_cast<std::time_t>(s);
+            std::tm tm{};
+            if (fmt.size() > 256 || !gmtime_r(&tt, &tm))
+                return text("");
+            char buf[2048];
+            const std::size_t n =
+                fmt.empty() ? 0 : std::strftime(buf, sizeof buf, fmt.c_str(), &tm);
+            if (n == 0 && !fmt.empty())
+                return text("");
+            std::string out(buf, n);
+            if (values.size() > 2) {
+                const IntegerVar msv(static_cast<std::int32_t>(ms));
+                if (!formatValues(scriptText(values[2].get()), {&msv}, out))
+                    return text("");
+            }
+            return text(out);
+        }
+        default: {
+            // delay(s [, ms]): moves the clock; the callbacks due run.
+            const std::int32_t s = intArg(*e.kids[0]);
+            const std::int32_t ms = e.kids.size() > 1 ? intArg(*e.kids[1]) : 0;
+            if (s < 0 || ms < 0)
+                fail(e.pos, "delay(): the time cannot be negative");
+            clockMs_ += static_cast<std::uint64_t>(s) * 1000 + static_cast<std::uint64_t>(ms);
+            runCallbacks();
+            return integer(0);
         }
     }
 }
 
 Val Evaluator::callBuiltin(const Expr& e) {
     const auto which = static_cast<Builtin>(e.slot);
-    switch (which) {
-        case Builtin::DebugN:
-        case Builtin::DebugTN: {
-            std::string line = renderLine(e);
-            if (which == Builtin::DebugTN) {
-                char stamp[48];
-                std::snprintf(stamp, sizeof stamp, "[%" PRIu64 ".%03u] ", clockMs_ / 1000,
-                              static_cast<unsigned>(clockMs_ % 1000));
-                line = stamp + line;
+    try {
+        switch (which) {
+            case Builtin::DebugN:
+            case Builtin::DebugTN:
+            case Builtin::Debug:
+            case Builtin::DebugFN:
+            case Builtin::DebugFTN:
+                debug(e, which);
+                return integer(0);
+            case Builtin::Dynlen:
+            case Builtin::DynAppend:
+            case Builtin::DynInsertAt:
+            case Builtin::DynRemove:
+            case Builtin::DynContains:
+            case Builtin::DynClear:
+            case Builtin::DynSort:
+            case Builtin::DynUnique:
+            case Builtin::MakeDynAnytype:
+            case Builtin::MakeDynMixed:
+            case Builtin::MakeDynString:
+            case Builtin::MakeDynInt:
+            case Builtin::MakeDynUInt:
+            case Builtin::MakeDynLong:
+            case Builtin::MakeDynFloat:
+            case Builtin::MakeDynBool:
+            case Builtin::MakeDynChar:
+            case Builtin::MakeDynTime:
+                return builtinDyn(e, which);
+            case Builtin::MakeMapping:
+            case Builtin::MappingHasKey:
+            case Builtin::Mappinglen:
+            case Builtin::MappingKeys:
+            case Builtin::MappingRemove:
+            case Builtin::MappingClear:
+            case Builtin::MappingGetKey:
+            case Builtin::MappingGetValue:
+                return builtinMapping(e, which);
+            case Builtin::DpExists:
+            case Builtin::DpGet:
+            case Builtin::DpSet:
+            case Builtin::DpSetWait:
+            case Builtin::DpId:
+            case Builtin::DpSubStr:
+            case Builtin::DpConnect:
+            case Builtin::DpDisconnect:
+                return builtinDp(e, which);
+            case Builtin::Sprintf:
+            case Builtin::Strlen:
+            case Builtin::Substr:
+            case Builtin::Strpos:
+            case Builtin::Strtoupper:
+            case Builtin::Strtolower:
+            case Builtin::Strsplit:
+            case Builtin::Strreplace:
+            case Builtin::Strltrim:
+            case Builtin::Strrtrim:
+            case Builtin::PatternMatch:
+                return builtinText(e, which);
+            case Builtin::GetLastError:
+            case Builtin::MakeError:
+            case Builtin::ThrowError:
+            case Builtin::GetErrorText:
+            case Builtin::GetErrorCode:
+                return builtinError(e, which);
+            case Builtin::GetCurrentTime:
+            case Builtin::Period:
+            case Builtin::SetPeriod:
+            case Builtin::FormatTime:
+            case Builtin::Delay:
+                return builtinTime(e, which);
+            case Builtin::GetPath: {
+                // getPath(dir [, file]): the path below the script's folder, "" when missing.
+                std::vector<Val> values = args(e);
+                const std::size_t slash = script_.file.rfind('/');
+                const std::string base =
+                    slash == std::string::npos ? "./" : script_.file.substr(0, slash + 1);
+                const std::string path = base + scriptText(values[0].get()) +
+                                         (values.size() > 1 ? scriptText(values[1].get()) : "");
+                std::FILE* f = std::fopen(path.c_str(), "rb");
+                if (!f)
+                    return text("");
+                std::fclose(f);
+                return text(path);
             }
-            env_.print(line);
-            return integer(0);
-        }
-        case Builtin::Dynlen:
-        case Builtin::DynAppend:
-        case Builtin::DynInsertAt:
-        case Builtin::DynRemove:
-        case Builtin::DynContains:
-        case Builtin::DynClear:
-        case Builtin::MakeDynAnytype:
-        case Builtin::MakeDynString:
-        case Builtin::MakeDynInt:
-        case Builtin::MakeDynChar:
-            return builtinDyn(e, which);
-        case Builtin::DpExists:
-        case Builtin::DpGet:
-        case Builtin::DpSet:
-        case Builtin::DpId:
-            return builtinDp(e, which);
-        case Builtin::Sprintf:
-        case Builtin::Strlen:
-        case Builtin::Substr:
-        case Builtin::Strpos:
-        case Builtin::Strtoupper:
-        case Builtin::Strtolower:
-        case Builtin::Strsplit:
-            return builtinText(e, which);
-        case Builtin::GetTypeName: {
-            // A variable's declared type; for an anytype or mixed, and for any other value,
-            // the type of the value it holds.
-            const Expr& arg = *e.kids[0];
-            if (arg.kind == ExprKind::Var && !slotOf(arg).refRoot) {
-                const Type& t = slotOf(arg).type;
-                if (t.depth > 0 || (t.base != Base::Anytype && t.base != Base::Mixed))
-                    return own(std::make_unique<TextVar>(typeName(t)));
+            case Builtin::GetTypeName: {
+                // A variable's declared type; for an anytype or mixed, and for any other value,
+                // the type of the value it holds.
+                const Expr& arg = *e.kids[0];
+                if (arg.kind == ExprKind::Var && !slotOf(arg).refRoot) {
+                    const Type& t = slotOf(arg).type;
+                    if (t.depth > 0 || (t.base != Base::Anytype && t.base != Base::Mixed))
+                        return text(typeName(t));
+                }
+                Val v = eval(arg);
+                const Variable* u = v.get().unwrapped();
+                return text(u ? valueTypeName(*u) : "anytype");
             }
-            Val v = eval(arg);
-            const Variable* u = v.get().unwrapped();
-            return own(std::make_unique<TextVar>(u ? valueTypeName(*u) : "anytype"));
         }
-        case Builtin::GetLastError: {
-            auto list = std::make_unique<DynVar>(TEXT_VAR);
-            for (const std::string& t : env_.thread->getLastErrors())
-                list->append(new TextVar(t));
-            return own(std::move(list));
-        }
-        case Builtin::Delay: {
-            const std::int32_t s = intArg(*e.kids[0]);
-            const std::int32_t ms = e.kids.size() > 1 ? intArg(*e.kids[1]) : 0;
-            if (s < 0 || ms < 0)
-                fail(e.pos, "delay(): the time cannot be negative");
-            clockMs_ += static_cast<std::uint64_t>(s) * 1000 + static_cast<std::uint64_t>(ms);
-            return integer(0);
-        }
+    } catch (const std::bad_alloc&) {
+        outOfMemory(e.pos);
     }
     fail(e.pos, "undefined function " + shown(e.name));
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/ctrl/Ast.hxx"
 
@@ -21,6 +22,11 @@ struct Environment {
     // ends the run and reaches the caller of runScript.
     std::function<void(const std::string&)> print;
     std::uint64_t maxSteps = 10'000'000;
+    // What all of the script's values may take of the heap together; 0: no limit. Running out
+    // of it, or the allocator failing, stops the script with a run-time error.
+    std::uint64_t maxMemory = std::uint64_t{256} << 20;
+    // The debug flags that are set, by name or number, for DebugFN and DebugFTN.
+    std::vector<std::string> debugFlags;
     // The name that DebugN prints for an identifier.
     std::function<std::string(const DpIdentifier&)> nameOf;
 };

@@ -65,11 +65,23 @@ std::unique_ptr<Variable> unaryOp(const std::string& op, const Variable& a, Pos 
 // a == b by the rules of the == operator; false in ok when the two cannot be compared.
 bool valuesEqual(const Variable& a, const Variable& b, bool& ok);
 
-// The text of a value as DebugN prints it: numbers in decimal, floats in the shortest form
-// that reads back, TRUE/FALSE, a char as two hex digits, a text as it is (in double quotes,
-// escaped, inside a list), an identifier by its element name, a list as its elements between
-// [ and ] separated by blanks, an empty anytype as <empty>.
-std::string render(const Variable& v, const std::function<std::string(const DpIdentifier&)>& nameOf,
-                   bool inList = false);
+// One argument of DebugN as it prints it, between [ and ]: integers in decimal, floats as
+// formatFloat gives them, TRUE/FALSE, a char as two hex digits, a text in double quotes as it
+// is, a time as timeText, an identifier by its element name, an empty anytype as <empty>. A
+// dyn is "dyn_int 2 items", then a line for each element (5 blanks further in for each level,
+// the index, ": ", the element) and a line with "]"; a mapping likewise, "key : value".
+std::string render(const Variable& v,
+                   const std::function<std::string(const DpIdentifier&)>& nameOf);
+
+// A float as the script turns it into text: printf's %g (6 significant digits, 100 for 100.0).
+std::string formatFloat(double d);
+// v as text, by the script's rules: a float as formatFloat, other values by their own text;
+// "" for a value that has none.
+std::string scriptText(const Variable& v);
+// True when v has a text (no list, mapping or empty anytype).
+bool hasText(const Variable& v);
+// The mapping that v is or holds; null when it is none.
+class MappingVar;
+MappingVar* mappingOf(Variable* v);
 
 }  // namespace host::ctrl
