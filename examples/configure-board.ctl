@@ -72,11 +72,23 @@ dyn_dyn_anytype maskTable(int &texts) {
   return tab;
 }
 
+// The bytes of a sequence as hex, "01 00 0F 00 ...".
+string hexOf(dyn_char seq) {
+  string text, byte;
+  for (int i = 1; i <= dynlen(seq); i++) {
+    sprintf(byte, i == 1 ? "%02X" : " %02X", (int)seq[i]);
+    text += byte;
+  }
+  return text;
+}
+
 // A sequence is a count of records, a 0, then four bytes a record.
 bool wellFormed(string name, dyn_char seq, int records) {
   if (dynlen(seq) == 2 + 4 * records && (int)seq[1] == records && (int)seq[2] == 0)
     return true;
-  DebugN("FAILED:", name, "has", dynlen(seq), "bytes; expected", records, "records");
+  string line;
+  sprintf(line, "FAILED: %s has %d bytes; expected %d records", name, dynlen(seq), records);
+  DebugN(line);
   return false;
 }
 
@@ -100,14 +112,16 @@ int main() {
 
   dyn_char reset = oxTarvoExt_makeResetSequence(egress, prom);
   dyn_char configure = oxTarvoExt_makeConfigureSequence(channels, enables, masks, mode);
-  DebugN("reset", reset);
-  DebugN("configure", configure);
+  DebugN("reset " + hexOf(reset));
+  DebugN("configure " + hexOf(configure));
 
   // Reset writes all 32 egress registers; configure 29 records, 2 for each enabled channel
   // and 3 for each mask text.
   bool ok = wellFormed("reset", reset, 32);
   ok = wellFormed("configure", configure, 29 + 2 * enabled + 3 * texts) && ok;
-  DebugN(ok ? "OK" : "FAILED", dynlen(channels) - 1, "channel settings,", enabled,
-         "enabled channels,", texts, "mask texts,", dynlen(egress) - 1, "egress settings");
+  string summary;
+  sprintf(summary, "%s %d channel settings, %d enabled channels, %d mask texts, %d egress settings",
+          ok ? "OK" : "FAILED", dynlen(channels) - 1, enabled, texts, dynlen(egress) - 1);
+  DebugN(summary);
   return ok ? 0 : 1;
 }
