@@ -28,6 +28,8 @@ struct RunOptions {
     std::string datapointsOut;
     bool quiet = false;
     std::uint64_t maxSteps = 10'000'000;
+    std::uint64_t maxMemoryMiB = 256;
+    std::vector<std::string> debugFlags;
 };
 
 // While alive and on, what is written to standard error (the library's own lines) is dropped.
@@ -108,6 +110,8 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         env.thread = &lib.thread();
         env.print = printResult;
         env.maxSteps = options.maxSteps;
+        env.maxMemory = options.maxMemoryMiB << 20;
+        env.debugFlags = options.debugFlags;
         env.nameOf = elementName;
         try {
             status = ctrl::runScript(script, env);
@@ -140,6 +144,14 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
                     "Stop after N statements and loop turns (10000000)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    // A plain CLI11 range until the host has one reader of numeric options.
+    cmd->add_option("--max-memory", options->maxMemoryMiB,
+                    "Memory for all of the script's values, in MiB (256)")
+        ->type_name("MIB")
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
+    cmd->add_option("--dbg", options->debugFlags,
+                    "A debug flag set for DebugFN and DebugFTN")
+        ->type_name("FLAG");
     setHelp(*cmd,
             "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"
             "README.md). Its calls of the library's functions go through the function table\n"

@@ -297,7 +297,7 @@ Step Evaluator::stepOf(const Expr& e) {
     const Variable* u = v.get().unwrapped();
     const VariableType t = u ? u->isA() : NO_VAR;
     Step st;
-    if (t == INTEGER_VAR || t == CHAR_VAR || t == BIT_VAR) {
+    if (t == INTEGER_VAR || t == CHAR_VAR) {
         u->toInteger(st.index);
         return st;
     }
@@ -347,7 +347,7 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
         std::int32_t i = st.index;
         if (st.key) {
             const Variable* u = st.key->unwrapped();
-            if (!u || u->isA() != FLOAT_VAR || !u->toInteger(i)) {
+            if (!u || (u->isA() != FLOAT_VAR && u->isA() != BIT_VAR) || !u->toInteger(i)) {
                 fail(at[k], "expected an integer, got " +
                                 (u ? valueTypeName(*u) : std::string("an empty anytype")));
             }

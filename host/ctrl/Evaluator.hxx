@@ -175,9 +175,20 @@ class Evaluator {
         std::vector<std::string> names;
         std::vector<std::string> elements;
         Pos pos;
+        std::uint64_t id = 0;
     };
     std::vector<Connection> connections_;
-    std::vector<std::size_t> queued_;  // connections whose work is due, in order
+    // A call of a work function that is due, with the values as they were when it became due.
+    struct Due {
+        int fn = -1;
+        std::uint64_t connection = 0;
+        std::vector<std::unique_ptr<Variable>> values;
+        Pos pos;
+    };
+    std::vector<Due> queued_;
+    std::uint64_t nextConnection_ = 0;
+    // Queues a call of connection c's work with the elements' values now.
+    void queue(const Connection& c);
     bool inCallback_ = false;
 };
 

@@ -674,15 +674,12 @@ Val Evaluator::dpConnect(const Expr& e, Builtin which) {
     if (which == Builtin::DpDisconnect) {
         for (auto it = connections_.begin(); it != connections_.end(); ++it) {
             if (it->work == c.work && it->elements == c.elements) {
-                const auto index = static_cast<std::size_t>(it - connections_.begin());
+                // No further calls, also none that were due.
+                const std::uint64_t id = it->id;
+                queued_.erase(std::remove_if(queued_.begin(), queued_.end(),
+                                             [&](const Due& d) { return d.connection == id; }),
+                              queued_.end());
                 connections_.erase(it);
-                // Queued calls of later connections move down with them.
-                std::vector<std::size_t> kept;
-                for (std::size_t q : queued_) {
-                    if (q != index)
-                        kept.push_back(q > index ? q - 1 : q);
-                }
-                queued_ = std::move(kept);
                 return integer(0);
             }
         }
@@ -697,17 +694,46 @@ Val Evaluator::dpConnect(const Expr& e, Builtin which) {
         noteError("dpConnect(): " + shown(work) + " is no function of the script", kArgErrorCode);
         return integer(-1);
     }
+    c.id = ++nextConnection_;
     connections_.push_back(std::move(c));
     if (answer)
-        queued_.push_back(connections_.size() - 1);
+        queue(connections_.back());
     return integer(0);
 }
 
+void Evaluator::queue(const Connection& c) {
+    DpStore& dps = DpStore::instance();
+    auto valueOf = [&](const std::string& element) -> std::unique_ptr<Variable> {
+        DpIdentifier id;
+        const Variable* v = dps.lookup(element, id) ? dps.getValue(id) : nullptr;
+        return std::unique_ptr<Variable>(v ? v->clone() : new AnyTypeVar());
+    };
+    Due d;
+    d.fn = c.fn;
+    d.connection = c.id;
+    d.pos = c.pos;
+    if (c.asList) {
+        auto names = std::make_unique<DynVar>(TEXT_VAR);
+        auto vs = std::make_unique<DynVar>(ANYTYPE_VAR);
+        for (std::size_t k = 0; k < c.names.size(); ++k) {
+            names->append(new TextVar(c.names[k]));
+            vs->append(new AnyTypeVar(valueOf(c.elements[k]).release()));
+        }
+        d.values.push_back(std::move(names));
+        d.values.push_back(std::move(vs));
+    } else {
+        for (std::size_t k = 0; k < c.names.size(); ++k) {
+            d.values.push_back(std::make_unique<TextVar>(c.names[k]));
+            d.values.push_back(valueOf(c.elements[k]));
+        }
+    }
+    queued_.push_back(std::move(d));
+}
+
 void Evaluator::changed(const std::string& element) {
-    for (std::size_t i = 0; i < connections_.size(); ++i) {
-        const auto& els = connections_[i].elements;
-        if (std::find(els.begin(), els.end(), element) != els.end())
-            queued_.push_back(i);
+    for (const Connection& c : connections_) {
+        if (std::find(c.elements.begin(), c.elements.end(), element) != c.elements.end())
+            queue(c);
     }
 }
 
@@ -719,36 +745,15 @@ void Evaluator::runCallbacks() {
         bool& flag;
         ~Done() { flag = false; }
     } done{inCallback_};
-    DpStore& dps = DpStore::instance();
-    for (std::size_t next = 0; next < queued_.size(); ++next) {
-        const Connection c = connections_[queued_[next]];
+    // A work function may queue more calls, which run in turn.
+    while (!queued_.empty()) {
+        Due d = std::move(queued_.front());
+        queued_.erase(queued_.begin());
         std::vector<Val> params;
-        auto valueOf = [&](const std::string& element) -> std::unique_ptr<Variable> {
-            DpIdentifier id;
-            const Variable* v = dps.lookup(element, id) ? dps.getValue(id) : nullptr;
-            return std::unique_ptr<Variable>(v ? v->clone() : new AnyTypeVar());
-        };
-        if (c.asList) {
-            auto names = std::make_unique<DynVar>(TEXT_VAR);
-            auto vs = std::make_unique<DynVar>(ANYTYPE_VAR);
-            for (std::size_t k = 0; k < c.names.size(); ++k) {
-                names->append(new TextVar(c.names[k]));
-                vs->append(new AnyTypeVar(valueOf(c.elements[k]).release()));
-            }
-            params.emplace_back(std::move(names));
-            params.emplace_back(std::move(vs));
-        } else {
-            for (std::size_t k = 0; k < c.names.size(); ++k) {
-                params.emplace_back(std::make_unique<TextVar>(c.names[k]));
-                params.emplace_back(valueOf(c.elements[k]));
-            }
-        }
-        callWith(c.fn, std::move(params), c.pos);
-        // The queue may have grown and the connections changed meanwhile.
-        if (next + 1 >= queued_.size())
-            break;
+        for (auto& v : d.values)
+            params.emplace_back(std::move(v));
+        callWith(d.fn, std::move(params), d.pos);
     }
-    queued_.clear();
 }
 
 Val Evaluator::builtinText(const Expr& e, Builtin which) {

@@ -1,6 +1,7 @@
 // sprintf of the script: a C-like format applied to script values, by a formatter of our own.
 #include "host/ctrl/Sprintf.hxx"
 
+#include <CharVar.hxx>
 #include <FloatVar.hxx>
 #include <IntegerVar.hxx>
 
@@ -102,8 +103,11 @@ bool formatValues(const std::string& format, const std::vector<const Variable*>&
                     bits = static_cast<std::uint64_t>(static_cast<std::int64_t>(x.getValue()));
                 }
                 if (conv == 'c') {
+                    // A char as a char converts: a one-character text gives that character.
+                    CharVar c;
+                    assignInto(c, v);
                     n = std::snprintf(buf, sizeof buf, (spec + "c").c_str(),
-                                      static_cast<int>(static_cast<unsigned char>(bits)));
+                                      static_cast<int>(c.getValue()));
                 } else if (isSigned) {
                     const auto x = static_cast<std::int64_t>(bits);
                     n = std::snprintf(

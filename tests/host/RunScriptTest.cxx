@@ -68,11 +68,11 @@ TEST(RunScript, TypesAndConversions) {
          inMain("int i = 2147483647;\ni++;\nDebugN(i, 0xFFFFFFFF, 0x7fffffff * 2);"),
          "[-2147483648][-1][-2]\n", 0, ""},
         {"+ joins texts from the left as soon as one side is a text",
-         inMain("DebugN(\"a\" + 1 + 2, 1 + 2 + \"a\", \"x\" + 1.5 + TRUE);"), "[\"a12\"][\"3a\"][\"x1.5TRUE\"]\n",
-         0, ""},
+         inMain("DebugN(\"a\" + 1 + 2, 1 + 2 + \"a\", \"x\" + 1.5 + TRUE);"),
+         "[\"a12\"][\"3a\"][\"x1.5TRUE\"]\n", 0, ""},
         {"integer division truncates; a float on either side makes it a float",
-         inMain("DebugN(7 / 2, -7 / 2, 7 % 3, -7 % 3, 7.0 / 2, 1 / 4.0);"), "[3][-3][1][-1][3.5][0.25]\n",
-         0, ""},
+         inMain("DebugN(7 / 2, -7 / 2, 7 % 3, -7 % 3, 7.0 / 2, 1 / 4.0);"),
+         "[3][-3][1][-1][3.5][0.25]\n", 0, ""},
         {"bit operators on 32 bits, >> keeps the sign",
          inMain("DebugN(0xF0 | 0x0F, 0xFF & 0x0F, 5 ^ 1, ~0, 1 << 31, -16 >> 2, 1 << 33);"),
          "[255][15][4][-1][-2147483648][-4][2]\n", 0, ""},
@@ -91,7 +91,8 @@ TEST(RunScript, TypesAndConversions) {
          inMain("anytype a = 5; mixed m = \"x\"; dyn_dyn_string d; uint u;\n"
                 "DebugN(getTypeName(a), getTypeName(m), getTypeName(d), getTypeName(u),\n"
                 "       getTypeName(1.5), getTypeName(makeDynInt(1)), getTypeName('c'));"),
-         "[\"int\"][\"string\"][\"dyn_dyn_string\"][\"uint\"][\"float\"][\"dyn_int\"][\"char\"]\n", 0, ""},
+         "[\"int\"][\"string\"][\"dyn_dyn_string\"][\"uint\"][\"float\"][\"dyn_int\"][\"char\"]\n",
+         0, ""},
         {"escapes in strings and chars, adjacent literals joined, comments skipped",
          inMain("/* a\n comment */ DebugN(strlen(\"a\\tb\\n\"), makeDynString(\"q\\\"x\" \"y\"), "
                 "'\\x41', '\\n'); // end"),
@@ -108,23 +109,33 @@ TEST(RunScript, DynIndexingAndGrowth) {
         {"assigning past the end grows the dyn with empty elements of its type",
          inMain("dyn_int d;\nd[3] = 5;\ndyn_string s;\ns[2] = \"b\";\ndyn_bool b;\nb[2] = TRUE;\n"
                 "DebugN(d, dynlen(d), s, b);"),
-         "[dyn_int 3 items\n     1: 0\n     2: 0\n     3: 5\n][3][dyn_string 2 items\n     1: \"\"\n     2: \"b\"\n][dyn_bool 2 items\n     1: FALSE\n     2: TRUE\n]\n", 0, ""},
+         "[dyn_int 3 items\n     1: 0\n     2: 0\n     3: 5\n][3][dyn_string 2 items\n     1: "
+         "\"\"\n     2: \"b\"\n][dyn_bool 2 items\n     1: FALSE\n     2: TRUE\n]\n",
+         0, ""},
         {"nested indexes grow both levels",
          inMain(
              "dyn_dyn_string t;\nt[2][2] = \"x\";\nDebugN(t, dynlen(t), dynlen(t[1]), t[2][2]);"),
-         "[dyn_dyn_string 2 items\n     1: dyn_string 0 items\n     2: dyn_string 2 items\n          1: \"\"\n          2: \"x\"\n][2][0][\"x\"]\n", 0, ""},
+         "[dyn_dyn_string 2 items\n     1: dyn_string 0 items\n     2: dyn_string 2 items\n        "
+         "  1: \"\"\n          2: \"x\"\n][2][0][\"x\"]\n",
+         0, ""},
         {"an element of a dyn_anytype is an anytype that keeps the value's class",
          inMain("dyn_anytype r;\nr[1] = 5;\nr[2] = \"x\";\nr[3] = makeDynInt(1, 2);\n"
                 "DebugN(r, getTypeName(r[1]), getTypeName(r[3]), r[3][2]);"),
-         "[dyn_anytype 3 items\n     1: 5\n     2: \"x\"\n     3: dyn_int 2 items\n          1: 1\n          2: 2\n][\"int\"][\"dyn_int\"][2]\n", 0, ""},
+         "[dyn_anytype 3 items\n     1: 5\n     2: \"x\"\n     3: dyn_int 2 items\n          1: "
+         "1\n          2: 2\n][\"int\"][\"dyn_int\"][2]\n",
+         0, ""},
         {"elements are converted to the element type on assignment",
          inMain("dyn_string s = makeDynInt(1, 2);\ndyn_int i;\ni[1] = \"7\";\ni[2] = 2.5;\n"
                 "DebugN(s, getTypeName(s), i);"),
-         "[dyn_string 2 items\n     1: \"1\"\n     2: \"2\"\n][\"dyn_string\"][dyn_int 2 items\n     1: 7\n     2: 2\n]\n", 0, ""},
+         "[dyn_string 2 items\n     1: \"1\"\n     2: \"2\"\n][\"dyn_string\"][dyn_int 2 items\n   "
+         "  1: 7\n     2: 2\n]\n",
+         0, ""},
         {"a dyn is copied on assignment, not shared",
          inMain("dyn_int a = makeDynInt(1);\ndyn_int b = a;\nb[1] = 9;\ndyn_dyn_anytype t;\n"
                 "t[1] = a;\na[1] = 4;\nDebugN(a, b, t);"),
-         "[dyn_int 1 items\n     1: 4\n][dyn_int 1 items\n     1: 9\n][dyn_dyn_anytype 1 items\n     1: dyn_anytype 1 items\n          1: 1\n]\n", 0, ""},
+         "[dyn_int 1 items\n     1: 4\n][dyn_int 1 items\n     1: 9\n][dyn_dyn_anytype 1 items\n   "
+         "  1: dyn_anytype 1 items\n          1: 1\n]\n",
+         0, ""},
         {"compound assignment and ++ on elements",
          inMain("dyn_int d = makeDynInt(1, 2);\nd[2] += 5;\nd[1]++;\n--d[1];\nd[2] <<= 1;\n"
                 "DebugN(d);"),
@@ -133,7 +144,10 @@ TEST(RunScript, DynIndexingAndGrowth) {
          inMain("dyn_dyn_anytype t;\nt[1] = makeDynAnytype(dpId(\"D.A\"), \"v\");\n"
                 "t[2][1] = dpId(\"D.A\");\nt[2][2] = \"v\";\n"
                 "DebugN(t, getTypeName(t[1][1]), t[1] == t[2]);"),
-         "[dyn_dyn_anytype 2 items\n     1: dyn_anytype 2 items\n          1: D.A\n          2: \"v\"\n     2: dyn_anytype 2 items\n          1: D.A\n          2: \"v\"\n][\"dpid\"][TRUE]\n", 0, ""},
+         "[dyn_dyn_anytype 2 items\n     1: dyn_anytype 2 items\n          1: D.A\n          2: "
+         "\"v\"\n     2: dyn_anytype 2 items\n          1: D.A\n          2: "
+         "\"v\"\n][\"dpid\"][TRUE]\n",
+         0, ""},
     });
 }
 
@@ -198,24 +212,34 @@ TEST(RunScript, EachBuiltIn) {
     runRows({
         {"DebugN with nothing, numbers, texts and nested dyns",
          inMain("DebugN();\nDebugN(1, \"two\", 3.25, makeDynAnytype(1, \"a\", makeDynInt(2)));"),
-         "\n[1][\"two\"][3.25][dyn_anytype 3 items\n     1: 1\n     2: \"a\"\n     3: dyn_int 1 items\n          1: 2\n]\n", 0, ""},
+         "\n[1][\"two\"][3.25][dyn_anytype 3 items\n     1: 1\n     2: \"a\"\n     3: dyn_int 1 "
+         "items\n          1: 2\n]\n",
+         0, ""},
         {"DebugTN stamps the virtual clock that delay advances",
          inMain("DebugTN(\"a\");\ndelay(1, 250);\nDebugTN(\"b\");\ndelay(2);\nDebugTN(\"c\");"),
-         "1970.01.01 00:00:00.000[\"a\"]\n1970.01.01 00:00:01.250[\"b\"]\n1970.01.01 00:00:03.250[\"c\"]\n", 0, ""},
+         "1970.01.01 00:00:00.000[\"a\"]\n1970.01.01 00:00:01.250[\"b\"]\n1970.01.01 "
+         "00:00:03.250[\"c\"]\n",
+         0, ""},
         {"dynAppend of a value and of a dyn, dynInsertAt, dynRemove, dynContains, dynClear",
          inMain("dyn_int d = makeDynInt(1, 2, 3);\ndynAppend(d, 4);\ndynAppend(d, makeDynInt(5, "
                 "6));\ndynInsertAt(d, 0, 1);\ndynRemove(d, 3);\nDebugN(d, dynlen(d), "
                 "dynContains(d, 5), dynContains(d, 9));\ndynAppend(d, d);\nDebugN(dynlen(d));\n"
                 "dynClear(d);\nDebugN(d);"),
-         "[dyn_int 6 items\n     1: 0\n     2: 1\n     3: 3\n     4: 4\n     5: 5\n     6: 6\n][6][5][0]\n[12]\n[dyn_int 0 items]\n", 0, ""},
+         "[dyn_int 6 items\n     1: 0\n     2: 1\n     3: 3\n     4: 4\n     5: 5\n     6: "
+         "6\n][6][5][0]\n[12]\n[dyn_int 0 items]\n",
+         0, ""},
         {"dynAppend to a table appends a row as one element",
          inMain("dyn_dyn_anytype t;\ndynAppend(t, makeDynAnytype(1, 2));\ndynAppend(t, "
                 "makeDynAnytype(3));\nDebugN(dynlen(t), t);"),
-         "[2][dyn_dyn_anytype 2 items\n     1: dyn_anytype 2 items\n          1: 1\n          2: 2\n     2: dyn_anytype 1 items\n          1: 3\n]\n", 0, ""},
+         "[2][dyn_dyn_anytype 2 items\n     1: dyn_anytype 2 items\n          1: 1\n          2: "
+         "2\n     2: dyn_anytype 1 items\n          1: 3\n]\n",
+         0, ""},
         {"makeDynString, makeDynInt, makeDynChar convert each value",
          inMain("DebugN(makeDynString(1, \"a\"), makeDynInt(\"3\", 4.7), makeDynChar(65, \"B\"), "
                 "getTypeName(makeDynChar()));"),
-         "[dyn_string 2 items\n     1: \"1\"\n     2: \"a\"\n][dyn_int 2 items\n     1: 3\n     2: 4\n][dyn_char 2 items\n     1: 41\n     2: 42\n][\"dyn_char\"]\n", 0, ""},
+         "[dyn_string 2 items\n     1: \"1\"\n     2: \"a\"\n][dyn_int 2 items\n     1: 3\n     2: "
+         "4\n][dyn_char 2 items\n     1: 41\n     2: 42\n][\"dyn_char\"]\n",
+         0, ""},
         {"strlen, substr (from 0), strpos (-1 when not found), strtoupper, strtolower",
          inMain("DebugN(strlen(\"abc\"), substr(\"abcdef\", 2), substr(\"abcdef\", 1, 3), "
                 "strlen(substr(\"ab\", 5)), strpos(\"abcabc\", \"ca\"), strpos(\"abc\", \"x\"), "
@@ -225,7 +249,9 @@ TEST(RunScript, EachBuiltIn) {
          "empty text gives no piece",
          inMain("DebugN(strsplit(\"a,,b\", \",\"), strsplit(\"\", \",\"), strsplit(\"a--b\", "
                 "\"--\"));"),
-         "[dyn_string 3 items\n     1: \"a\"\n     2: \"\"\n     3: \"b\"\n][dyn_string 0 items][dyn_string 3 items\n     1: \"a\"\n     2: \"\"\n     3: \"b\"\n]\n", 0, ""},
+         "[dyn_string 3 items\n     1: \"a\"\n     2: \"\"\n     3: \"b\"\n][dyn_string 0 "
+         "items][dyn_string 3 items\n     1: \"a\"\n     2: \"\"\n     3: \"b\"\n]\n",
+         0, ""},
         {"sprintf with flags, width and precision",
          inMain("string s;\nint n = sprintf(s, \"%d|%5.2f|%-4s|%04x|%c|%%|%s|%3s|%.1s\", 42, "
                 "3.14159, \"ab\", 255, 65, TRUE, \"x\", \"yz\");\nDebugN(s, n);"),
@@ -235,8 +261,9 @@ TEST(RunScript, EachBuiltIn) {
                 "int a;\nstring b = \"old\", e = \"old\";\nDebugN(dpGet(\"D.A\", a, \"D.B\", b, "
                 "\"D.Empty\", e), a, b, strlen(e));\nDebugN(dpSet(\"D.A\", 9), dpGet(\"D.A\", a), "
                 "a);\nDebugN(dpGet(\"D.Nope\", a), getLastError());"),
-         "[TRUE][TRUE][FALSE]\n[0][5][\"x\"][0]\n[0][0][9]\n[-1][dyn_errClass 1 items\n     1: errClass 7 \"dpGet(): 'D.Nope' is no datapoint element\"\n]\n", 0,
-         ""},
+         "[TRUE][TRUE][FALSE]\n[0][5][\"x\"][0]\n[0][0][9]\n[-1][dyn_errClass 1 items\n     1: "
+         "errClass 7 \"dpGet(): 'D.Nope' is no datapoint element\"\n]\n",
+         0, ""},
         {"dpId gives an identifier of the store",
          inMain(
              "DebugN(dpId(\"D.A\"), getTypeName(dpId(\"D.A\")), dpId(\"D.A\") == dpId(\"D.B\"));"),
@@ -245,8 +272,10 @@ TEST(RunScript, EachBuiltIn) {
          inMain("int a;\ndpGet(\"D.Nope\", a);\nint n = dynlen(getLastError());\n"
                 "DebugN(oxTarvoExt_makeStartSequence(291), oxTarvoExt_makeStopSequence(0x1C3), "
                 "oxTarvoExt_init());\nDebugN(n, dynlen(getLastError()));"),
-         "[dyn_char 6 items\n     1: 01\n     2: 00\n     3: 0F\n     4: 00\n     5: E3\n     6: 01\n][dyn_char 6 items\n     1: 01\n     2: 00\n     3: 0F\n     4: 00\n     5: 03\n     6: 01\n][0]\n[1][0]\n", 0,
-         "oxTarvoExt_init() entered. Count = 1\n"},
+         "[dyn_char 6 items\n     1: 01\n     2: 00\n     3: 0F\n     4: 00\n     5: E3\n     6: "
+         "01\n][dyn_char 6 items\n     1: 01\n     2: 00\n     3: 0F\n     4: 00\n     5: 03\n     "
+         "6: 01\n][0]\n[1][0]\n",
+         0, "oxTarvoExt_init() entered. Count = 1\n"},
         {"a wrong argument count reaches the extension, which answers with an empty dyn",
          inMain("DebugN(oxTarvoExt_makeStartSequence(), oxTarvoExt_makeStartSequence(1, 2));"),
          "[dyn_anytype 0 items][dyn_anytype 0 items]\n", 0, ""},
@@ -419,7 +448,8 @@ TEST(RunScript, ExampleBoardScriptFindsAWrongSequence) {
     const Result r = runTarvo(
         {"run", kExamples + "/configure-board.ctl", "--datapoints", dir.write("dp.json", store)});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("[\"FAILED: reset has 0 bytes; expected 32 records\"]\n"), std::string::npos)
+    EXPECT_NE(r.out.find("[\"FAILED: reset has 0 bytes; expected 32 records\"]\n"),
+              std::string::npos)
         << r.out;
 }
 
