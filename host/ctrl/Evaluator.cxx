@@ -367,7 +367,10 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
                 fail(at[k], "index " + std::to_string(i) + " of " + shown(name) +
                                 " is beyond the longest dyn, " + std::to_string(kMaxListLength));
             }
-            list->reserve(static_cast<std::size_t>(i));
+            // One element more grows the list geometrically, as an append does; a jump
+            // takes the room at once.
+            if (static_cast<PVSSulong>(i) > n + 1)
+                list->reserve(static_cast<std::size_t>(i));
             // The elements in between get the element type's empty value.
             while (list->getArrayLength() < static_cast<PVSSulong>(i)) {
                 std::unique_ptr<Variable> item = emptyOf(et ? *et : Type{Base::Anytype, 0});

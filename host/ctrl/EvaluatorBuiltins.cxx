@@ -304,7 +304,6 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
             // Outside 1 to length + 1, an insert appends.
             if (!insert || at < 1 || static_cast<PVSSulong>(at) > n)
                 at = static_cast<std::int32_t>(n + 1);
-            list.reserve(n + items.size());
             if (static_cast<PVSSulong>(at) == n + 1 || items.empty()) {
                 for (auto& item : items) {
                     list.append(item.get());

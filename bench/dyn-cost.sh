@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# tarvo run's dyn built-ins as cost per element: dyns of N elements made by dynInsertAt at the
+# front and by dynAppend, for N = 10,000, 20,000 and 40,000 (TOTAL=400000 elements in all for
+# each N), with the time of the same loops without the call taken off. A flat figure over N
+# is linear in the whole; one that doubles with N is quadratic.
+# Usage: bench/dyn-cost.sh [BUILD_DIR]   (default build/default, built beforehand)
+# RUNS=N repeats each measurement N times (default 3) and keeps the fastest.
+set -euo pipefail
+
+build=${1:-build/default}
+bin=$build/bin
+runs=${RUNS:-3}
+source "$(dirname "$0")/require.sh"
+require_built dyn-cost "$bin/tarvo"
+
+total=${TOTAL:-400000}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# fastest SCRIPT: the fastest of $runs runs of tarvo run SCRIPT, in nanoseconds.
+fastest() {
+    local best=""
+    for _ in $(seq "$runs"); do
+        local t0 t1
+        t0=$(date +%s%N)
+        "$bin/tarvo" run -q --max-steps 100000000 "$1" >/dev/null
+        t1=$(date +%s%N)
+        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
+    done
+    echo "$best"
+}
+
+# script N CALL: a dyn d of N elements made by N turns of CALL, again and again for $total
+# elements in all, so that the program's start counts for little.
+script() {
+    printf 'main() {\n  for (int r = 1; r <= %d; r++) {\n    dyn_int d;\n    for (int i = 1; i <= %d; i++) {\n      %s\n    }\n  }\n}\n' \
+        $((total / $1)) "$1" "$2" >"$work/s.ctl"
+    echo "$work/s.ctl"
+}
+
+printf '%-8s %24s %24s\n' N "dynInsertAt(d, i, 1) ns" "dynAppend(d, i) ns"
+for n in 10000 20000 40000; do
+    empty=$(fastest "$(script "$n" ";")")
+    front=$(fastest "$(script "$n" "dynInsertAt(d, i, 1);")")
+    append=$(fastest "$(script "$n" "dynAppend(d, i);")")
+    printf '%-8s %24d %24d\n' "$n" $(((front - empty) / total)) $(((append - empty) / total))
+done
