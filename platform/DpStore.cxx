@@ -91,6 +91,31 @@ bool DpStore::lookup(std::string_view name, DpIdentifier& id) const {
     return true;
 }
 
+bool DpStore::knows(std::string_view name) const {
+    DpIdentifier id;
+    if (lookup(name, id))
+        return true;
+    // A system alone: "System1:".
+    if (!name.empty() && name.back() == ':' && name.find(':') == name.size() - 1) {
+        const auto sys = systems_.find(name.substr(0, name.size() - 1));
+        if (sys == systems_.end())
+            return false;
+        const auto it = elements_.lower_bound(ElementView{sys->second, 0, std::string_view()});
+        return it != elements_.end() && std::get<0>(it->first) == sys->second;
+    }
+    NameParts parts;
+    if (!splitName(name, parts) || !parts.element.empty())
+        return false;
+    const auto sys = systems_.find(parts.system);
+    const auto dp = dps_.find(parts.dp);
+    if (sys == systems_.end() || dp == dps_.end())
+        return false;
+    // The datapoint of an element: the first element at or after its empty path is its own.
+    const auto it = elements_.lower_bound(ElementView{sys->second, dp->second, std::string_view()});
+    return it != elements_.end() && std::get<0>(it->first) == sys->second &&
+           std::get<1>(it->first) == dp->second;
+}
+
 bool DpStore::isDefined(const DpIdentifier& id) const {
     return elements_.find(viewOf(id)) != elements_.end();
 }

@@ -38,6 +38,9 @@ class PLATFORM_API DpStore {
     // The identifier of an element defined earlier; false (id untouched) for a name never
     // defined or malformed. Asking defines nothing and gives out no numbers.
     bool lookup(std::string_view name, DpIdentifier& id) const;
+    // True when name is a defined element, or the datapoint of one ("System1:Tarvo01"), or its
+    // system ("System1:").
+    bool knows(std::string_view name) const;
     // True when id names a defined element.
     bool isDefined(const DpIdentifier& id) const;
     // The element's value, owned by the store; null when it has none or is not defined.

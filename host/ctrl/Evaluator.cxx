@@ -142,8 +142,14 @@ void Evaluator::declare(const Stmt& s) {
     std::vector<Slot>& slots = s.global ? globals_ : *frame_;
     for (const Declarator& d : s.decls) {
         Slot& slot = slots[static_cast<std::size_t>(d.slot)];
-        std::unique_ptr<Variable> value =
-            d.init ? adopt(s.type.type, eval(*d.init)) : emptyOf(s.type.type);
+        std::unique_ptr<Variable> value;
+        if (d.init) {
+            Val v = eval(*d.init);
+            checkScalar(s.type.type, v.get(), d.pos);
+            value = adopt(s.type.type, std::move(v));
+        } else {
+            value = emptyOf(s.type.type);
+        }
         slot.type = s.type.type;
         slot.value = std::move(value);
     }
@@ -410,6 +416,8 @@ void Evaluator::checkNesting(const Variable& v, int level, Pos pos) {
 }
 
 void Evaluator::store(Place& p, const Variable& v, Pos pos) {
+    if (p.whole || p.type)
+        checkScalar(p.whole ? p.whole->type : *p.type, v, pos);
     if (p.whole) {
         // Replaces the variable: a value of the declared type converted from v.
         p.whole->value = convert(p.whole->type, v);
@@ -423,6 +431,12 @@ void Evaluator::store(Place& p, const Variable& v, Pos pos) {
         return;
     }
     assignInto(*p.var, v);
+}
+
+void Evaluator::checkScalar(const Type& t, const Variable& v, Pos pos) {
+    if (t.depth == 0 && t.base != Base::Anytype && t.base != Base::Mixed && listOf(&v))
+        fail(pos, "a " + valueTypeName(*listOf(&v)) + " cannot be assigned to a variable of type " +
+                      typeName(t));
 }
 
 std::unique_ptr<Variable> Evaluator::adopt(const Type& t, Val v) {
@@ -449,6 +463,7 @@ Val Evaluator::evalAssign(const Expr& e) {
     }
     Place p = placeOf(lhs, true);
     if (p.whole) {
+        checkScalar(p.whole->type, rhs.get(), e.pos);
         p.whole->value = adopt(p.whole->type, std::move(rhs));
         return Val::borrowed(p.whole->value.get());
     }
@@ -594,7 +609,9 @@ Val Evaluator::callUser(const Expr& e) {
         Slot& slot = frame[static_cast<std::size_t>(p.slot)];
         const Expr& arg = *e.kids[i];
         if (!p.byRef) {
-            slot.value = adopt(p.type.type, eval(arg));
+            Val v = eval(arg);
+            checkScalar(p.type.type, v.get(), arg.pos);
+            slot.value = adopt(p.type.type, std::move(v));
             continue;
         }
         // A reference: the caller's variable and the positions below it, as they are now.

@@ -131,6 +131,8 @@ class Evaluator {
     // The value of v as type t: v itself when it is a value of its own that already has that
     // form (a list that a call returned, say), else a converted copy.
     static std::unique_ptr<Variable> adopt(const Type& t, Val v);
+    // Fails at pos when v is a dyn and t a scalar type other than anytype and mixed.
+    static void checkScalar(const Type& t, const Variable& v, Pos pos);
     DynVar& listAt(const Place& p, const Expr& e);
     // Arguments from `from` on, in order; each borrowed only when no later argument, nor the
     // expression `then` that the caller evaluates next, can change variables.

@@ -600,8 +600,7 @@ Val Evaluator::builtinDp(const Expr& e, Builtin which) {
             values[1].get().toInteger(pattern);
             std::string element;
             DpIdentifier id;
-            if (!elementOf(name, element) ||
-                (!dps.lookup(element, id) && !dps.lookup(element + ".", id))) {
+            if (!elementOf(name, element) || !dps.knows(element)) {
                 noteError("dpSubStr(): " + shown(name) + " is no datapoint", kDpErrorCode);
                 return text("");
             }
@@ -626,9 +625,9 @@ Val Evaluator::builtinDp(const Expr& e, Builtin which) {
             const std::string name = textArg(*e.kids[0]);
             std::string element;
             DpIdentifier id;
-            const bool found = elementOf(name, element) && dps.lookup(element, id);
             if (which == Builtin::DpExists)
-                return boolean(found);
+                return boolean(elementOf(name, element) && dps.knows(element));
+            const bool found = elementOf(name, element) && dps.lookup(element, id);
             if (!found)
                 fail(e.kids[0]->pos,
                      "dpId(): " + shown(name) + " is no datapoint element of the store");

@@ -144,6 +144,8 @@ TEST(Builtins, Dyns) {
          "dyn_string s = makeDynString(\"b\", \"a\", \"c\", \"a\");\nDebugN(dynContains(s, \"a\"), "
          "dynUnique(s), dynSort(s, FALSE), s[1], dynSort(s), s[1]);",
          "[2][3][3][\"c\"][3][\"a\"]\n"},
+        {"a dyn assigned to a scalar stops the script", "int i = makeDynInt(1);", "", 3,
+         "tarvo: s.ctl:2:5: a dyn_int cannot be assigned to a variable of type int.\n"},
         {"a scalar assigned to a dyn gives one element", "dyn_int d = 5;\nDebugN(dynlen(d), d[1]);",
          "[1][5]\n"},
     });
@@ -220,6 +222,11 @@ TEST(Builtins, Datapoints) {
              "dpGet(\"Tarvo01.Mode\", n);\nDebugN(r, m, n, "
              "dpGet(\"Tarvo01.Mode:_alert_hdl.._act_state\", n));",
              "[0][\"ALICE\"][\"NAND\"][-1]\n"},
+            {"dpExists of an element, its datapoint or its system",
+             "DebugN(dpExists(\"Tarvo01.Mode\"), dpExists(\"Tarvo01\"), "
+             "dpExists(\"System1:Tarvo01\"), "
+             "dpExists(\"System1:\"), dpExists(\"Tarvo02\"), dpExists(\"Tarvo01.Nope\"));",
+             "[TRUE][TRUE][TRUE][TRUE][FALSE][FALSE]\n"},
             {"dpSet keeps the element's type",
              "dpSet(\"Tarvo01.Count\", \"7\", \"Tarvo01.Gain\", 3);\nanytype a, b;\n"
              "dpGet(\"Tarvo01.Count\", a, \"Tarvo01.Gain\", b);\nDebugN(a, getTypeName(a), "
@@ -252,8 +259,16 @@ TEST(Builtins, Datapoints) {
              "1) + "
              "dpSet(\"Tarvo01.Status\", 2);\nDebugN(\"after\");",
              "[\"work\"][\"Tarvo01.Status\"][1]\n[\"work\"][\"Tarvo01.Status\"][2]\n[\"after\"]\n"},
+            {"a dyn_string connect gives the work function the lists; delay runs what is due",
+             "dpConnect(\"works\", FALSE, makeDynString(\"Tarvo01.Status\", \"Tarvo01.Count\"));\n"
+             "int r = dpSet(\"Tarvo01.Count\", 6);\ndelay(0);\nDebugN(\"after\");",
+             "[\"works\"][2][dyn_anytype 2 items\n     1: 0\n     2: 6\n]\n[\"after\"]\n"},
+            {"a work function that is no function of the script: -1",
+             "DebugN(dpConnect(\"nope\", \"Tarvo01.Status\"), dynlen(getLastError()));",
+             "[-1][1]\n"},
         },
-        "void work(string dpe, int v) { DebugN(\"work\", dpe, v); }\n");
+        "void work(string dpe, int v) { DebugN(\"work\", dpe, v); }\n"
+        "void works(dyn_string dpes, dyn_anytype vs) { DebugN(\"works\", dynlen(dpes), vs); }\n");
 }
 
 // Each of these took memory without bound and ended with std::bad_alloc after 2 GiB.
