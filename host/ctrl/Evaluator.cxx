@@ -35,6 +35,7 @@ class ScriptExpr : public CtrlExpr {
             return value_->ptr();
         if (!ev_.pendingError) {
             try {
+                const memory::LimitScope script(ev_.memoryLimit());
                 Val v = ev_.evaluate(e_);
                 if (!borrow_)
                     v.own();
@@ -78,11 +79,9 @@ Evaluator::Evaluator(const Script& script, const Environment& env) : script_(scr
 int Evaluator::run() {
     // One budget for every value of the script, from what the heap holds as it starts.
     struct Budget {
-        explicit Budget(std::uint64_t bytes) {
-            memory::setLimit(bytes ? static_cast<std::size_t>(memory::liveBytes() + bytes) : 0);
-        }
-        ~Budget() { memory::setLimit(0); }
-    } budget(env_.maxMemory);
+        explicit Budget(std::size_t bytes) { memory::start(bytes); }
+        ~Budget() { memory::stop(); }
+    } budget(memoryLimit());
     std::vector<Slot> none;
     frame_ = &none;
     for (const StmtPtr& g : script_.globals)
@@ -112,8 +111,12 @@ void Evaluator::step(Pos pos) {
     }
 }
 
+std::size_t Evaluator::memoryLimit() const {
+    return static_cast<std::size_t>(env_.maxMemory);
+}
+
 void Evaluator::outOfMemory(Pos pos) {
-    const memory::Unlimited message;
+    const memory::LimitScope message(0);
     fail(pos, "the script's values need more than the " + std::to_string(env_.maxMemory >> 20) +
                   " MiB of --max-memory");
 }
@@ -700,7 +703,7 @@ Val Evaluator::callExtension(const Expr& e) {
     std::unique_ptr<const Variable> result;
     {
         // The extension's own allocations are not the script's: its result is counted after.
-        const memory::Unlimited inside;
+        const memory::LimitScope inside(0);
         result.reset(env_.extension->execute(param));
     }
     if (memory::limit() != 0 && memory::liveBytes() > memory::limit())

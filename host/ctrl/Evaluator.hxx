@@ -85,6 +85,8 @@ class Evaluator {
 
     // For the argument expressions handed to the extension.
     Val evaluate(const Expr& e) { return eval(e); }
+    // What the script's values may take of the heap; 0: no limit.
+    std::size_t memoryLimit() const;
     // An error of an argument that the extension evaluated, kept until the call returns.
     std::exception_ptr pendingError;
 

@@ -11,21 +11,28 @@
 namespace host::ctrl::memory {
 namespace {
 
-std::atomic<std::size_t> live{0};
+// Signed: blocks from before the run may be freed during it.
+std::atomic<std::ptrdiff_t> live{0};
 std::atomic<std::size_t> cap{0};
+std::atomic<bool> counting{false};
 
 void* take(std::size_t size, std::size_t align) noexcept {
     if (size == 0)
         size = 1;
-    const std::size_t limitNow = cap.load(std::memory_order_relaxed);
-    if (limitNow != 0 && live.load(std::memory_order_relaxed) + size > limitNow)
-        return nullptr;
+    const bool on = counting.load(std::memory_order_relaxed);
+    if (on) {
+        const std::size_t limitNow = cap.load(std::memory_order_relaxed);
+        const std::ptrdiff_t now = live.load(std::memory_order_relaxed);
+        if (limitNow != 0 && now > 0 && static_cast<std::size_t>(now) + size > limitNow)
+            return nullptr;
+    }
     void* p = align <= alignof(std::max_align_t)
                   ? std::malloc(size)
                   // aligned_alloc wants a size that is a multiple of the alignment.
                   : std::aligned_alloc(align, (size + align - 1) / align * align);
-    if (p)
-        live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed);
+    if (p && on)
+        live.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
+                       std::memory_order_relaxed);
     return p;
 }
 
@@ -39,30 +46,40 @@ void* takeOrThrow(std::size_t size, std::size_t align) {
 void give(void* p) noexcept {
     if (!p)
         return;
-    live.fetch_sub(malloc_usable_size(p), std::memory_order_relaxed);
+    if (counting.load(std::memory_order_relaxed))
+        live.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
+                       std::memory_order_relaxed);
     std::free(p);
 }
 
 }  // namespace
 
-std::size_t liveBytes() {
-    return live.load(std::memory_order_relaxed);
+void start(std::size_t l) {
+    live.store(0, std::memory_order_relaxed);
+    cap.store(l, std::memory_order_relaxed);
+    counting.store(true, std::memory_order_relaxed);
 }
 
-void setLimit(std::size_t l) {
-    cap.store(l, std::memory_order_relaxed);
+void stop() {
+    counting.store(false, std::memory_order_relaxed);
+    cap.store(0, std::memory_order_relaxed);
+}
+
+std::size_t liveBytes() {
+    const std::ptrdiff_t now = live.load(std::memory_order_relaxed);
+    return now > 0 ? static_cast<std::size_t>(now) : 0;
 }
 
 std::size_t limit() {
     return cap.load(std::memory_order_relaxed);
 }
 
-Unlimited::Unlimited() : saved_(limit()) {
-    setLimit(0);
+LimitScope::LimitScope(std::size_t l) : saved_(limit()) {
+    cap.store(l, std::memory_order_relaxed);
 }
 
-Unlimited::~Unlimited() {
-    setLimit(saved_);
+LimitScope::~LimitScope() {
+    cap.store(saved_, std::memory_order_relaxed);
 }
 
 }  // namespace host::ctrl::memory

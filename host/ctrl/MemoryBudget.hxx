@@ -1,27 +1,32 @@
-// The one memory budget of a script run: the program's operator new counts the bytes that the
-// heap holds, and while a limit is set, an allocation that would pass it fails as the allocator
-// fails, with std::bad_alloc, which the evaluator turns into a run-time error of the script.
+// The one memory budget of a script run: while it runs, the program's operator new counts the
+// bytes that the heap holds, and an allocation that would take them beyond the limit fails as
+// the allocator fails, with std::bad_alloc, which the evaluator turns into a run-time error.
 #pragma once
 
 #include <cstddef>
 
 namespace host::ctrl::memory {
 
-// The bytes that the heap holds now, as operator new and delete counted them.
-std::size_t liveBytes();
+// Starts counting from 0 with limit as the most the heap may hold of what is allocated from
+// now on (0: no limit); stop() ends counting and limit. Outside a run nothing is counted, so
+// that the other verbs pay for one load of a flag per allocation.
+void start(std::size_t limit);
+void stop();
 
-// From now on, allocations may take the live bytes up to limit at most; 0 sets no limit.
-void setLimit(std::size_t limit);
+// The bytes allocated since start() and not yet freed (blocks from before, freed during the
+// run, count against it: the figure errs on the generous side).
+std::size_t liveBytes();
 std::size_t limit();
 
-// While alive, no limit holds (the extension's own allocations, an error's message); the
-// limit comes back at the end.
-class Unlimited {
+// While alive, limit is the limit (0: none; counting goes on); the one before comes back at the
+// end. The extension's own allocations run under no limit, an argument it evaluates under the
+// script's.
+class LimitScope {
   public:
-    Unlimited();
-    ~Unlimited();
-    Unlimited(const Unlimited&) = delete;
-    Unlimited& operator=(const Unlimited&) = delete;
+    explicit LimitScope(std::size_t limit);
+    ~LimitScope();
+    LimitScope(const LimitScope&) = delete;
+    LimitScope& operator=(const LimitScope&) = delete;
 
   private:
     std::size_t saved_;

@@ -304,6 +304,18 @@ TEST(Builtins, OneMemoryBudgetForAllValues) {
     });
 }
 
+// An argument that the extension evaluates is the script's, under the same budget.
+TEST(Builtins, TheBudgetHoldsInsideArgumentsOfTheExtension) {
+    runRows({{"a script function as an argument of a library call",
+              "dyn_char s = oxTarvoExt_makeStartSequence(big());",
+              "",
+              3,
+              "tarvo: s.ctl:2:47: the script's values need more than the 1 MiB of --max-memory.\n",
+              {"--max-memory", "1"}}},
+            "dyn_string keep;\nint big() { for (int i = 1; i <= 100000; i++) keep[i] = \"0123456789"
+            "012345678901234567890123456789\"; return 1; }\n");
+}
+
 // A built-in's values stay valid while it evaluates its other arguments.
 TEST(Builtins, ArgumentsChangedByLaterArguments) {
     runRows(
