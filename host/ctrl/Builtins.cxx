@@ -73,8 +73,6 @@ bool isRefArgument(const BuiltinInfo& b, std::size_t i, const Expr& arg) {
             return i == 0;
         case '2':
             return i % 2 == 1;
-        case 'g':
-            return i == 1 || i == 2;
         case 'v': {
             const Expr* root = &arg;
             while (root->kind == ExprKind::Index)

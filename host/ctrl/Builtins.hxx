@@ -10,8 +10,8 @@
 namespace host::ctrl {
 
 // X(name, id, least arguments, most arguments (-1: any number), references)
-// References: the first argument ('1'), every second from the second on ('2'), the second and
-// third ('g'), the first when it is a variable or an element ('v'), or none ('-').
+// References: the first argument ('1'), every second from the second on ('2'), the first when
+// it is a variable or an element ('v'), or none ('-').
 #define TARVO_CTRL_BUILTINS(X)                       \
     X("DebugN", DebugN, 0, -1, '-')                  \
     X("DebugTN", DebugTN, 0, -1, '-')                \

@@ -234,6 +234,7 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
             Val v = eval(*e.kids[0]);
             const DynVar* list = listOf(v.ptr());
             if (!list) {
+                env_.thread->clearLastError();
                 noteError("dynlen(): the argument is " + valueTypeName(v.get()) + ", not a dyn",
                           kArgErrorCode);
                 return integer(-1);
