@@ -192,6 +192,9 @@ class Checker {
         if (root->kind != ExprKind::Var)
             refuse(e.pos, std::string("expected a variable or an element ") + what);
         expr(e);
+        // A built-in constant became its value.
+        if (root->kind != ExprKind::Var)
+            refuse(root->pos, shown(root->name) + " is a constant and cannot be changed");
         const VarInfo* v = lookup(root->name);
         if (v && v->isConst)
             refuse(root->pos, shown(root->name) + " is const and cannot be changed");

@@ -77,7 +77,7 @@ Evaluator::Evaluator(const Script& script, const Environment& env) : script_(scr
 }
 
 int Evaluator::run() {
-    // One budget for every value of the script, from what the heap holds as it starts.
+    // One budget for every value of the script, counted from its start.
     struct Budget {
         explicit Budget(std::size_t bytes) { memory::start(bytes); }
         ~Budget() { memory::stop(); }
@@ -117,6 +117,8 @@ std::size_t Evaluator::memoryLimit() const {
 
 void Evaluator::outOfMemory(Pos pos) {
     const memory::LimitScope message(0);
+    if (env_.maxMemory == 0)
+        fail(pos, "the allocator has no more memory for the script's values");
     fail(pos, "the script's values need more than the " + std::to_string(env_.maxMemory >> 20) +
                   " MiB of --max-memory");
 }

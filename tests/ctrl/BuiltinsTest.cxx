@@ -198,6 +198,8 @@ TEST(Builtins, ErrorsAndTime) {
          "\"Tarvo01\");\nDebugN(getErrorCode(e), "
          "getErrorText(e), getTypeName(e));",
          "[54][\"error 54: Tarvo01\"][\"errClass\"]\n"},
+        {"a built-in constant cannot be changed (found by the fuzzer)", "PRIO_INFO = 1;", "", 2,
+         "tarvo: s.ctl:2:1: 'PRIO_INFO' is a constant and cannot be changed.\n"},
         {"getLastError: the errors of the last dp call, empty after one that succeeded",
          "int x;\ndpGet(\"Tarvo01.Nope\", x);\ndyn_errClass e = getLastError();\n"
          "DebugN(dynlen(e), getErrorCode(e), getErrorText(e));\ndpGet(\"Tarvo01.Count\", x);\n"

@@ -1,0 +1,3 @@
+main() {
+  DPSUB_ALL = 1;
+}
