@@ -708,12 +708,13 @@ Val Evaluator::callExtension(const Expr& e) {
         const memory::LimitScope inside(0);
         result.reset(env_.extension->execute(param));
     }
-    if (memory::limit() != 0 && memory::liveBytes() > memory::limit())
-        outOfMemory(e.pos);
     std::fflush(stdout);
     std::fflush(stderr);
+    // An argument's error came first; the result is counted after it.
     if (pendingError)
         std::rethrow_exception(std::exchange(pendingError, nullptr));
+    if (memory::limit() != 0 && memory::liveBytes() > memory::limit())
+        outOfMemory(e.pos);
     if (!result)
         return own(std::make_unique<AnyTypeVar>());
     // The result belongs to the caller, as a CTRL function's result belongs to the platform.
