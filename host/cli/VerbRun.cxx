@@ -148,7 +148,7 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("--max-memory", options->maxMemoryMiB,
                     "Memory for all of the script's values, in MiB (256)")
         ->type_name("MIB")
-        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20));
+        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20).description(""));
     cmd->add_option("--dbg", options->debugFlags,
                     "A debug flag set for DebugFN and DebugFTN")
         ->type_name("FLAG");

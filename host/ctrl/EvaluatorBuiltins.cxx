@@ -8,6 +8,8 @@
 #include <IntegerVar.hxx>
 #include <TextVar.hxx>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -1103,18 +1105,25 @@ Val Evaluator::callBuiltin(const Expr& e) {
             case Builtin::Delay:
                 return builtinTime(e, which);
             case Builtin::GetPath: {
-                // getPath(dir [, file]): the path below the script's folder, "" when missing.
+                // getPath(dir [, file]): below the project folder, which holds the script's
+                // scripts/ (or scripts/libs/) folder, or else is the script's own folder;
+                // "" when there is no such file or folder.
                 std::vector<Val> values = args(e);
                 const std::size_t slash = script_.file.rfind('/');
-                const std::string base =
-                    slash == std::string::npos ? "./" : script_.file.substr(0, slash + 1);
-                const std::string path = base + scriptText(values[0].get()) +
+                std::string project =
+                    slash == std::string::npos ? "." : script_.file.substr(0, slash);
+                for (const char* tail : {"/scripts/libs", "/scripts"}) {
+                    const std::string t = tail;
+                    if (project.size() > t.size() &&
+                        project.compare(project.size() - t.size(), t.size(), t) == 0) {
+                        project.erase(project.size() - t.size());
+                        break;
+                    }
+                }
+                const std::string path = project + "/" + scriptText(values[0].get()) +
                                          (values.size() > 1 ? scriptText(values[1].get()) : "");
-                std::FILE* f = std::fopen(path.c_str(), "rb");
-                if (!f)
-                    return text("");
-                std::fclose(f);
-                return text(path);
+                struct stat st {};
+                return text(::stat(path.c_str(), &st) == 0 ? path : "");
             }
             case Builtin::GetTypeName: {
                 // A variable's declared type; for an anytype or mixed, and for any other value,

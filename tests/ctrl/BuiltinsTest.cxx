@@ -2,6 +2,7 @@
 // and what it prints; and the memory budget and the arguments that change while a built-in
 // holds the values of others.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/host/RunTarvo.hxx"
 
@@ -304,6 +305,22 @@ TEST(Builtins, OneMemoryBudgetForAllValues) {
          "tarvo: s.ctl:5:42: the script's values need more than the 16 MiB of --max-memory.\n",
          {"--max-memory", "16"}},
     });
+}
+
+// getPath finds files of the project, whose scripts/ folder holds the script.
+TEST(Builtins, GetPathBelowTheProjectFolder) {
+    const TempDir dir;
+    for (const char* sub : {"/config", "/scripts"})
+        ASSERT_EQ(mkdir((dir.path() + sub).c_str(), 0700), 0);
+    dir.write("config/config", "");
+    const std::string script = dir.write(
+        "scripts/s.ctl",
+        "main() {\nDebugN(getPath(CONFIG_REL_PATH, \"config\") != \"\", getPath(CONFIG_REL_PATH, "
+        "\"none\"), getPath(SCRIPTS_REL_PATH, \"s.ctl\") == getPath(SCRIPTS_REL_PATH) + "
+        "\"s.ctl\");\n}\n");
+    const Result r = runTarvo({"run", "-q", script});
+    EXPECT_EQ(r.out, "[TRUE][\"\"][TRUE]\n") << r.err;
+    EXPECT_EQ(r.status, 0);
 }
 
 // An argument that the extension evaluates is the script's, under the same budget.
