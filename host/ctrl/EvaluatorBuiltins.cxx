@@ -575,10 +575,21 @@ Val Evaluator::dpGetSet(const Expr& e, Builtin which) {
             continue;
         checkNesting(*value, 0, e.pos);
         // The element keeps its type: the value is converted to that of the value it has.
+        // An element without a value takes the value in the store's classes.
         const Variable* now = dps.getValue(id);
         const Variable* u = value->unwrapped();
-        std::unique_ptr<Variable> v = now ? convert(typeOfValue(*now), *value)
-                                          : std::unique_ptr<Variable>(u ? u->clone() : nullptr);
+        std::unique_ptr<Variable> v;
+        if (now) {
+            v = convert(typeOfValue(*now), *value);
+        } else if (u) {
+            v = platformForm(*u);
+            if (!v) {
+                noteError("dpSet(): a mapping cannot be the value of " + shown(name),
+                          kArgErrorCode);
+                result = -1;
+                continue;
+            }
+        }
         dps.setValue(element, v.release());
         changed(element);
     }

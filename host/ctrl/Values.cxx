@@ -664,6 +664,66 @@ MappingVar* mappingOf(Variable* v) {
     return v && v->isA() == kMappingVar ? static_cast<MappingVar*>(v) : nullptr;
 }
 
+std::unique_ptr<Variable> platformForm(const Variable& v) {
+    switch (v.isA()) {
+        case kLongVar: {
+            const auto& l = static_cast<const LongVar&>(v);
+            const bool fits32 = l.isSigned()
+                                    ? l.asSigned() >= INT32_MIN && l.asSigned() <= INT32_MAX
+                                    : l.bits() <= INT32_MAX;
+            if (fits32)
+                return std::make_unique<IntegerVar>(static_cast<std::int32_t>(l.asSigned()));
+            return std::make_unique<FloatVar>(doubleOf(l));
+        }
+        case kTimeVar:
+            return std::make_unique<FloatVar>(doubleOf(v));
+        case kErrClassVar:
+            return std::make_unique<TextVar>(static_cast<const ErrClassVar&>(v).text);
+        case kMappingVar:
+            return nullptr;
+        case ANYTYPE_VAR: {
+            const Variable* held = static_cast<const AnyTypeVar&>(v).getVar();
+            if (!held)
+                return std::make_unique<AnyTypeVar>();
+            std::unique_ptr<Variable> inner = platformForm(*held);
+            return inner ? std::make_unique<AnyTypeVar>(inner.release()) : nullptr;
+        }
+        default:
+            break;
+    }
+    if (!isDynType(v.isA()))
+        return std::unique_ptr<Variable>(v.clone());
+    const auto& list = static_cast<const DynVar&>(v);
+    std::vector<std::unique_ptr<Variable>> items;
+    items.reserve(list.getArrayLength());
+    bool allInt = true;
+    for (PVSSulong i = 1; i <= list.getArrayLength(); ++i) {
+        items.push_back(platformForm(*list[i]));
+        if (!items.back())
+            return nullptr;
+        allInt = allInt && items.back()->isA() == INTEGER_VAR;
+    }
+    // A dyn of wide integers is a dyn_int when every element fits, else a dyn_float; a dyn
+    // of times a dyn_float.
+    VariableType code = list.getElementType();
+    if (code == kLongVar || code == kTimeVar) {
+        code = code == kLongVar && allInt ? INTEGER_VAR : FLOAT_VAR;
+        for (auto& item : items) {
+            if (item->isA() != code) {
+                std::unique_ptr<Variable> f = std::make_unique<FloatVar>(doubleOf(*item));
+                item = std::move(f);
+            }
+        }
+    }
+    auto out = std::make_unique<DynVar>(code);
+    out->reserve(items.size());
+    for (auto& item : items) {
+        out->append(item.get());
+        item.release();
+    }
+    return out;
+}
+
 std::string valueTypeName(const Variable& v) {
     const VariableType code = v.isA();
     if (code == DPIDENTIFIER_VAR)

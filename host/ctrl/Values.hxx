@@ -73,6 +73,11 @@ bool valuesEqual(const Variable& a, const Variable& b, bool& ok);
 std::string render(const Variable& v,
                    const std::function<std::string(const DpIdentifier&)>& nameOf);
 
+// v in the stand-in's own classes, for a place outside the interpreter (the datapoint store):
+// a uint, long or ulong as an int when it fits, else a float; a time as its seconds, a float;
+// an errClass as its text. Null when v is or holds a mapping, which has no such form.
+std::unique_ptr<Variable> platformForm(const Variable& v);
+
 // A float as the script turns it into text: printf's %g (6 significant digits, 100 for 100.0).
 std::string formatFloat(double d);
 // v as text, by the script's rules: a float as formatFloat, other values by their own text;

@@ -14,7 +14,8 @@ using hosttest::runTarvo;
 using hosttest::TempDir;
 
 const char* const kStore = R"({"Tarvo01.Mode": "ALICE", "Tarvo01.Count": 5, "Tarvo01.Gain": 2.5,
-                               "Tarvo01.List": [1, 2], "Tarvo01.Status": 0})";
+                               "Tarvo01.List": [1, 2], "Tarvo01.Status": 0,
+                               "Tarvo01.Free": null})";
 
 struct Row {
     const char* guards;  // what the row guards against
@@ -235,6 +236,11 @@ TEST(Builtins, Datapoints) {
              "dpGet(\"Tarvo01.Count\", a, \"Tarvo01.Gain\", b);\nDebugN(a, getTypeName(a), "
              "getTypeName(b));",
              "[7][\"int\"][\"float\"]\n"},
+            {"an element without a value takes the value in the store's classes; no mapping",
+             "uint u = -1;\nDebugN(dpSet(\"Tarvo01.Free\", makeMapping(1, 1)), "
+             "dpSet(\"Tarvo01.Free\", u));\n"
+             "anytype a;\ndpGet(\"Tarvo01.Free\", a);\nDebugN(a, getTypeName(a));",
+             "[-1][0]\n[4.29497e+09][\"float\"]\n"},
             {"the dyn forms of dpSet and dpGet; dpSetWait as dpSet",
              "dpSet(makeDynString(\"Tarvo01.Count\", \"Tarvo01.Mode\"), makeDynAnytype(1, "
              "\"x\"));\n"
