@@ -489,12 +489,20 @@ Val Evaluator::evalIncDec(const Expr& e) {
     return e.prefix ? Val::borrowed(p.var) : own(std::move(old));
 }
 
+Val Evaluator::read(const Expr& e) {
+    const Place p = placeOf(e, false);
+    // The empty value of a missing key is the reader's own: the next one replaces it.
+    if (missing_ && p.var == missing_.get())
+        return own(std::move(missing_));
+    return Val::borrowed(p.var);
+}
+
 Val Evaluator::evalIndex(const Expr& e) {
     const Expr* root = &e;
     while (root->kind == ExprKind::Index)
         root = root->kids[0].get();
     if (root->kind == ExprKind::Var)
-        return Val::borrowed(placeOf(e, false).var);
+        return read(e);
     // An element of a value that no variable holds: f()[1].
     Val base = eval(*e.kids[0]);
     base.own();
@@ -535,7 +543,7 @@ Val Evaluator::eval(const Expr& e) {
         case ExprKind::Bool:
             return own(std::make_unique<BitVar>(e.ival != 0));
         case ExprKind::Var:
-            return Val::borrowed(placeOf(e, false).var);
+            return read(e);
         case ExprKind::Index:
             return evalIndex(e);
         case ExprKind::Call:

@@ -114,6 +114,8 @@ class Evaluator {
     Val evalAssign(const Expr& e);
     Val evalIncDec(const Expr& e);
     Val evalIndex(const Expr& e);
+    // The value of a variable or element, borrowed where it lives.
+    Val read(const Expr& e);
     Val evalCall(const Expr& e);
     Val callUser(const Expr& e);
     Val callExtension(const Expr& e);

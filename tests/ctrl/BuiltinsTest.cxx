@@ -173,6 +173,8 @@ TEST(Builtins, Mappings) {
          "m[\"zz\"], "
          "mappinglen(m));",
          "[2][\"x\"][<empty>][2]\n"},
+        {"two missing keys read in one call are two empty values",
+         "mapping m;\nDebugN(m[\"x\"], m[\"y\"], mappinglen(m));", "[<empty>][<empty>][0]\n"},
         {"mappingHasKey, mappingGetKey, mappingGetValue, mappingKeys",
          "mapping m = makeMapping(\"a\", 1, \"b\", 2);\nDebugN(mappingHasKey(m, \"b\"), "
          "mappingHasKey(m, \"c\"), mappingGetKey(m, 2), mappingGetValue(m, 1), mappingKeys(m));",
