@@ -8,12 +8,14 @@
 #include <IntegerVar.hxx>
 
 #include <memory>
+#include <optional>
 
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Messages.hxx"
+#include "host/input/Numbers.hxx"
 #include "host/input/Shown.hxx"
 #include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
@@ -47,13 +49,7 @@ CLI::App* addSequenceVerb(CLI::App& app, const SequenceHelp& help, SequenceOptio
     CLI::App* cmd = app.add_subcommand(help.name, help.summary);
     cmd->add_flag("--decode", output.decode, "Also print the decoded records");
     cmd->add_flag("--json", output.json, "Print the bytes (and records) as one JSON document");
-    cmd->add_option("--out", output.out, "Also write the raw bytes to FILE (-: only them)")
-        ->type_name("FILE")
-        ->check(CLI::Validator(
-            [](const std::string& name) {
-                return name.empty() ? std::string("the file name is empty") : std::string();
-            },
-            "", "a file name"));
+    addOutputOption(*cmd, "--out", output.out, "Also write the raw bytes to FILE (-: only them)");
     setHelp(
         *cmd,
         help.about +
@@ -190,37 +186,14 @@ std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::strin
 }
 
 std::uint16_t parseRegisterWord(const std::string& text, const std::string& name) {
-    const auto bad = [&] {
-        return InputError(
+    const std::optional<std::uint64_t> value = parseUnsigned(text, kMaxRegisterWord);
+    if (!value) {
+        throw InputError(
             fmt::format("{} {}: expected a 16-bit register value from 0 to {} (0x{:X}), "
                         "decimal or 0x hex.",
                         name, inQuotes(text), kMaxRegisterWord, kMaxRegisterWord));
-    };
-    std::size_t i = 0;
-    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    if (hex)
-        i = 2;
-    if (i == text.size())
-        throw bad();
-    const unsigned base = hex ? 16 : 10;
-    unsigned value = 0;
-    for (; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (hex && c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else if (hex && c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else {
-            throw bad();
-        }
-        value = value * base + digit;
-        if (value > kMaxRegisterWord)
-            throw bad();
     }
-    return static_cast<std::uint16_t>(value);
+    return static_cast<std::uint16_t>(*value);
 }
 
 Call registerCall(const std::string& function, std::int32_t regin) {

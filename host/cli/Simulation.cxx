@@ -28,8 +28,12 @@ void applyNamed(Simulation& s, std::vector<std::uint8_t> bytes, const std::strin
 }  // namespace
 
 std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary) {
-    const std::string content =
-        readFile(path, binary ? "raw bytes" : "hex bytes (\"01 00 0F 00 E3 01\")");
+    return sequenceOf(
+        path, readFile(path, binary ? "raw bytes" : "hex bytes (\"01 00 0F 00 E3 01\")"), binary);
+}
+
+std::vector<std::uint8_t> sequenceOf(const std::string& path, const std::string& content,
+                                     bool binary) {
     std::vector<std::uint8_t> bytes;
     if (binary) {
         bytes.assign(content.begin(), content.end());
@@ -42,7 +46,11 @@ std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary)
 }
 
 Simulation simulateBoard(const std::string& boardPath, const std::string& libraryPath) {
-    const BoardFile board = loadBoardFile(boardPath);
+    return simulateBoard(loadBoardFile(boardPath), libraryPath);
+}
+
+Simulation simulateBoard(const BoardFile& board, const std::string& libraryPath) {
+    const std::string boardPath = board.path;
     Call reset = resetCall(board);
     Call configure = configureCall(board);
 
@@ -72,10 +80,18 @@ Simulation simulateFiles(const std::vector<std::string>& paths, bool binary) {
     return s;
 }
 
-Simulation simulateInput(const std::string& path, bool binary, const std::string& libraryPath) {
-    if (!binary && isBoardFileText(readFile(path)))
-        return simulateBoard(path, libraryPath);
-    return simulateFiles({path}, binary);
+InputFile readInputFile(const std::string& path, bool binary) {
+    InputFile input{path, readFile(path, binary ? "raw bytes" : "a board file or hex bytes")};
+    input.board = !binary && isBoardFileText(input.content);
+    return input;
+}
+
+Simulation simulateInput(const InputFile& input, bool binary, const std::string& libraryPath) {
+    if (input.board)
+        return simulateBoard(parseBoardFile(input.path, input.content), libraryPath);
+    Simulation s;
+    applyNamed(s, sequenceOf(input.path, input.content, binary), inputName(input.path));
+    return s;
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/input/Files.hxx"
+#include "host/input/InputError.hxx"
 #include "host/model/BoardDiff.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -19,27 +20,33 @@ struct DiffOptions {
     bool binary = false;
 };
 
+// Each file is read once: a pipe or standard input gives its content only to the first read.
 int runDiff(const DiffOptions& options, const GlobalOptions& global) {
-    if (!options.binary &&
-        isBoardFileText(readFile(options.a)) != isBoardFileText(readFile(options.b))) {
+    const InputFile inputA = readInputFile(options.a, options.binary);
+    // A FIFO named twice has no second content to give.
+    const InputFile inputB = options.b == options.a && options.a != "-"
+                                 ? inputA
+                                 : readInputFile(options.b, options.binary);
+    if (inputA.board != inputB.board) {
         throw InputError(
             fmt::format("diff compares two board files or two sequences; {} and {} "
                         "are one of each.",
-                        options.a, options.b));
+                        inputName(options.a), inputName(options.b)));
     }
     const std::string library = libraryPath(global);
-    const Simulation a = simulateInput(options.a, options.binary, library);
-    const Simulation b = simulateInput(options.b, options.binary, library);
+    const Simulation a = simulateInput(inputA, options.binary, library);
+    const Simulation b = simulateInput(inputB, options.binary, library);
     std::string view;
     const std::vector<std::string> lines = diffBoards(a.sim, b.sim);
     for (const std::string& line : lines)
         view += line + "\n";
-    // A side that the model could not apply in full is no proof of equality.
+    // A side that the model could not apply in full is no proof of equality. A sequence file's
+    // errors name it already; a board's name the sequence made from it.
     std::vector<std::string> errors;
     for (const std::string& e : a.errors)
-        errors.push_back(options.a + ": " + e);
+        errors.push_back(inputA.board ? inputName(options.a) + ": " + e : e);
     for (const std::string& e : b.errors)
-        errors.push_back(options.b + ": " + e);
+        errors.push_back(inputB.board ? inputName(options.b) + ": " + e : e);
     if (!view.empty() || !errors.empty())
         printReport(view, errors);
     return lines.empty() && errors.empty() ? kExitOk : kExitFinding;

@@ -41,8 +41,8 @@ Verb setupImport(CLI::App& app, const GlobalOptions&) {
         ->required()
         ->type_name("FILE");
     cmd->add_flag("--binary", options->binary, "The files hold raw bytes, not hex text");
-    cmd->add_option("--out", options->out, "Write the board file to FILE (- standard output)")
-        ->type_name("FILE");
+    addOutputOption(*cmd, "--out", options->out,
+                    "Write the board file to FILE (- standard output)");
     setHelp(*cmd,
             "Reads the sequences (hex text as tarvo reset and configure print it, or raw\n"
             "bytes with --binary) and prints a board file whose reset and configure\n"

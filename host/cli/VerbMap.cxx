@@ -40,8 +40,7 @@ Verb setupMap(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("--format", options->format,
                     "markdown (default), html, json or c-header")
         ->check(CLI::IsMember({"markdown", "html", "json", "c-header"}));
-    cmd->add_option("--out", options->out, "Write the document to FILE (- standard output)")
-        ->type_name("FILE");
+    addOutputOption(*cmd, "--out", options->out, "Write the document to FILE (- standard output)");
     setHelp(*cmd,
             "Every register with its number, name, kind, what the reset sequence writes into\n"
             "it and its meaning; every word with a bit-field diagram and each field's meaning\n"

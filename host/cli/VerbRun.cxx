@@ -5,10 +5,12 @@
 #include <DpStore.hxx>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 #include "host/cli/Verbs.hxx"
 #include "host/ctrl/Checker.hxx"
+#include "host/ctrl/Evaluator.hxx"
 #include "host/ctrl/Interpreter.hxx"
 #include "host/ctrl/Parser.hxx"
 #include "host/input/Datapoints.hxx"
@@ -61,27 +63,28 @@ class QuietStderr {
 };
 
 std::string where(const std::string& file, const ctrl::ScriptError& e) {
-    return fmt::format("tarvo: {}:{}:{}: {}.", file, e.pos().line, e.pos().col, e.what());
+    return fmt::format("tarvo: {}:{}:{}: {}.", inputName(file), e.pos().line, e.pos().col,
+                       e.what());
 }
 
-// The store's elements named in the datapoints file, with their values now, as a datapoints
-// file.
-void saveDatapoints(const std::string& in, const std::string& out) {
+// A value that a script may build must be one that the saved store can be read back with.
+static_assert(kMaxJsonDepth >= ctrl::kMaxValueNesting + 2,
+              "a datapoints file holds a value of the deepest nesting within its object");
+
+// The store's elements that the datapoints file named (names, as it spelled them), with their
+// values now, as a datapoints file; to standard output for -.
+void saveDatapoints(const std::vector<std::string>& names, const std::string& out) {
     std::string text = "{";
-    if (!in.empty()) {
-        const JsonDocument doc(readFile(in), JsonSource{in, true});
-        bool first = true;
-        for (const auto& item : doc.root().items()) {
-            DpIdentifier id;
-            const Variable* value = DpStore::instance().lookup(item.key(), id)
-                                        ? DpStore::instance().getValue(id)
-                                        : nullptr;
-            text += (first ? "\n  " : ",\n  ") + Json(item.key()).dump() + ": " + printValue(value);
-            first = false;
-        }
+    bool first = true;
+    for (const std::string& name : names) {
+        DpIdentifier id;
+        const Variable* value =
+            DpStore::instance().lookup(name, id) ? DpStore::instance().getValue(id) : nullptr;
+        text += (first ? "\n  " : ",\n  ") + Json(name).dump() + ": " + printValue(value);
+        first = false;
     }
     text += "\n}\n";
-    writeFile(out, std::vector<std::uint8_t>(text.begin(), text.end()));
+    writeDocument(std::move(text), out);
 }
 
 int runRun(const RunOptions& options, const GlobalOptions& global) {
@@ -98,8 +101,12 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         for (const std::string& w : script.warnings)
             std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
     }
-    if (!options.datapoints.empty())
-        loadDatapoints(options.datapoints);
+    const std::vector<std::string> names = options.datapoints.empty()
+                                               ? std::vector<std::string>{}
+                                               : loadDatapoints(options.datapoints);
+    // Its inputs are read: an output onto one of them is refused before the script runs.
+    if (!options.datapointsOut.empty())
+        checkOutput(options.datapointsOut);
     int status = 0;
     std::string stopped;
     {
@@ -124,7 +131,7 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         return kExitScriptStopped;
     }
     if (!options.datapointsOut.empty())
-        saveDatapoints(options.datapoints, options.datapointsOut);
+        saveDatapoints(names, options.datapointsOut);
     return status == 0 ? kExitOk : kExitFinding;
 }
 
@@ -136,19 +143,15 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("SCRIPT", options->script, "The script, such as examples/configure-board.ctl")
         ->required();
     addDatapointsOption(*cmd, options->datapoints);
-    cmd->add_option("--datapoints-out", options->datapointsOut,
-                    "Save the datapoint store to FILE at the end")
-        ->type_name("FILE");
+    addOutputOption(*cmd, "--datapoints-out", options->datapointsOut,
+                    "Save the store to FILE at the end (- standard output)");
     cmd->add_flag("-q,--quiet", options->quiet, "No warnings, nor the library's own lines");
-    cmd->add_option("--max-steps", options->maxSteps,
-                    "Stop after N statements and loop turns (10000000)")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
-    // A plain CLI11 range until the host has one reader of numeric options.
-    cmd->add_option("--max-memory", options->maxMemoryMiB,
+    addNumberOption(*cmd, "--max-steps", options->maxSteps, 1,
+                    std::numeric_limits<std::uint64_t>::max(),
+                    "Stop after N statements and loop turns (10000000)");
+    addNumberOption(*cmd, "--max-memory", options->maxMemoryMiB, 1, std::uint64_t{1} << 20,
                     "Memory for all of the script's values, in MiB (256)")
-        ->type_name("MIB")
-        ->check(CLI::Range(std::uint64_t{1}, std::uint64_t{1} << 20).description(""));
+        ->type_name("MIB");
     cmd->add_option("--dbg", options->debugFlags,
                     "A debug flag set for DebugFN and DebugFTN")
         ->type_name("FLAG");

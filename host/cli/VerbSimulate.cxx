@@ -31,7 +31,7 @@ std::string pageOf(const Simulation& s, const SimulateOptions& options) {
         if (options.board.empty() || applied.first == kConfigureName)
             lanes.push_back(applied);
     }
-    const std::string title = options.board.empty() ? "sequence files" : options.board;
+    const std::string title = options.board.empty() ? "sequence files" : inputName(options.board);
     return boardPage(boardView(s.sim, title, lanes, s.errors));
 }
 
@@ -78,8 +78,8 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     cmd->add_option("--sequence", options->sequences, "A sequence file to apply (repeatable)")
         ->type_name("FILE");
     cmd->add_flag("--binary", options->binary, "The --sequence files hold raw bytes");
-    cmd->add_option("--html", options->html, "Write the board as an HTML page to FILE instead")
-        ->type_name("FILE");
+    addOutputOption(*cmd, "--html", options->html,
+                    "Write the board as an HTML page to FILE instead");
     cmd->add_flag("--json", options->json, "Print the board state as one JSON document");
     const std::string about = fmt::format(
         "Prints the board state: the egress settings by name, the {} x {} grid of channels\n"

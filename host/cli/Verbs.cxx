@@ -1,7 +1,13 @@
 // What all verbs share: the library they load, their help text and the datapoints option.
 #include "host/cli/Verbs.hxx"
 
+#include <fmt/format.h>
+
+#include <optional>
+
 #include "host/input/Files.hxx"
+#include "host/input/JsonDocument.hxx"
+#include "host/input/Numbers.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -26,6 +32,31 @@ void setHelp(CLI::App& command, const std::string& about,
 void addDatapointsOption(CLI::App& command, std::string& path) {
     command.add_option("--datapoints", path, "Datapoints to load: {\"NAME\": VALUE, ...}")
         ->type_name("FILE");
+}
+
+CLI::Option* addOutputOption(CLI::App& command, const std::string& name, std::string& path,
+                             const std::string& description) {
+    return command.add_option(name, path, description)
+        ->type_name("FILE")
+        ->check(CLI::Validator(
+            [](const std::string& file) {
+                return file.empty() ? std::string("the file name is empty; expected a file name")
+                                    : std::string();
+            },
+            "", "a file name"));
+}
+
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name, std::uint64_t& value,
+                             std::uint64_t min, std::uint64_t max, const std::string& description) {
+    const auto take = [&value, name, min, max](const std::string& text) {
+        const std::optional<std::uint64_t> number = parseUnsigned(text, max);
+        if (!number || *number < min) {
+            throw CLI::ValidationError(fmt::format("{} {}: expected a whole number from {} to {}",
+                                                   name, inQuotes(text), min, max));
+        }
+        value = *number;
+    };
+    return command.add_option_function<std::string>(name, take, description)->type_name("N");
 }
 
 void writeDocument(std::string text, const std::string& out) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,8 +36,20 @@ void setHelp(CLI::App& command, const std::string& about, const std::vector<std:
 // Adds --datapoints FILE, the datapoints file that loads the store before the call.
 void addDatapointsOption(CLI::App& command, std::string& path);
 
-// A whole text document (ending in a line break) written to the file out, or, when out is empty
-// or "-", to standard output as one result.
+// Adds the option name that names a file to write (FILE) into path. An empty name is refused
+// when the command line is read; the rest of the rule is checkOutput's, applied when the verb
+// writes (and by the verbs that check before their work).
+CLI::Option* addOutputOption(CLI::App& command, const std::string& name, std::string& path,
+                             const std::string& description);
+
+// Adds the numeric option name (N) into value: a whole number from min to max, decimal or 0x hex
+// (parseUnsigned). Anything else is refused when the command line is read, with a sentence that
+// names the option, the text and the range.
+CLI::Option* addNumberOption(CLI::App& command, const std::string& name, std::uint64_t& value,
+                             std::uint64_t min, std::uint64_t max, const std::string& description);
+
+// A whole text document (ending in a line break) written to the file out (writeFile), or, when
+// out is empty (no output option given) or "-", to standard output as one result.
 void writeDocument(std::string text, const std::string& out);
 
 Verb setupCall(CLI::App& app, const GlobalOptions& global);

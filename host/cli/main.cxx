@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "host/cli/Verbs.hxx"
+#include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Messages.hxx"
+#include "host/input/Shown.hxx"
 #include "host/input/StandardStreams.hxx"
 #include "host/input/Suggest.hxx"
 #include "host/runtime/Library.hxx"
@@ -41,8 +43,8 @@ std::string versionText(const GlobalOptions& global) {
     const LibraryVersion lib = probeLibraryVersion(libraryPath(global));
     std::string text =
         fmt::format("tarvo {}\nlibrary version string: {}\nlibrary version line: {}", TARVO_VERSION,
-                    lib.versionString.empty() ? "(none)" : lib.versionString,
-                    lib.versionLine.empty() ? "(none)" : lib.versionLine);
+                    lib.versionString.empty() ? "(none)" : shown(lib.versionString),
+                    lib.versionLine.empty() ? "(none)" : shown(lib.versionLine));
     if (!lib.problem.empty())
         warn(lib.problem);
     return text;
@@ -213,6 +215,8 @@ int run(int argc, char** argv) {
         return kExitBadInput;
     }
     setQuiet(global.quiet);
+    // The library is an input of every verb, loaded or not: no result is written over it.
+    noteInput(libraryPath(global));
     for (const Verb& v : verbs) {
         if (v.command->parsed())
             return v.run();

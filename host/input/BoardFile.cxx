@@ -252,9 +252,12 @@ class BoardReader {
 }  // namespace
 
 BoardFile loadBoardFile(const std::string& path) {
+    return parseBoardFile(path, readFile(path, "a board file (JSON)"));
+}
+
+BoardFile parseBoardFile(const std::string& path, std::string text) {
     const std::string name = inputName(path);
-    auto doc = std::make_shared<const JsonDocument>(readFile(path, "a board file (JSON)"),
-                                                    JsonSource{name, true, true});
+    auto doc = std::make_shared<const JsonDocument>(std::move(text), JsonSource{name, true, true});
     // The path as given, which messages show through shownPath; "standard input" for -.
     BoardFile board = BoardReader(*doc).read(path == "-" ? name : path);
     board.document = std::move(doc);

@@ -58,6 +58,10 @@ struct BoardFile {
 // entry that is not an integer from 0 to 255. The PROM may have any number of entries.
 BoardFile loadBoardFile(const std::string& path);
 
+// The same for text, the content already read from the file at path (which names it in
+// messages), so that a file that can be read only once (a pipe, standard input) is read once.
+BoardFile parseBoardFile(const std::string& path, std::string text);
+
 // Whether a file's content is meant as a board file rather than a sequence: its first character
 // other than white space opens a JSON object. Hex text and raw sequences never begin so.
 bool isBoardFileText(std::string_view content);

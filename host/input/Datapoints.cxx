@@ -45,7 +45,7 @@ std::string elementName(const DpIdentifier& id) {
     return it != definedNames().end() ? it->second : id.toString();
 }
 
-void loadDatapoints(const std::string& path) {
+std::vector<std::string> loadDatapoints(const std::string& path) {
     const JsonDocument doc(readFile(path, "a datapoints file (JSON)"),
                            JsonSource{inputName(path), true});
     const Json& root = doc.root();
@@ -58,6 +58,7 @@ void loadDatapoints(const std::string& path) {
     // Two spellings of one element ("System1:T.S" and "T.S" in the default system) would let
     // the later value replace the earlier one unseen.
     std::map<IdKey, std::pair<std::string, std::string>> seen;  // name and place, by element
+    std::vector<std::string> names;
     for (const auto& [name, value] : root.items()) {
         const std::string at = childPointer("", name);
         DpIdentifier id;
@@ -74,7 +75,9 @@ void loadDatapoints(const std::string& path) {
                                          inQuotes(earlier->second.first), earlier->second.second));
         }
         DpStore::instance().setValue(name, readValue(doc, value, at).release());
+        names.push_back(name);
     }
+    return names;
 }
 
 }  // namespace host

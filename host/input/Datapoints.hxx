@@ -3,6 +3,7 @@
 
 #include <DpIdentifier.hxx>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -16,7 +17,8 @@ std::string elementName(const DpIdentifier& id);
 // Loads a datapoints file, a JSON object of element names and their value JSON
 // ({"System1:Tarvo01.Ingress.Status": 2.5, ...}; null: known, without a value). Throws
 // InputError naming the file, line and column for a file that cannot be read, is not JSON,
-// is no object, names no element or holds a value that is not value JSON.
-void loadDatapoints(const std::string& path);
+// is no object, names no element or holds a value that is not value JSON. Gives the element
+// names as the file spells them, in the file's order.
+std::vector<std::string> loadDatapoints(const std::string& path);
 
 }  // namespace host

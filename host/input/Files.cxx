@@ -2,6 +2,7 @@
 #include "host/input/Files.hxx"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <utility>
@@ -38,15 +40,54 @@ void noteInput(const struct stat& st) {
 }
 
 // The file that a write to path replaces: path itself, or what it links to at last, so that a
-// link stays a link.
+// link stays a link. A link that loops, or whose target cannot be looked up, is refused as cp
+// refuses it.
 std::string targetOf(const std::string& path) {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
         return path;
     char resolved[PATH_MAX];
+    errno = 0;
+    if (realpath(path.c_str(), resolved))
+        return resolved;
     // A link to a file that does not exist yet resolves no further; it is written as it is.
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+    if (errno != ENOENT)
+        cannotWrite(path, errno);
+    return path;
 }
+
+// While alive, the signals that end a run from outside (and SIGXFSZ, which a write past the
+// file size limit raises) wait, so that the temporary file of a write is renamed or removed
+// before they take effect. A file size limit then fails the write with EFBIG instead, and its
+// signal is dropped, as the failure is reported.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigemptyset(&held_);
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGXFSZ})
+            sigaddset(&held_, sig);
+        sigprocmask(SIG_BLOCK, &held_, &old_);
+    }
+    ~SignalsHeld() {
+        sigset_t pending;
+        sigemptyset(&pending);
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1 &&
+            sigismember(&old_, SIGXFSZ) == 0) {
+            sigset_t xfsz;
+            sigemptyset(&xfsz);
+            sigaddset(&xfsz, SIGXFSZ);
+            const timespec now{0, 0};
+            sigtimedwait(&xfsz, nullptr, &now);
+        }
+        sigprocmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+  private:
+    sigset_t held_{};
+    sigset_t old_{};
+};
 
 // The mode of a new file: 0666 less the umask, which can only be read by setting it.
 mode_t newFileMode() {
@@ -127,18 +168,32 @@ std::string readFile(const std::string& path, const std::string& what) {
     return readStream(f.get(), shownPath(path));
 }
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+void checkOutput(const std::string& path) {
     if (path.empty())
         throw InputError("the name of the file to write is empty; expected a file name.");
+    if (path == "-")
+        return;
     const std::string target = targetOf(path);
-    struct stat old {};
-    const bool exists = stat(target.c_str(), &old) == 0;
-    if (exists && inputs.count({old.st_dev, old.st_ino}) != 0) {
+    struct stat st {};
+    if (stat(target.c_str(), &st) != 0) {
+        // A name that does not exist yet is written; any other failure names its reason.
+        if (errno != ENOENT)
+            cannotWrite(path, errno);
+        return;
+    }
+    if (inputs.count({st.st_dev, st.st_ino}) != 0) {
         throw InputError(shownPath(path) +
                          ": is an input of this run; the result is not written over it.");
     }
-    if (exists && S_ISDIR(old.st_mode))
+    if (S_ISDIR(st.st_mode))
         cannotWrite(path, EISDIR);
+}
+
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    checkOutput(path);
+    const std::string target = targetOf(path);
+    struct stat old {};
+    const bool exists = stat(target.c_str(), &old) == 0;
     if (exists && !S_ISREG(old.st_mode)) {
         // A device or a pipe cannot be replaced; it takes the bytes as they come.
         const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
@@ -151,6 +206,7 @@ void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
     std::string temp = folder + ".tarvo-XXXXXX";
+    const SignalsHeld held;
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         cannotWrite(path, errno);

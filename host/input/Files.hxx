@@ -28,10 +28,17 @@ std::string readStream(std::FILE* in, const std::string& name);
 void noteInput(const std::string& path);
 void noteInput(int fd);
 
+// Refuses what no result may be written to, with the InputError that writeFile would throw: an
+// empty name, one of the run's inputs (through a link too), a link that loops, a folder. "-"
+// passes: it is standard output. Verbs check their outputs before they do their work, so that a
+// result is not lost after the work is done.
+void checkOutput(const std::string& path);
+
 // Writes bytes to the file at path as a whole: into a new file in the same folder, then renamed
 // over path, so that a reader finds the old content or the new, never a mix. An existing file's
 // mode is kept; a new one gets the mode that the umask leaves. Throws InputError naming the file
-// when it is one of the run's inputs or cannot be written; path is then left as it was.
+// when checkOutput refuses path or it cannot be written; path is then left as it was, and no
+// temporary file is left behind, also when a signal ends the run during the write.
 void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace host

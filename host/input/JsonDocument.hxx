@@ -16,8 +16,9 @@ namespace host {
 using Json = nlohmann::ordered_json;
 
 // Nesting deeper than this is refused, so that no input can exhaust the stack of the readers
-// that walk the tree.
-constexpr std::size_t kMaxJsonDepth = 64;
+// that walk the tree. It leaves room for the deepest value that tarvo run lets a script build
+// (100 levels of lists and anytypes), inside the datapoints file that saves it.
+constexpr std::size_t kMaxJsonDepth = 128;
 
 // A place in a JSON text, both counted from 1.
 struct TextPosition {

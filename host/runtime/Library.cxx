@@ -41,7 +41,7 @@ LibraryVersion probeLibraryVersion(const std::string& file) {
     if (!lib) {
         const char* why = dlerror();
         v.problem = fmt::format("the library {} cannot be loaded ({}).", path,
-                                why ? why : "no reason given");
+                                why ? shown(why, kShownPathBytes * 2) : "no reason given");
         return v;
     }
     auto version = reinterpret_cast<const char* (*)()>(dlsym(lib, "getVersionString"));
