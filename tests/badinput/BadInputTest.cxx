@@ -72,7 +72,7 @@ void writeBadFiles(const TempDir& dir) {
     dir.write("mask-number.json",
               "{\"mask\": [{\"element\": \".M\", \"masks\": [\"0 0 1 1\", 7]}]}");
     dir.write("deep-rows.json",
-              "{\"channel\": " + std::string(100, '[') + std::string(100, ']') + "}");
+              "{\"channel\": " + std::string(200, '[') + std::string(200, ']') + "}");
     dir.write("datapoints-binary.json", std::string("\x01\x02\x03", 3));
     dir.write("odd.hex", "01 00 0F 00 E3 0");
     dir.write("board.json", "{}");
@@ -119,11 +119,11 @@ TEST(BadInput, ExitTwoWithOneShortSentenceAndNothingOnStandardOutput) {
         {"a huge file of '[' that would exhaust the stack",
          {"check", "@/huge-nesting.json"},
          "",
-         "@/huge-nesting.json:1:65: nested deeper"},
+         "@/huge-nesting.json:1:129: nested deeper"},
         {"nesting too deep inside a board's rows",
          {"configure", "@/deep-rows.json"},
          "",
-         "@/deep-rows.json:1:76: nested deeper"},
+         "@/deep-rows.json:1:140: nested deeper"},
         {"a string that is not UTF-8",
          {"configure", "@/bad-utf8.json"},
          "",
@@ -333,8 +333,8 @@ TEST(BadInput, BatchLineOfAnyKindGetsOneErrorLineAndTheBatchGoesOn) {
          "line 1, column 1: not valid JSON"},
         {"a NUL and more bytes after a call, which must not be cut off unseen",
          "[\"oxTarvoExt_init\"]" + std::string("\0 tail", 6), "line 1"},
-        {"nesting that would exhaust the stack", std::string(70, '['),
-         "line 1, column 65: nested deeper"},
+        {"nesting that would exhaust the stack", std::string(140, '['),
+         "line 1, column 129: nested deeper"},
         {"a huge string that never ends: the place, not an echo of the line",
          "[\"oxTarvoExt_init\", \"" + std::string(100'000, 'A'), "line 1, column 100022: "},
         {"a huge run of blanks before a wrong letter", std::string(200'000, ' ') + "x",

@@ -156,8 +156,8 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"call", "oxTarvoExt_init", "{\"dpe\": \"\"}"},
          "argument 1, column 9: \"\" is not a datapoint element name such as "
          "\"System1:Tarvo01.Ingress.Status\".\n"},
-        {{"call", "oxTarvoExt_init", std::string(65, '[') + std::string(65, ']')},
-         "argument 1, column 65: nested deeper than 64 levels.\n"},
+        {{"call", "oxTarvoExt_init", std::string(129, '[') + std::string(129, ']')},
+         "argument 1, column 129: nested deeper than 128 levels.\n"},
         // functions, verbs and usage
         {{"call", "oxTarvoExt_nope"},
          "unknown function \"oxTarvoExt_nope\"; expected one of oxTarvoExt_init, "

@@ -101,7 +101,8 @@ TEST(HostDiff, BrokenSequencesAndMixedInputsAreNeverEqual) {
     const std::string broken = dir.write("broken.hex", "02 00 0F 00 E3 01");
     const Result r = runTarvo({"diff", broken, broken});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(countOf(r.out, "error: " + broken + ": " + broken + ": offset 0: "), 2u) << r.out;
+    // Each line names its file once.
+    EXPECT_EQ(countOf(r.out, "error: " + broken + ": offset 0: "), 2u) << r.out;
 
     const Result mixed = runTarvo({"diff", broken, kBoard});
     EXPECT_EQ(mixed.status, 2);
