@@ -21,7 +21,7 @@
 
 namespace {
 
-using fuzzing::extension;
+using fuzzing::execute;
 using fuzzing::require;
 
 constexpr PVSSulong kConfigure = 2, kReset = 3;
@@ -57,18 +57,6 @@ long recordsOf(const Variable* r) {
     return n == 0 ? 0 : (static_cast<long>(n) - 2) / 4;
 }
 
-std::unique_ptr<const Variable> call(PVSSulong funcNum, std::initializer_list<Variable*> values) {
-    ExprList args;
-    for (Variable* v : values)
-        args.append(new ConstExpr(v));
-    CtrlThread thread;
-    ExecuteParamRec param;
-    param.funcNum = funcNum;
-    param.args = &args;
-    param.thread = &thread;
-    return std::unique_ptr<const Variable>(extension().execute(param));
-}
-
 void checkAccepted(const host::BoardFile& board) {
     auto channel = host::channelTable(board);
     auto egress = host::egressTable(board);
@@ -85,15 +73,16 @@ void checkAccepted(const host::BoardFile& board) {
     // The check's count of configure records and the library's sequence agree.
     const unsigned expected = host::configureRecordCount(board);
     const long records =
-        recordsOf(call(kConfigure, {channel.release(), enable.release(), mask.release(),
-                                    host::modeText(board).release()})
+        recordsOf(execute(kConfigure, {channel.release(), enable.release(), mask.release(),
+                                       host::modeText(board).release()})
                       .get());
     require(records == (expected <= tarvo::kMaxRecords ? static_cast<long>(expected) : 0),
             "configure records differ from the check's count");
 
     auto prom = host::promArray(board);
     const bool promFits = prom->getArrayLength() == tarvo::kPromBytes;
-    const std::unique_ptr<const Variable> reset = call(kReset, {egress.release(), prom.release()});
+    const std::unique_ptr<const Variable> reset =
+        execute(kReset, {egress.release(), prom.release()});
     require(promFits ? recordsOf(reset.get()) == tarvo::kEgressRegisters : !reset,
             "reset result does not follow the PROM length");
 }
