@@ -23,10 +23,7 @@ struct DiffOptions {
 // Each file is read once: a pipe or standard input gives its content only to the first read.
 int runDiff(const DiffOptions& options, const GlobalOptions& global) {
     const InputFile inputA = readInputFile(options.a, options.binary);
-    // A FIFO named twice has no second content to give.
-    const InputFile inputB = options.b == options.a && options.a != "-"
-                                 ? inputA
-                                 : readInputFile(options.b, options.binary);
+    const InputFile inputB = readInputFile(options.b, options.binary);
     if (inputA.board != inputB.board) {
         throw InputError(
             fmt::format("diff compares two board files or two sequences; {} and {} "

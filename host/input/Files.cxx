@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -29,6 +30,18 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // The files read in this run, by device and inode.
 std::set<std::pair<dev_t, ino_t>> inputs;
+
+// What each pipe gave, by device and inode: a pipe gives its content to one reader only, so a
+// second name for it (a FIFO named twice, /dev/stdin beside -) gets what the first read found.
+std::map<std::pair<dev_t, ino_t>, std::string> pipeContents;
+
+// What the pipe of st gave to an earlier read; null when it is no pipe or was not read.
+const std::string* readBefore(const struct stat& st) {
+    if (!S_ISFIFO(st.st_mode))
+        return nullptr;
+    const auto it = pipeContents.find({st.st_dev, st.st_ino});
+    return it == pipeContents.end() ? nullptr : &it->second;
+}
 
 void noteInput(const struct stat& st) {
     if (S_ISREG(st.st_mode))
@@ -143,6 +156,9 @@ std::string readStream(std::FILE* in, const std::string& name) {
     }
     if (std::ferror(in))
         throw InputError(name + ": cannot be read (" + std::strerror(errno) + ").");
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISFIFO(st.st_mode))
+        pipeContents.emplace(std::make_pair(st.st_dev, st.st_ino), text);
     return text;
 }
 
@@ -157,9 +173,20 @@ std::string readFile(const std::string& path, const std::string& what) {
         if (taken)
             throw InputError("standard input (-) is named twice; it can be read only once.");
         taken = true;
+        struct stat st {};
+        if (fstat(STDIN_FILENO, &st) == 0) {
+            if (const std::string* before = readBefore(st))
+                return *before;
+        }
         if (isatty(STDIN_FILENO))
             message("reading " + what + " from the terminal; end with Ctrl-D.");
         return readStream(stdin, inputName(path));
+    }
+    // Opening a FIFO again would wait for a writer that has gone.
+    struct stat st {};
+    if (stat(path.c_str(), &st) == 0) {
+        if (const std::string* before = readBefore(st))
+            return *before;
     }
     errno = 0;
     FilePtr f(std::fopen(path.c_str(), "rb"));

@@ -15,8 +15,9 @@ constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
 std::string inputName(const std::string& path);
 
 // The whole content of the file at path, or of standard input for "-"; throws InputError naming
-// the file when it cannot be opened or read, and for a second read of standard input. Reading a
-// terminal, first says on standard error that it waits for `what` ("hex bytes").
+// the file when it cannot be opened or read, and for a second read of standard input. A pipe
+// (a FIFO, /dev/stdin) named again gives what it gave the first time, as it can be read only
+// once. Reading a terminal, first says on standard error that it waits for `what` ("hex bytes").
 std::string readFile(const std::string& path, const std::string& what = "the file's content");
 
 // Everything on a stream up to its end; throws InputError when reading fails (a read error is

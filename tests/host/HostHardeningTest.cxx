@@ -90,6 +90,11 @@ TEST(HostHardening, EachInputIsReadOnce) {
          "mkfifo @/f && (cat " + kBoard + " > @/f &) && tarvo diff @/f " + kBoard, "", 0, ""},
         {"one FIFO named twice", "mkfifo @/g && (cat @/c.hex > @/g &) && tarvo diff @/g @/g", "", 0,
          ""},
+        {"one FIFO given to simulate twice",
+         "mkfifo @/k && (cat @/c.hex > @/k &) && tarvo simulate --sequence @/k --sequence @/k "
+         "> /dev/null",
+         "", 0, ""},
+        {"standard input by two names", "tarvo diff - /dev/stdin", "@board", 0, ""},
         {"datapoints from standard input, saved",
          "tarvo run @/s.ctl --datapoints - --datapoints-out @/out1.json && cat @/out1.json",
          R"({"D.A": 5, "D.B": "x"})", 0, "ran\n{\n  \"D.A\": 9,\n  \"D.B\": \"x\"\n}\n"},
