@@ -118,8 +118,10 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const st
             command = sub;
     }
     const std::string help = verb.empty() ? "tarvo --help" : "tarvo " + verb + " --help";
+    // CLI11's sentences quote the values they refuse as typed.
+    const std::string refused = shown(e.what(), 2 * kShownPathBytes);
     if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)
-        return fmt::format("{} (see {}).", e.what(), help);
+        return fmt::format("{} (see {}).", refused, help);
     const std::vector<std::string> unknown = app.remaining(true);
     std::string sentence;
     for (const std::string& word : unknown) {
@@ -131,7 +133,7 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const st
                                 nearest.empty() ? "" : ", did you mean " + nearest + "?");
     }
     if (sentence.empty())
-        sentence = e.what();
+        sentence = refused;
     return fmt::format("{} (see {}).", sentence, help);
 }
 

@@ -247,6 +247,7 @@ TEST(HostHardening, TextsFromOutsideAreEscapedAndCut) {
          {"run", "@/" + odd + ".ctl"},
          "@/a\\e[31mb\\x01\\xFF.ctl:2:"},
         {"a long script name is cut", {"run", longScript}, "dddd...:2:"},
+        {"an option value that the command line refuses", {"map", "--format", odd}, "a\\e[31mb"},
         {"diff's names in its refusal", {"diff", "@/" + odd + ".hex", kBoard}, "a\\e[31mb"},
         {"diff's report lines",
          {"diff", "@/good.hex", "@/" + odd + ".hex"},
