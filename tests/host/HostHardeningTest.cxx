@@ -172,9 +172,11 @@ TEST(HostHardening, OutputsAreRefusedByOneRule) {
 // --datapoints-out - writes the store to standard output, after what the script printed.
 TEST(HostHardening, DatapointsOutDashIsStandardOutput) {
     TempDir dir;
+    dir.write("s.ctl", inMain("DebugN(\"ran\");"));
+    dir.write("dp.json", R"({"D.A": 5})");
+    // In the test's folder, where a file named - would be written.
     const Result r =
-        runTarvo({"run", dir.write("s.ctl", inMain("DebugN(\"ran\");")), "--datapoints",
-                  dir.write("dp.json", R"({"D.A": 5})"), "--datapoints-out", "-"});
+        runShell("cd @ && tarvo run s.ctl --datapoints dp.json --datapoints-out -", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "ran\n{\n  \"D.A\": 5\n}\n");
     EXPECT_FALSE(std::ifstream(dir.path() + "/-").good());
