@@ -91,15 +91,11 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     const std::string text = readFile(options.script);
     ctrl::Script script;
     try {
-        script = ctrl::parse(options.script, text);
+        script = ctrl::parse(inputName(options.script), text);
         ctrl::check(script);
     } catch (const ctrl::ScriptError& e) {
         std::fprintf(stderr, "%s\n", where(options.script, e).c_str());
         return kExitBadInput;
-    }
-    if (!options.quiet) {
-        for (const std::string& w : script.warnings)
-            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
     }
     const std::vector<std::string> names = options.datapoints.empty()
                                                ? std::vector<std::string>{}
@@ -107,6 +103,10 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     // Its inputs are read: an output onto one of them is refused before the script runs.
     if (!options.datapointsOut.empty())
         checkOutput(options.datapointsOut);
+    if (!options.quiet) {
+        for (const std::string& w : script.warnings)
+            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
+    }
     int status = 0;
     std::string stopped;
     {

@@ -231,6 +231,7 @@ TEST(HostHardening, TextsFromOutsideAreEscapedAndCut) {
     TempDir dir;
     const std::string odd = "a\x1b[31mb\x01\xff";  // an escape code, a control byte, no UTF-8
     dir.write(odd + ".ctl", "main() {\nint x = ;\n}\n");
+    dir.write(odd + "-uses.ctl", "#uses \"lib\"\nmain() {\n}\n");
     dir.write(odd + ".hex", "02 00 0F 00 E3 01");
     dir.write("good.hex", "01 00 0F 00 E3 01");
     std::string deep = dir.path();
@@ -244,21 +245,27 @@ TEST(HostHardening, TextsFromOutsideAreEscapedAndCut) {
         const char* what;
         std::vector<std::string> args;
         std::string shows;  // a part of standard error that must be there
+        int status = 2;
     } rows[] = {
         {"a script's name in its error",
          {"run", "@/" + odd + ".ctl"},
          "@/a\\e[31mb\\x01\\xFF.ctl:2:"},
+        {"a script's name in its warning",
+         {"run", "@/" + odd + "-uses.ctl"},
+         "@/a\\e[31mb\\x01\\xFF-uses.ctl:1:1: #uses is ignored",
+         0},
         {"a long script name is cut", {"run", longScript}, "dddd...:2:"},
         {"an option value that the command line refuses", {"map", "--format", odd}, "a\\e[31mb"},
         {"diff's names in its refusal", {"diff", "@/" + odd + ".hex", kBoard}, "a\\e[31mb"},
         {"diff's report lines",
          {"diff", "@/good.hex", "@/" + odd + ".hex"},
-         "error: @/a\\e[31mb\\x01\\xFF.hex: offset 0: "},
+         "error: @/a\\e[31mb\\x01\\xFF.hex: offset 0: ",
+         1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const Result r = runTarvo(at(row.args, dir.path()));
-        EXPECT_NE(r.status, 0);
+        EXPECT_EQ(r.status, row.status);
         const std::string all = r.out + r.err;
         EXPECT_TRUE(cleanText(all)) << all;
         EXPECT_NE(all.find(at(row.shows, dir.path())), std::string::npos) << all;
