@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -103,9 +105,9 @@ TEST(HostHardening, EachInputIsReadOnce) {
          "tarvo run @/s.ctl --datapoints @/h --datapoints-out @/out2.json && cat @/out2.json",
          "", 0, "ran\n{\n  \"D.A\": 9\n}\n"},
     };
-    std::string board;
-    ASSERT_EQ(runShell("cat " + kBoard, dir.path()).status, 0);
-    board = runShell("cat " + kBoard, dir.path()).out;
+    std::ifstream in(kBoard, std::ios::binary);
+    const std::string board(std::istreambuf_iterator<char>(in), {});
+    ASSERT_FALSE(board.empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const Result r = runShell(row.shell, dir.path(), row.input == "@board" ? board : row.input);
