@@ -99,11 +99,11 @@ TEST(HostHardening, EachInputIsReadOnce) {
         {"standard input by two names", "tarvo diff - /dev/stdin", "@board", 0, ""},
         {"datapoints from standard input, saved",
          "tarvo run @/s.ctl --datapoints - --datapoints-out @/out1.json && cat @/out1.json",
-         R"({"D.A": 5, "D.B": "x"})", 0, "ran\n{\n  \"D.A\": 9,\n  \"D.B\": \"x\"\n}\n"},
+         R"({"D.A": 5, "D.B": "x"})", 0, "[\"ran\"]\n{\n  \"D.A\": 9,\n  \"D.B\": \"x\"\n}\n"},
         {"datapoints from a FIFO, saved",
          "mkfifo @/h && (echo '{\"D.A\": 1}' > @/h &) && "
          "tarvo run @/s.ctl --datapoints @/h --datapoints-out @/out2.json && cat @/out2.json",
-         "", 0, "ran\n{\n  \"D.A\": 9\n}\n"},
+         "", 0, "[\"ran\"]\n{\n  \"D.A\": 9\n}\n"},
     };
     std::ifstream in(kBoard, std::ios::binary);
     const std::string board(std::istreambuf_iterator<char>(in), {});
@@ -180,7 +180,7 @@ TEST(HostHardening, DatapointsOutDashIsStandardOutput) {
     const Result r =
         runShell("cd @ && tarvo run s.ctl --datapoints dp.json --datapoints-out -", dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "ran\n{\n  \"D.A\": 5\n}\n");
+    EXPECT_EQ(r.out, "[\"ran\"]\n{\n  \"D.A\": 5\n}\n");
     EXPECT_FALSE(std::ifstream(dir.path() + "/-").good());
 }
 
