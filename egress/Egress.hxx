@@ -8,8 +8,11 @@
 
 namespace tarvo {
 
-// Egress settings table to the egress control words and the event count of the image l1.
-void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1);
+class ReadObserver;
+
+// Egress settings table to the egress control words and the event count of the image l1; given
+// an observer, it is told what the reader does with each row (the library's calls give none).
+void defaultEgressSettingsToReg(const DynVar& tab, l1map_t& l1, ReadObserver* observer = nullptr);
 
 // The reset sequence of the egress settings table and the PROM bytes; a new array that belongs
 // to the caller, or null (and a line on stderr) when the PROM data is not 36 bytes.

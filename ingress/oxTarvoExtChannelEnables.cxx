@@ -14,39 +14,79 @@
 namespace {
 
 using tarvo::ScanTarget;
+using Matrix = bool[tarvo::kIngressUnits][tarvo::kChannelsPerUnit];
 
-}  // namespace
-
-namespace tarvo {
-
-void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
-                           ingress_ctl_t& ingctl) {
-    using Matrix = std::remove_reference_t<decltype(chenb)>;
+// The reader; kObserved: what it does is told to events.observer.
+template <bool kObserved>
+void readEnables(const DynVar& enbtab, Matrix& chenb, ingress_ctl_t& ingctl,
+                 const tarvo::WalkEvents& events) {
     static_assert(std::extent_v<Matrix, 0> == tarvo::kIngressUnits &&
                       std::extent_v<Matrix, 1> == tarvo::kChannelsPerUnit,
                   "one cell per channel of the board");
     // The walk names a row's channel here and hands the same row to the step right after.
     std::uint32_t ing = 0;
     std::uint32_t ch = 0;
-    const auto namesChannel = [&ing, &ch](const std::string& cs) {
+    std::conditional_t<kObserved, tarvo::ScanTrace, char> trace{};
+    std::string_view element;
+    const auto namesChannel = [&](const std::string& cs, std::size_t index) {
         const ScanTarget targets[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
                                       {ScanTarget::Kind::I32, nullptr, nullptr, &ch}};
-        if (tarvo::scanValue(cs, tarvo::kEnableElementFormat, targets, 2) < 2)
-            return false;
+        tarvo::ScanTrace* traced = nullptr;
+        if constexpr (kObserved)
+            traced = &trace;
+        const int assigned = tarvo::scanValue(cs, tarvo::kEnableElementFormat, targets,
+                                              tarvo::kEnableElementFields, traced);
         // Compared as unsigned: a negative number is out of range too.
-        return ing < tarvo::kIngressUnits && ch < tarvo::kChannelsPerUnit;
+        const bool named = assigned == tarvo::kEnableElementFields && ing < tarvo::kIngressUnits &&
+                           ch < tarvo::kChannelsPerUnit;
+        if constexpr (kObserved) {
+            element = cs;
+            events.observer->enableRead(tarvo::RowRef{tarvo::TableReader::Enable, index, cs, {}},
+                                        tarvo::EnableRead{assigned, ing, ch, named, &trace});
+        }
+        (void)index;
+        return named;
     };
-    tarvo::walkTable(
-        enbtab, tarvo::TableKind::Enable, namesChannel, [&](const tarvo::TableRow& row) {
-            if (!row.value || row.value->isA() != BIT_VAR)
+    tarvo::walkTableWith<kObserved>(
+        enbtab, tarvo::TableKind::Enable, events, namesChannel, [&](const tarvo::TableRow& row) {
+            tarvo::RowRef ref{tarvo::TableReader::Enable, 0, {}, {}};
+            if constexpr (kObserved)
+                ref = tarvo::RowRef{tarvo::TableReader::Enable, row.index, element, {}};
+            if (!row.value || row.value->isA() != BIT_VAR) {
+                if constexpr (kObserved)
+                    events.observer->rowPassed(ref, tarvo::RowFate::ValueNotBit);
                 return;
+            }
             const bool enabled = static_cast<const BitVar*>(row.value)->getValue();
             chenb[ing][ch] = enabled;
+            if constexpr (kObserved)
+                events.observer->enableSet(ref, ing, ch, enabled);
             // A unit stays released once one of its channels was enabled.
             if (!enabled)
                 return;
             ingctl.set<ingress_ctl_t::inhibit>(ingctl.get<ingress_ctl_t::inhibit>() & ~(1u << ing));
+            if constexpr (kObserved) {
+                const tarvo::FieldDesc& f = tarvo::fieldOf<ingress_ctl_t::inhibit>();
+                events.observer->bitsSet(
+                    ref, tarvo::BitsSet{
+                             tarvo::RegId::ingress_ctl, &f,
+                             static_cast<std::uint16_t>((1u << ing) << f.lo),
+                             static_cast<std::uint16_t>(ingctl.get<ingress_ctl_t::inhibit>())});
+            }
         });
+}
+
+}  // namespace
+
+namespace tarvo {
+
+void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
+                           ingress_ctl_t& ingctl, ReadObserver* observer) {
+    if (!observer) {
+        readEnables<false>(enbtab, chenb, ingctl, WalkEvents{});
+        return;
+    }
+    readEnables<true>(enbtab, chenb, ingctl, WalkEvents{observer, TableReader::Enable});
 }
 
 }  // namespace tarvo

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "tables/CallValues.hxx"
+#include "tables/ReadObserver.hxx"
 #include "tables/SettingsKeys.hxx"
 #include "tables/ValueScanner.hxx"
 
@@ -22,6 +23,7 @@ struct TableRow {
     const Variable* value = nullptr;     // element 2, looked through (see rowElement)
     const TextVar* text = nullptr;       // settings tables: element 2 as a text
     const TextVar* format = nullptr;     // settings tables: the first entry of element 3
+    std::size_t index = 0;               // its position in the table; set in observed walks only
 };
 
 // The element texts of one row after another: an identifier's text with system and datapoint
@@ -52,8 +54,9 @@ inline std::string_view suffixOf(std::string_view elementText) {
 }
 
 // Scans the row's value text with its format into the targets; the number assigned.
-inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count) {
-    return scanCString(row.text->getValue(), row.format->getValue(), targets, count);
+inline int scanRow(const TableRow& row, const ScanTarget* targets, std::size_t count,
+                   ScanTrace* trace = nullptr) {
+    return scanCString(row.text->getValue(), row.format->getValue(), targets, count, trace);
 }
 
 // The element at a position counted from 1 of a row of `length` elements, looked through when
@@ -75,114 +78,151 @@ enum class TableKind {
     Mask,      // rows of identifier and a list of mask texts; the identifier is not used
 };
 
-// What reading one row of a table found.
-enum class RowRead {
-    Take,  // a row for the step
-    Skip,  // a row that is passed over
-    End,   // the walk ends here
-};
-
 // Reads row i of tab up to its identifier, the point where the enable table judges the element
 // text: Take means that the row is a list whose element 1 is an identifier, now in r.dpid, and
 // the row itself in rowOut; readRowAfterElement reads the rest.
-inline RowRead readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& rowOut, TableRow& r) {
+inline RowFate readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& rowOut, TableRow& r) {
     const Variable* next = tab[i];
     if (!next)
-        return RowRead::End;
+        return RowFate::Missing;
     const DynVar* row = asDyn(lookThrough(next));
     if (!row)
-        return RowRead::Skip;
+        return RowFate::NotAList;
     const PVSSulong length = row->getArrayLength();
     if (length == 0)
-        return RowRead::End;
+        return RowFate::Empty;
     const Variable* id = rowElement(*row, length, 1);
     if (!id || id->isA() != DPIDENTIFIER_VAR)
-        return RowRead::Skip;
+        return RowFate::NoIdentifier;
     r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
     rowOut = row;
-    return RowRead::Take;
+    return RowFate::Take;
 }
 
 // Reads the elements after element 1 of a row that readRowElement took.
-inline RowRead readRowAfterElement(const DynVar& row, TableKind kind, TableRow& r) {
+inline RowFate readRowAfterElement(const DynVar& row, TableKind kind, TableRow& r) {
     const PVSSulong length = row.getArrayLength();
     if (length < 2)
-        return RowRead::End;
+        return RowFate::NoValue;
     r.value = rowElement(row, length, 2);
     if (kind != TableKind::Settings)
-        return RowRead::Take;
+        return RowFate::Take;
     if (length < 3)
-        return RowRead::End;
+        return RowFate::NoFormat;
     if (!r.value || r.value->isA() != TEXT_VAR)
-        return RowRead::Skip;
+        return RowFate::ValueNotText;
     const DynVar* fmts = asDyn(rowElement(row, length, 3));
     if (!fmts)
-        return RowRead::Skip;
+        return RowFate::FormatNotList;
     const Variable* fmt = lookThrough((*fmts)[1]);
     if (!fmt || fmt->isA() != TEXT_VAR)
-        return RowRead::Skip;
+        return RowFate::FormatNotText;
     r.text = static_cast<const TextVar*>(r.value);
     r.format = static_cast<const TextVar*>(fmt);
-    return RowRead::Take;
+    return RowFate::Take;
 }
 
-// Walks rows 2 to n of tab in order (row 1 is never read). A missing or empty row, a row
-// without element 2 and a settings row without element 3 end the walk. A row that is not
-// a list, whose element 1 is not an identifier (in every kind of table), that `accept`
-// refuses (called with the element text before element 2 is taken), or whose elements are
-// not of the table kind's types (a settings row needs a text value and a list that begins
-// with a text) is passed over. Every other row goes to `step`. The table is only read, row by
-// row by position, so it may be the caller's own argument.
-template <class Accept, class Step>
-void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
+// Where the events of one observed walk go: the observer and the reader that walks.
+struct WalkEvents {
+    ReadObserver* observer = nullptr;
+    TableReader reader = TableReader::Channel;
+
+    // The row at position i of a walk, with its element text when it has an identifier.
+    RowRef rowAt(std::size_t i, const TableRow& r) const {
+        RowRef ref{reader, i, {}, {}};
+        if (r.dpid)
+            ref.element = ElementText::scratch().of(*r.dpid);
+        return ref;
+    }
+    void passed(std::size_t i, const TableRow& r, RowFate why) const {
+        observer->rowPassed(rowAt(i, r), why);
+    }
+};
+
+// The walk of walkTable; kObserved: each row that does not reach the step is told to
+// events.observer, and each row that does carries its position.
+template <bool kObserved, class Accept, class Step>
+void walkTableWith(const DynVar& tab, TableKind kind, const WalkEvents& events, Accept accept,
+                   Step step) {
     const PVSSulong n = tab.getArrayLength();
     ElementText* text = kind == TableKind::Enable ? &ElementText::scratch() : nullptr;
     for (PVSSulong i = 2; i <= n; ++i) {
         TableRow r;
         const DynVar* row = nullptr;
-        RowRead read = readRowElement(tab, i, row, r);
-        if (read == RowRead::Take && text && !accept(text->of(*r.dpid)))
-            read = RowRead::Skip;
-        if (read == RowRead::Take)
+        RowFate read = readRowElement(tab, i, row, r);
+        if (read == RowFate::Take && text && !accept(text->of(*r.dpid), std::size_t{i}))
+            read = RowFate::NotAccepted;
+        if (read == RowFate::Take)
             read = readRowAfterElement(*row, kind, r);
-        if (read == RowRead::End)
+        if constexpr (kObserved) {
+            r.index = i;
+            if (read != RowFate::Take)
+                events.passed(i, r, read);
+        }
+        if (endsWalk(read))
             return;
-        if (read == RowRead::Take)
+        if (read == RowFate::Take)
             step(r);
     }
+}
+
+// Walks rows 2 to n of tab in order (row 1 is never read). A missing or empty row, a row
+// without element 2 and a settings row without element 3 end the walk. A row that is not
+// a list, whose element 1 is not an identifier (in every kind of table), that `accept`
+// refuses (called with the element text and the row's position before element 2 is taken), or
+// whose elements are
+// not of the table kind's types (a settings row needs a text value and a list that begins
+// with a text) is passed over. Every other row goes to `step`. The table is only read, row by
+// row by position, so it may be the caller's own argument.
+template <class Accept, class Step>
+void walkTable(const DynVar& tab, TableKind kind, Accept accept, Step step) {
+    walkTableWith<false>(tab, kind, WalkEvents{}, accept, step);
 }
 
 // The walk over a settings table (whose rows are judged by nothing but their elements), with
 // the same rows in the same order as walkTable. Rows are read a few at a time before their steps
 // run: the reads of one row do not wait for another's, so the values of several rows are
-// fetched from memory at once.
-template <class Step>
-void walkSettingsTable(const DynVar& tab, Step step) {
-    constexpr int kBatch = 8;
+// fetched from memory at once. Observed, rows are read one at a time, so that the events of
+// each row come in table order.
+template <bool kObserved, class Step>
+void walkSettingsTableWith(const DynVar& tab, const WalkEvents& events, Step step) {
+    constexpr std::size_t kBatch = kObserved ? 1 : 8;
     const PVSSulong n = tab.getArrayLength();
     TableRow batch[kBatch];
     PVSSulong i = 2;
     while (i <= n) {
-        int taken = 0;
+        std::size_t taken = 0;
         bool ended = false;
         for (; i <= n && taken < kBatch; ++i) {
             const DynVar* row = nullptr;
             TableRow& r = batch[taken];
-            RowRead read = readRowElement(tab, i, row, r);
-            if (read == RowRead::Take)
+            RowFate read = readRowElement(tab, i, row, r);
+            if (read == RowFate::Take)
                 read = readRowAfterElement(*row, TableKind::Settings, r);
-            if (read == RowRead::End) {
+            if constexpr (kObserved) {
+                r.index = i;
+                if (read != RowFate::Take) {
+                    events.passed(i, r, read);
+                    r = TableRow{};
+                }
+            }
+            if (endsWalk(read)) {
                 ended = true;
                 break;
             }
-            if (read == RowRead::Take)
+            if (read == RowFate::Take)
                 ++taken;
         }
-        for (int k = 0; k < taken; ++k)
+        for (std::size_t k = 0; k < taken; ++k)
             step(batch[k]);
         if (ended)
             return;
     }
+}
+
+template <class Step>
+void walkSettingsTable(const DynVar& tab, Step step) {
+    walkSettingsTableWith<false>(tab, WalkEvents{}, step);
 }
 
 // A keyed reader's walk over a settings table: `step` gets each well-formed row with its
@@ -203,11 +243,35 @@ void applySettings(const DynVar& tab, KeyTable keys, Apply apply) {
     });
 }
 
+// applySettings told to events.observer: rows passed over, suffixes that match no key, keys
+// matched; `apply` gets the row as the events name it too.
+template <class Apply>
+void applySettingsObserved(const DynVar& tab, KeyTable keys, const WalkEvents& events,
+                           Apply apply) {
+    ElementText& text = ElementText::scratch();
+    walkSettingsTableWith<true>(tab, events, [&](const TableRow& r) {
+        const std::string& cs = text.of(*r.dpid);
+        const RowRef ref{events.reader, r.index, cs, suffixOf(cs)};
+        const SettingsKeyDesc* k = findKey(keys, ref.suffix);
+        if (!k) {
+            events.observer->noKey(ref);
+            return;
+        }
+        events.observer->keyMatched(ref, *k);
+        apply(*k, r, ref);
+    });
+}
+
 // Reads a row that matched `key` with the row's format into the key's destinations and sets the
 // key's fields of `word` by its sense (the whole word for a number key without a field). A
 // field whose destination the scan did not assign keeps its value; false when the scan
 // assigned nothing.
 bool readKey(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& word);
+
+// readKey, telling events.observer what the row's format read (keyRead), what it cut and which
+// bits it set, in `reg` (none for the channel control word).
+bool readKeyObserved(const SettingsKeyDesc& key, const TableRow& row, std::uint16_t& word,
+                     const WalkEvents& events, const RowRef& ref);
 
 // Reads the row's value with its format into one text buffer, which starts zeroed; false when
 // the scan assigned nothing, so that the key changes nothing.

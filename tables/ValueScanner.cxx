@@ -478,6 +478,41 @@ bool storeInteger(const ScanTarget& t, Length length, std::uint64_t bits) {
     return true;
 }
 
+// The bits that storeInteger kept of a number it narrowed; 0 when the target holds the number
+// whole (a d or i value read back with its sign).
+unsigned narrowedTo(const ScanTarget& t, Length length, bool isSigned, std::uint64_t bits) {
+    unsigned width = t.kind == ScanTarget::Kind::U16 ? 16 : 32;
+    if (length == Length::Char) {
+        width = 8;
+    } else if (length == Length::Short) {
+        width = 16;
+    }
+    const std::uint64_t mask = (std::uint64_t{1} << width) - 1;
+    std::uint64_t back = bits & mask;
+    const bool negative = ((back >> (width - 1)) & 1u) != 0;
+    if (isSigned && t.kind == ScanTarget::Kind::I32 && negative) {
+        back |= ~mask;
+    }
+    return back == bits ? 0 : width;
+}
+
+// Notes in the trace what the conversion of target `index` read, [from, to) of the text.
+void traceText(ScanTrace* trace, std::size_t index, const char* from, const char* to) {
+    if (trace == nullptr || index >= ScanTrace::kMaxTargets) {
+        return;
+    }
+    trace->assigned[index] = {std::string_view(from, static_cast<std::size_t>(to - from)), 0, 0};
+}
+
+void traceNumber(ScanTrace* trace, std::size_t index, const char* from, const char* to,
+                 const ScanTarget& t, Length length, bool isSigned, std::uint64_t bits) {
+    if (trace == nullptr || index >= ScanTrace::kMaxTargets) {
+        return;
+    }
+    trace->assigned[index] = {std::string_view(from, static_cast<std::size_t>(to - from)), bits,
+                              narrowedTo(t, length, isSigned, bits)};
+}
+
 enum class Shortcut { None, Text, Hu };
 
 // Whether the format [fmt, fend) reads as "%s" or "%hu" up to its end or its first NUL.
@@ -497,7 +532,8 @@ Shortcut shortcutOf(const char* fmt, const char* fend) {
 // first: it is neither white space nor a digit, so it stops both conversions where the general
 // path's end of text would. A text end of null stands for a NUL-terminated text (only "%s"
 // reads one, since it reads nothing but characters).
-int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t count) {
+int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t count,
+                 ScanTrace* trace) {
     if (count == 0 || targets == nullptr)
         return 0;
     const ScanTarget& target = targets[0];
@@ -518,15 +554,20 @@ int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t
         if (n == 0)
             return 0;
         target.text[n] = '\0';
+        traceText(trace, 0, p, p + n);
         return 1;
     }
     if (!fitsInteger(target))
         return 0;
     in.skipSpace();
+    const char* const start = in.pos;
     Conversion conv;
     conv.specifier = 'u';
     std::uint64_t number = 0;
-    return scanInteger(in, conv, number) && storeInteger(target, Length::Short, number) ? 1 : 0;
+    if (!scanInteger(in, conv, number) || !storeInteger(target, Length::Short, number))
+        return 0;
+    traceNumber(trace, 0, start, in.pos, target, Length::Short, false, number);
+    return 1;
 }
 
 }  // namespace
@@ -534,7 +575,8 @@ int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t
 namespace detail {
 
 int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmtBegin,
-                     const char* fmtEnd, const ScanTarget* targets, std::size_t count) {
+                     const char* fmtEnd, const ScanTarget* targets, std::size_t count,
+                     ScanTrace* trace) {
     Input in{textBegin, std::find(textBegin, textEnd, '\0')};
     const char* fmt = fmtBegin;
     const char* const fend = std::find(fmtBegin, fmtEnd, '\0');
@@ -601,9 +643,13 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
             in.skipSpace();
         }
 
+        const char* const start = in.pos;
         if (text) {
             if (!scanText(in, conv, target != nullptr ? target->text : nullptr)) {
                 return assigned;
+            }
+            if (target != nullptr) {
+                traceText(trace, next, start, in.pos);
             }
         } else {
             std::uint64_t number = 0;
@@ -612,6 +658,10 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
             }
             if (target != nullptr && !storeInteger(*target, conv.length, number)) {
                 return assigned;
+            }
+            if (target != nullptr) {
+                const bool isSigned = conv.specifier == 'd' || conv.specifier == 'i';
+                traceNumber(trace, next, start, in.pos, *target, conv.length, isSigned, number);
             }
         }
         if (target != nullptr) {
@@ -625,21 +675,21 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
 }  // namespace detail
 
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
-              const ScanTarget* targets, std::size_t count) {
+              const ScanTarget* targets, std::size_t count, ScanTrace* trace) {
     const Shortcut shortcut = shortcutOf(fmtBegin, fmtEnd);
     if (shortcut != Shortcut::None)
-        return scanShortcut(shortcut, Input{textBegin, textEnd}, targets, count);
-    return detail::scanValueGeneral(textBegin, textEnd, fmtBegin, fmtEnd, targets, count);
+        return scanShortcut(shortcut, Input{textBegin, textEnd}, targets, count, trace);
+    return detail::scanValueGeneral(textBegin, textEnd, fmtBegin, fmtEnd, targets, count, trace);
 }
 
-int scanCString(const char* text, const char* format, const ScanTarget* targets,
-                std::size_t count) {
+int scanCString(const char* text, const char* format, const ScanTarget* targets, std::size_t count,
+                ScanTrace* trace) {
     // "%s" reads the text up to its NUL without measuring it first; "%s" is a format of at
     // least two bytes, and the third is read only after the first two matched.
     if (format[0] == '%' && format[1] == 's' && format[2] == '\0')
-        return scanShortcut(Shortcut::Text, Input{text, nullptr}, targets, count);
+        return scanShortcut(Shortcut::Text, Input{text, nullptr}, targets, count, trace);
     const char* const textEnd = text + std::strlen(text);
-    return scanValue(text, textEnd, format, format + std::strlen(format), targets, count);
+    return scanValue(text, textEnd, format, format + std::strlen(format), targets, count, trace);
 }
 
 }  // namespace tarvo

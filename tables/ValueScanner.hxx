@@ -20,6 +20,17 @@ struct ScanTarget {
     std::uint32_t* i32 = nullptr;  // Kind::I32: a C int/unsigned destination, as its bit pattern
 };
 
+// What a scan did with each target that it assigned, for a reader that tells what it read.
+struct ScanTrace {
+    struct Assigned {
+        std::string_view written;  // the part of the text that the conversion read
+        std::uint64_t read = 0;    // a number as read, before it was stored (a 64-bit pattern)
+        unsigned keptBits = 0;     // 0 when the number was stored whole, else the bits kept of it
+    };
+    static constexpr std::size_t kMaxTargets = 4;  // targets after these are not traced
+    Assigned assigned[kMaxTargets];
+};
+
 // Scans [textBegin, textEnd) with the format [fmtBegin, fmtEnd) into targets[0..count) in order,
 // reading the format as glibc's sscanf does in the C locale, without ever handing it to the C
 // library. A NUL ends either range, as it ends a C string.
@@ -47,26 +58,29 @@ struct ScanTarget {
 // It also stops, suppressed or not, at conversions it does not carry out: C, S, wide text (c, s,
 // [ with l ll q L j z t), the m modifier, positional %N$, the ' and I flags, and any unknown
 // specifier.
-// Nothing is ever written outside a target's own destination.
+// Nothing is ever written outside a target's own destination. With a trace, each assigned
+// target's entry tells what was read into it.
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
-              const ScanTarget* targets, std::size_t count);
+              const ScanTarget* targets, std::size_t count, ScanTrace* trace = nullptr);
 
 // The same scan of a NUL-terminated text with a NUL-terminated format, as a table's texts come;
 // fails as above. The format "%s" reads the text without measuring it first.
-int scanCString(const char* text, const char* format, const ScanTarget* targets, std::size_t count);
+int scanCString(const char* text, const char* format, const ScanTarget* targets, std::size_t count,
+                ScanTrace* trace = nullptr);
 
 namespace detail {
 // scanValue without its shortcut for "%s" and "%hu": every format read directive by directive.
 // The scanner's tests compare the two.
 int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmtBegin,
-                     const char* fmtEnd, const ScanTarget* targets, std::size_t count);
+                     const char* fmtEnd, const ScanTarget* targets, std::size_t count,
+                     ScanTrace* trace = nullptr);
 }  // namespace detail
 
 // Same as above on string views; fails as above.
 inline int scanValue(std::string_view text, std::string_view format, const ScanTarget* targets,
-                     std::size_t count) {
+                     std::size_t count, ScanTrace* trace = nullptr) {
     return scanValue(text.data(), text.data() + text.size(), format.data(),
-                     format.data() + format.size(), targets, count);
+                     format.data() + format.size(), targets, count, trace);
 }
 
 }  // namespace tarvo
