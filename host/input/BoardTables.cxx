@@ -24,30 +24,41 @@ DynVar* headerRow(std::initializer_list<const char*> titles) {
     return row;
 }
 
-// A new row that begins with the datapoint element of a file row, known to the store with the
-// board's system and datapoint. Throws InputError when the store refuses the name.
-std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section, std::size_t index,
-                              const std::string& element) {
-    const std::string name = board.system + ":" + board.board + element;
+// A new row that begins with the datapoint element of file row i, known to the store with the
+// board's system and datapoint; null when rows is given and the store refuses the name, which is
+// then listed there. Throws InputError for such a name without rows.
+template <class FileRow>
+std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section,
+                              const std::vector<FileRow>& fileRows, std::size_t i,
+                              TableRows* rows) {
+    const std::string name = board.system + ":" + board.board + fileRows[i].element;
     DpIdentifier id;
     if (!defineElement(name, id)) {
+        if (rows) {
+            rows->refused.push_back(i);
+            return nullptr;
+        }
         throw InputError(fmt::format("{}: {} row {}: {} is not a datapoint element name.",
-                                     board.path, section, index, inQuotes(name)));
+                                     board.path, section, fileRows[i].index, inQuotes(name)));
     }
+    if (rows)
+        rows->board.push_back(i);
     auto row = std::make_unique<DynVar>(ANYTYPE_VAR);
     row->append(new AnyTypeVar(new DpIdentifierVar(id)));
     return row;
 }
 
 std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<SettingsRow>& rows,
-                                      const char* section) {
+                                      const char* section, TableRows* tableRows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "value", "format"}));
-    for (const SettingsRow& r : rows) {
-        auto row = rowOf(board, section, r.index, r.element);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto row = rowOf(board, section, rows, i, tableRows);
+        if (!row)
+            continue;
         auto formats = std::make_unique<DynVar>(TEXT_VAR);
-        formats->append(new TextVar(r.format));
-        row->append(new AnyTypeVar(new TextVar(r.value)));
+        formats->append(new TextVar(rows[i].format));
+        row->append(new AnyTypeVar(new TextVar(rows[i].value)));
         row->append(new AnyTypeVar(formats.release()));
         tab->append(row.release());
     }
@@ -56,32 +67,36 @@ std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<
 
 }  // namespace
 
-std::unique_ptr<DynVar> channelTable(const BoardFile& board) {
-    return settingsTable(board, board.channel, "channel");
+std::unique_ptr<DynVar> channelTable(const BoardFile& board, TableRows* rows) {
+    return settingsTable(board, board.channel, "channel", rows);
 }
 
-std::unique_ptr<DynVar> egressTable(const BoardFile& board) {
-    return settingsTable(board, board.egress, "egress");
+std::unique_ptr<DynVar> egressTable(const BoardFile& board, TableRows* rows) {
+    return settingsTable(board, board.egress, "egress", rows);
 }
 
-std::unique_ptr<DynVar> enableTable(const BoardFile& board) {
+std::unique_ptr<DynVar> enableTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "value"}));
-    for (const EnableRow& r : board.enables) {
-        auto row = rowOf(board, "enable", r.index, r.element);
-        row->append(new AnyTypeVar(new BitVar(r.value)));
+    for (std::size_t i = 0; i < board.enables.size(); ++i) {
+        auto row = rowOf(board, "enable", board.enables, i, rows);
+        if (!row)
+            continue;
+        row->append(new AnyTypeVar(new BitVar(board.enables[i].value)));
         tab->append(row.release());
     }
     return tab;
 }
 
-std::unique_ptr<DynVar> maskTable(const BoardFile& board) {
+std::unique_ptr<DynVar> maskTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->append(headerRow({"element", "masks"}));
-    for (const MaskRow& r : board.masks) {
-        auto row = rowOf(board, "mask", r.index, r.element);
+    for (std::size_t i = 0; i < board.masks.size(); ++i) {
+        auto row = rowOf(board, "mask", board.masks, i, rows);
+        if (!row)
+            continue;
         auto masks = std::make_unique<DynVar>(TEXT_VAR);
-        for (const std::string& m : r.masks)
+        for (const std::string& m : board.masks[i].masks)
             masks->append(new TextVar(m));
         row->append(new AnyTypeVar(masks.release()));
         tab->append(row.release());

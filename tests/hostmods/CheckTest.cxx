@@ -104,23 +104,23 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "an element without a dot"},
         {channel(".Ingress.Settings.Alice", "false"), "board.json: channel row 4",
          "\".Alice\" reads \"false\" as its value from \"false\", which is not exactly \"TRUE\" or "
-         "\"FALSE\" and so counts as TRUE",
+         "\"FALSE\" and so counts as TRUE: write \"TRUE\" or \"FALSE\"",
          "lower-case false counts as true"},
         {channel(".Ingress.Settings.SuppressHeaders", "FALSE", "%3s"), "board.json: channel row 4",
          "\".SuppressHeaders\" reads \"FAL\" as its value from \"FALSE\", which is not exactly "
-         "\"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "\"TRUE\" or \"FALSE\" and so counts as TRUE: write \"TRUE\" or \"FALSE\"",
          "the format's width cuts FALSE short"},
         {egress(".Egress.AliceMode", "FALSE_ALL"), "board.json: egress row 5",
          "\".AliceMode\" reads \"FALSE_A\" as its value from \"FALSE_ALL\", which is not exactly "
-         "\"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "\"TRUE\" or \"FALSE\" and so counts as TRUE: write \"TRUE\" or \"FALSE\"",
          "a long text reaches the test as its first 7 characters"},
         {[](BoardFile& b) { b.egress[1].value = "TRUE no"; }, "board.json: egress row 2",
          "\".TfcThrottleEnables\" reads \"no\" as its second value from \"TRUE no\", which is not "
-         "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE",
+         "exactly \"TRUE\" or \"FALSE\" and so counts as TRUE: write \"TRUE\" or \"FALSE\"",
          "the second of two values"},
         {[](BoardFile& b) { b.channel[1].value = "nand"; }, "board.json: channel row 2",
          "\".MaskMode\" reads \"nand\" from \"nand\", which is not \"NAND\" (letter case counts), "
-         "so mask_mode is set as for any other mode",
+         "so mask_mode is set as for any other mode: write \"NAND\" for the NAND mode",
          "NAND in the wrong case"},
         {[](BoardFile& b) { b.channel[1].value = "OR"; }, "", "",
          "another mode name means what it says"},
@@ -246,7 +246,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "a format with text before its conversion"},
         {[](BoardFile& b) { b.mode = "\talice\n"; }, "board.json: mode",
          "mode \"\\x09alice\\n\" is not exactly \"ALICE\", so the board is configured without "
-         "ALICE mode",
+         "ALICE mode: write \"ALICE\" for ALICE mode",
          "a mode between a tab and a line break: shown escaped on one line"},
         {[](BoardFile& b) { b.egress[2].value = "65539"; }, "board.json: egress row 3",
          "\".GbeStaticPortNumber\" reads 65539 from \"65539\", which the format \"%hu\" cuts "
@@ -279,10 +279,12 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          },
          "", "", "no PROM given is not a fault of the file"},
         {[](BoardFile& b) { b.mode = "alice"; }, "board.json: mode",
-         "mode \"alice\" is not exactly \"ALICE\", so the board is configured without ALICE mode",
+         "mode \"alice\" is not exactly \"ALICE\", so the board is configured without ALICE mode: "
+         "write \"ALICE\" for ALICE mode",
          "the mode in lower case"},
         {[](BoardFile& b) { b.mode = "ALICE "; }, "board.json: mode",
-         "mode \"ALICE \" is not exactly \"ALICE\", so the board is configured without ALICE mode",
+         "mode \"ALICE \" is not exactly \"ALICE\", so the board is configured without ALICE mode: "
+         "write \"ALICE\" for ALICE mode",
          "the mode with a trailing blank"},
         {[](BoardFile& b) {
              b.mode = "ALICE";
