@@ -8,8 +8,10 @@
 //    "egress":  [{"element": ".Egress.Settings.GbeStaticPortNumber", "value": 2}, ...],
 //    "prom":    [2, 1, 0, ...]}   or "02 01 00 ...", hex bytes as decode reads them
 // Comments (// and /* */) may stand wherever blanks may.
-// A settings value is a string (default format "%s") or an integer, kept as its decimal text
-// (default format "%hu"); "format" gives the format text itself.
+// A settings value is a string or an integer, kept as its decimal text; "format" gives the
+// format text itself, and without it a row of a key gets the format that reads the key's value
+// ("%s" for a truth value, "%s %s" for two, "%hu" for a number), any other row "%s" for a string
+// and "%hu" for an integer.
 #include "host/input/BoardFile.hxx"
 
 #include <fmt/format.h>
@@ -22,6 +24,7 @@
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
+#include "tables/SettingsTable.hxx"
 
 namespace host {
 namespace {
@@ -49,9 +52,9 @@ class BoardReader {
             if (key == "mode")
                 board.mode = text(value, at, key);
             if (key == "channel")
-                board.channel = settingsRows(value, at, key);
+                board.channel = settingsRows(value, at, key, tarvo::kChannelKeys);
             if (key == "egress")
-                board.egress = settingsRows(value, at, key);
+                board.egress = settingsRows(value, at, key, tarvo::kEgressKeys);
             if (key == "enable")
                 board.enables = enableRows(value, at);
             if (key == "mask")
@@ -160,7 +163,7 @@ class BoardReader {
     }
 
     std::vector<SettingsRow> settingsRows(const Json& value, const std::string& pointer,
-                                          const std::string& key) const {
+                                          const std::string& key, tarvo::KeyTable keys) const {
         const char* what = "settings row";
         return rows<SettingsRow>(
             value, pointer, key, "{\"element\": ..., \"value\": ..., \"format\": ...}",
@@ -170,14 +173,13 @@ class BoardReader {
                 const std::string vAt = childPointer(at, "value");
                 if (v.is_string()) {
                     r.value = v.get<std::string>();
-                    r.format = kTextValueFormat;
                 } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
                     r.value = v.dump();
-                    r.format = kNumberValueFormat;
                 } else {
                     fail(vAt, "expected a string or an integer for \"value\", got " +
                                   doc_.describe(v, vAt));
                 }
+                r.format = defaultFormat(keys, r.element, v.is_string());
                 if (row.contains("format")) {
                     r.format = text(row["format"], childPointer(at, "format"), "format");
                     r.formatGiven = true;
@@ -262,6 +264,12 @@ BoardFile parseBoardFile(const std::string& path, std::string text) {
     BoardFile board = BoardReader(*doc).read(path == "-" ? name : path);
     board.document = std::move(doc);
     return board;
+}
+
+std::string defaultFormat(tarvo::KeyTable keys, std::string_view element, bool text) {
+    if (const tarvo::SettingsKeyDesc* k = tarvo::findKey(keys, tarvo::suffixOf(element)))
+        return std::string(k->defaultFormat);
+    return text ? kTextValueFormat : kNumberValueFormat;
 }
 
 bool isBoardFileText(std::string_view content) {

@@ -7,19 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include "egress/EgressKeys.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "ingress/ChannelKeys.hxx"
+#include "tables/SettingsKeys.hxx"
 
 namespace host {
 
-// The formats a settings row gets when the file names none: for a text value, for a number.
+// The formats a settings row of no key gets when the file names none: for a text value, for a
+// number. A row of a key gets the key's own default format.
 constexpr const char* kTextValueFormat = "%s";
 constexpr const char* kNumberValueFormat = "%hu";
 
 // A settings row (channel or egress table): element path, value text, format text.
 struct SettingsRow {
-    std::string element;  // path below the datapoint, such as ".Ingress.Settings.Enable"
-    std::string value;    // the value text; a JSON number is kept as its decimal text
-    std::string format;   // the format text; "%s" for a text value, "%hu" for a number by default
+    std::string element;       // path below the datapoint, such as ".Ingress.Settings.Enable"
+    std::string value;         // the value text; a JSON number is kept as its decimal text
+    std::string format;        // the format text; by default the one its key reads with
     bool formatGiven = false;  // the file named the format itself
     std::size_t index = 0;     // position in its section, counted from 1, for messages
 };
@@ -61,6 +65,9 @@ BoardFile loadBoardFile(const std::string& path);
 // The same for text, the content already read from the file at path (which names it in
 // messages), so that a file that can be read only once (a pipe, standard input) is read once.
 BoardFile parseBoardFile(const std::string& path, std::string text);
+// The format of a settings row that names none: the one that its key of `keys` reads with, the
+// key matched as the library matches it; for a row of no key, by the type of the value.
+std::string defaultFormat(tarvo::KeyTable keys, std::string_view element, bool text);
 
 // Whether a file's content is meant as a board file rather than a sequence: its first character
 // other than white space opens a JSON object. Hex text and raw sequences never begin so.

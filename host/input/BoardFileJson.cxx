@@ -17,16 +17,17 @@ bool isDecimal(const std::string& text) {
     });
 }
 
-Json settingsRows(const std::vector<SettingsRow>& rows) {
+// The rows, each with a format only where reading the file back would give another.
+Json settingsRows(const std::vector<SettingsRow>& rows, tarvo::KeyTable keys) {
     Json out = Json::array();
     for (const SettingsRow& r : rows) {
         Json row = {{"element", r.element}};
-        const bool number = r.format == kNumberValueFormat && isDecimal(r.value);
+        const bool number = isDecimal(r.value) && r.format == defaultFormat(keys, r.element, false);
         if (number) {
             row["value"] = std::stoul(r.value);
         } else {
             row["value"] = r.value;
-            if (r.format != kTextValueFormat)
+            if (r.format != defaultFormat(keys, r.element, true))
                 row["format"] = r.format;
         }
         out.push_back(std::move(row));
@@ -41,7 +42,7 @@ std::string boardFileJson(const BoardFile& board) {
     j["system"] = board.system;
     j["board"] = board.board;
     j["mode"] = board.mode;
-    j["channel"] = settingsRows(board.channel);
+    j["channel"] = settingsRows(board.channel, tarvo::kChannelKeys);
     Json enables = Json::array();
     for (const EnableRow& e : board.enables)
         enables.push_back({{"element", e.element}, {"value", e.value}});
@@ -50,7 +51,7 @@ std::string boardFileJson(const BoardFile& board) {
     for (const MaskRow& m : board.masks)
         masks.push_back({{"element", m.element}, {"masks", m.masks}});
     j["mask"] = std::move(masks);
-    j["egress"] = settingsRows(board.egress);
+    j["egress"] = settingsRows(board.egress, tarvo::kEgressKeys);
     if (board.hasProm)
         j["prom"] = board.prom;
     return j.dump(2) + "\n";

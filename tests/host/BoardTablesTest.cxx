@@ -4,7 +4,12 @@
 #include <DpIdentifierVar.hxx>
 #include <DpStore.hxx>
 
+#include <cstring>
+#include <vector>
+
+#include "egress/Egress.hxx"
 #include "host/input/BoardFile.hxx"
+#include "host/input/BoardFileJson.hxx"
 #include "host/input/BoardTables.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/ValueJson.hxx"
@@ -110,6 +115,83 @@ TEST(BoardTables, AnElementTheStoreRefusesIsReportedWithItsRow) {
                      "built.json: channel row 2: \"System1:Tarvo01.Ingress:Enable\" is not a "
                      "datapoint element name.");
     }
+}
+
+// Given the rows to fill, a refused element leaves its row out and is listed instead; the rows
+// after it still map to their file rows.
+TEST(BoardTables, RowsListWhichFileRowEachTableRowIsAndWhichWereRefused) {
+    host::BoardFile board;
+    board.channel.push_back({".Ingress.Enable", "TRUE", "%s", false, 1});
+    board.channel.push_back({".Ingress:Enable", "TRUE", "%s", false, 2});
+    board.channel.push_back({".Ingress.Alice", "TRUE", "%s", false, 3});
+    host::TableRows rows;
+    const auto tab = host::channelTable(board, &rows);
+    EXPECT_EQ(tab->getArrayLength(), 3u);
+    EXPECT_EQ(rows.board, (std::vector<std::size_t>{0, 2}));
+    EXPECT_EQ(rows.refused, (std::vector<std::size_t>{1}));
+}
+
+// A row without "format" is read with its key's default format, whatever the JSON type of its
+// value; a row of no key by the type. The board written back as JSON reads the same.
+TEST(BoardTables, ARowWithoutFormatGetsTheFormatOfItsKey) {
+    hosttest::TempDir dir;
+    const host::BoardFile board = host::loadBoardFile(dir.write("board.json", R"({
+  "channel": [
+    {"element": ".Ingress.Settings.Enable", "value": "TRUE"},
+    {"element": ".Ingress.Settings.Enable", "value": 1},
+    {"element": ".Ingress.Settings.Odd", "value": "7"},
+    {"element": ".Ingress.Settings.Odd", "value": 7},
+    {"element": ".Egress.Settings.MepEventCount", "value": "4"}
+  ],
+  "egress": [
+    {"element": ".Egress.Settings.MepEventCount", "value": "4"},
+    {"element": ".Egress.Settings.TfcThrottleEnables", "value": "TRUE FALSE"},
+    {"element": ".Egress.Settings.AliceMode", "value": 1},
+    {"element": ".Egress.Settings.GbeStaticPortNumber", "value": "2", "format": "%s"}
+  ]})"));
+    struct Row {
+        const host::SettingsRow& row;
+        const char* format;
+        const char* why;
+    } rows[] = {
+        {board.channel[0], "%s", "a truth key with a text"},
+        {board.channel[1], "%s", "a truth key with a number reads it as a text"},
+        {board.channel[2], "%s", "no key: a text"},
+        {board.channel[3], "%hu", "no key: a number"},
+        {board.channel[4], "%s", "an egress key in the channel table is no key there"},
+        {board.egress[0], "%hu", "the event count given as a text"},
+        {board.egress[1], "%s %s", "the key of two values"},
+        {board.egress[2], "%s", "an egress truth key with a number"},
+        {board.egress[3], "%s", "a format given stays"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.why);
+        EXPECT_EQ(r.row.format, r.format);
+    }
+    const host::BoardFile again =
+        host::loadBoardFile(dir.write("again.json", host::boardFileJson(board)));
+    ASSERT_EQ(again.channel.size(), board.channel.size());
+    ASSERT_EQ(again.egress.size(), board.egress.size());
+    for (std::size_t i = 0; i < board.channel.size(); ++i) {
+        EXPECT_EQ(again.channel[i].value, board.channel[i].value) << "channel row " << i + 1;
+        EXPECT_EQ(again.channel[i].format, board.channel[i].format) << "channel row " << i + 1;
+    }
+    for (std::size_t i = 0; i < board.egress.size(); ++i) {
+        EXPECT_EQ(again.egress[i].value, board.egress[i].value) << "egress row " << i + 1;
+        EXPECT_EQ(again.egress[i].format, board.egress[i].format) << "egress row " << i + 1;
+    }
+}
+
+// The event count given as the text "4" reaches register 18 as 4, no longer as 0.
+TEST(BoardTables, AnEventCountGivenAsTextIsReadAsItsNumber) {
+    hosttest::TempDir dir;
+    const host::BoardFile board = host::loadBoardFile(
+        dir.write("board.json",
+                  R"({"egress": [{"element": ".Egress.Settings.MepEventCount", "value": "4"}]})"));
+    l1map_t l1;
+    std::memset(&l1, 0, sizeof l1);
+    tarvo::defaultEgressSettingsToReg(*host::egressTable(board), l1);
+    EXPECT_EQ(l1.mep_event_count, 4u);
 }
 
 TEST(BoardTables, AbsentKeysGiveTheDefaults) {
