@@ -62,6 +62,7 @@ Simulation simulateBoard(const BoardFile& board, const std::string& libraryPath)
         sequenceBytes(configureSeq.get(), "the configure call for " + inputName(boardPath));
 
     Simulation s;
+    s.findings = placeFindings(board, checkBoard(board));
     applyNamed(s, std::move(resetBytes), "reset");
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =

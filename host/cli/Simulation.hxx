@@ -8,6 +8,7 @@
 
 #include "host/input/BoardFile.hxx"
 #include "host/model/BoardSim.hxx"
+#include "host/model/Check.hxx"
 
 namespace host {
 
@@ -15,7 +16,8 @@ struct Simulation {
     BoardSim sim;
     // The sequences applied, in order, each with its name ("reset", or the file it came from).
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> applied;
-    std::vector<std::string> errors;  // the model's findings, each after its sequence's name
+    std::vector<std::string> errors;      // the model's findings, each after its sequence's name
+    std::vector<PlacedFinding> findings;  // check's findings for a board file
 };
 
 // Reset, configure, then start from the egress control value that the reset wrote, as a script

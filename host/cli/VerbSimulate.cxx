@@ -10,6 +10,7 @@
 #include "host/model/BoardView.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/BoardPage.hxx"
+#include "host/view/CheckView.hxx"
 #include "host/view/SimulateView.hxx"
 #include "seq/Geometry.hxx"
 
@@ -20,8 +21,9 @@ struct SimulateOptions {
     std::string board;
     std::vector<std::string> sequences;
     bool binary = false;
-    std::string html;   // write the page here instead of the text view; "-" standard output
-    bool json = false;  // the board state as one JSON document on standard output
+    std::string html;     // write the page here instead of the text view; "-" standard output
+    bool json = false;    // the board state as one JSON document on standard output
+    bool strict = false;  // a finding of check makes the exit status 1
 };
 
 // The page of a simulation: lanes for the configure sequence of a board, or for every file.
@@ -32,7 +34,9 @@ std::string pageOf(const Simulation& s, const SimulateOptions& options) {
             lanes.push_back(applied);
     }
     const std::string title = options.board.empty() ? "sequence files" : inputName(options.board);
-    return boardPage(boardView(s.sim, title, lanes, s.errors));
+    BoardView view = boardView(s.sim, title, lanes, s.errors);
+    view.checks = s.findings;
+    return boardPage(view);
 }
 
 int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
@@ -59,13 +63,15 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
         writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));
     }
     if (options.json) {
-        writeDocument(simulateJson(s.sim, s.errors), "");
+        writeDocument(simulateJson(s.sim, s.errors, s.findings), "");
     } else if (options.html.empty()) {
-        printReport(s.sim.render(), s.errors);
+        printReport(findingsText(s.findings) + s.sim.render(), s.errors);
     } else if (options.html == "-") {
         writeDocument(pageOf(s, options), "");
     }
-    return s.errors.empty() ? kExitOk : kExitFinding;
+    // Check's findings change the exit status only when asked, as configure's warnings do.
+    const bool found = !s.errors.empty() || (options.strict && !s.findings.empty());
+    return found ? kExitFinding : kExitOk;
 }
 
 }  // namespace
@@ -81,6 +87,7 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
     addOutputOption(*cmd, "--html", options->html,
                     "Write the board as an HTML page to FILE instead");
     cmd->add_flag("--json", options->json, "Print the board state as one JSON document");
+    cmd->add_flag("--strict", options->strict, "A finding of check makes the exit status 1");
     const std::string about = fmt::format(
         "Prints the board state: the egress settings by name, the {} x {} grid of channels\n"
         "(enabled, inhibited, mode bits) and the pixel masks per channel. With BOARD.json\n"
@@ -94,7 +101,10 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
         "the channel grid, a bit-field diagram per written register and the sequences as\n"
         "lanes per ingress unit. --json prints the state as one JSON document (registers,\n"
         "units with their channels and masks, mailboxes, errors); with --html FILE the\n"
-        "page is written too, and --html - is refused, as standard output holds the JSON.",
+        "page is written too, and --html - is refused, as standard output holds the JSON.\n"
+        "What tarvo check finds in BOARD.json is shown too: counted at the top of the\n"
+        "text and the page, listed with the place of each, and as \"findings\" in the\n"
+        "JSON; with --strict a finding makes the exit status 1, as with configure.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
     setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/model/BoardSim.hxx"
+#include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
 #include "host/model/SequenceLanes.hxx"
 #include "seq/Geometry.hxx"
@@ -61,7 +62,8 @@ struct BoardView {
     std::array<std::array<ChannelCell, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> cells{};
     std::array<UnitState, tarvo::kIngressUnits> units{};
     std::vector<SequenceView> sequences;
-    std::vector<std::string> errors;  // the simulator's findings
+    std::vector<std::string> errors;    // the simulator's findings
+    std::vector<PlacedFinding> checks;  // check's findings for the board file; none for sequences
 };
 
 // The view of a simulated board. `sequences` are the ones to draw as lanes, with their names.

@@ -588,6 +588,14 @@ FindingPosition findingPosition(const BoardFile& board, const Finding& finding) 
     return out;
 }
 
+std::vector<PlacedFinding> placeFindings(const BoardFile& board,
+                                         const std::vector<Finding>& findings) {
+    std::vector<PlacedFinding> out;
+    for (const Finding& f : findings)
+        out.push_back({f, findingPosition(board, f)});
+    return out;
+}
+
 std::string findingPlace(const BoardFile& board, const Finding& finding) {
     const FindingPosition p = findingPosition(board, finding);
     return fmt::format("{}:{}:{}", p.file, p.at.line, p.at.column);

@@ -27,6 +27,14 @@ struct FindingPosition {
 };
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding);
 
+// A finding with the place of what causes it, as the views show it.
+struct PlacedFinding {
+    Finding finding;
+    FindingPosition position;
+};
+std::vector<PlacedFinding> placeFindings(const BoardFile& board,
+                                         const std::vector<Finding>& findings);
+
 // The place of a finding as "FILE:LINE:COL", from findingPosition.
 std::string findingPlace(const BoardFile& board, const Finding& finding);
 

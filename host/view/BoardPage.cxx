@@ -412,6 +412,24 @@ std::string sequenceLanesSvg(const SequenceView& seq) {
     return out;
 }
 
+namespace {
+
+// The header's count: check's findings for the board file and the model's, or "no findings".
+std::string findingsCount(const BoardView& view) {
+    const auto counted = [](std::size_t n, const char* what) {
+        return fmt::format("{} {}finding{}", n, what, n == 1 ? "" : "s");
+    };
+    if (view.checks.empty() && view.errors.empty())
+        return "no findings";
+    if (view.checks.empty())
+        return counted(view.errors.size(), "");
+    if (view.errors.empty())
+        return counted(view.checks.size(), "check ");
+    return counted(view.checks.size(), "check ") + " and " + counted(view.errors.size(), "model ");
+}
+
+}  // namespace
+
 std::string boardPage(const BoardView& view) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
@@ -431,9 +449,7 @@ std::string boardPage(const BoardView& view) {
         "register{} written, {}.</p></header>\n",
         htmlEscape(view.title), enabled, tarvo::kIngressUnits * tarvo::kChannelsPerUnit, masks,
         masks == 1 ? "" : "s", view.registers.size(), view.registers.size() == 1 ? "" : "s",
-        view.errors.empty()
-            ? "no findings"
-            : fmt::format("{} finding{}", view.errors.size(), view.errors.size() == 1 ? "" : "s"));
+        findingsCount(view));
 
     out += "<section id=\"channels\"><h2>Ingress channels</h2>\n";
     out += channelGridSvg(view);
@@ -511,6 +527,18 @@ std::string boardPage(const BoardView& view) {
     }
 
     out += "<section id=\"findings\" class=\"findings\"><h2>Findings</h2>\n";
+    if (!view.checks.empty()) {
+        out += fmt::format(
+            "<p class=\"note\">What the library reads otherwise than the board "
+            "file seems to mean (tarvo check):</p><ul class=\"checks\">");
+        for (const PlacedFinding& f : view.checks) {
+            out += fmt::format(
+                "<li data-pointer=\"{}\"><span class=\"num\">{}:{}:{}</span> {}: {}</li>",
+                htmlEscape(f.finding.pointer), htmlEscape(f.position.file), f.position.at.line,
+                f.position.at.column, htmlEscape(f.finding.row), htmlEscape(f.finding.message));
+        }
+        out += "</ul>";
+    }
     if (view.errors.empty()) {
         out += "<p class=\"note\">The model applied every sequence without a finding.</p>";
     } else {

@@ -6,6 +6,7 @@
 
 #include "host/model/BoardView.hxx"
 #include "host/model/Decode.hxx"
+#include "host/view/CheckView.hxx"
 #include "host/view/WordJson.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
@@ -102,7 +103,8 @@ Json channelJson(const ChannelCell& cell, unsigned channel) {
 
 }  // namespace
 
-std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors) {
+std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
+                         const std::vector<PlacedFinding>& findings) {
     Json registers = Json::array();
     for (const RegisterDesc& d : tarvo::kRegisters)
         registers.push_back(registerJson(sim, d));
@@ -123,6 +125,10 @@ std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& er
     doc["units"] = std::move(units);
     doc["mailboxes"] = std::move(mailboxes);
     doc["errors"] = errors;
+    Json checks = Json::array();
+    for (const PlacedFinding& f : findings)
+        checks.push_back(findingJson(f));
+    doc["findings"] = std::move(checks);
     return documentText(doc);
 }
 

@@ -5,15 +5,18 @@
 #include <vector>
 
 #include "host/model/BoardSim.hxx"
+#include "host/model/Check.hxx"
 
 namespace host {
 
 // {"registers": [{"register", "count", "name", "kind", "written", "words", "value", "fields",
 // "reserved"}...], "units": [{"unit", "state", "channels": [{"channel", "state", "ctl",
 // "fields", "reserved", "masks": [{"address", "pattern"}...]}...]}...], "mailboxes": [{"unit",
-// "waiting": [...]}...], "errors": [...]}. Every register field of the map in register order; a
-// register's "value" is its address text for MAC and IP addresses, its 32-bit number for a
-// number over two registers, else the word of its first register.
-std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors);
+// "waiting": [...]}...], "errors": [...], "findings": [...]}. Every register field of the map in
+// register order; a register's "value" is its address text for MAC and IP addresses, its 32-bit
+// number for a number over two registers, else the word of its first register. "findings" are
+// check's for the board file, as check --json gives them (none for sequence files).
+std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
+                         const std::vector<PlacedFinding>& findings);
 
 }  // namespace host

@@ -56,6 +56,57 @@ TEST(HostSimulateHtml, FindingsAppearOnThePageAndInTheExitStatus) {
     EXPECT_NE(r.out.find(dir.path() + "/broken.hex: offset 0: "), std::string::npos) << r.out;
 }
 
+// simulate shows what check finds in the board file, in its text, page and JSON, with the place
+// of each; the findings make the exit status 1 only with --strict, as configure's warnings do.
+TEST(HostSimulate, ShowsChecksFindingsWithTheirPlacesAndFollowsCheckWithStrict) {
+    TempDir dir;
+    const std::string path =
+        dir.write("two.json", changedBoard({{"/channel/0/element", ".Ingress.Settings.Enabel"},
+                                            {"/channel/1/value", "false"}}));
+    const Result check = runTarvo({"check", path, "--json"});
+    ASSERT_EQ(check.status, 1) << check.err;
+    const nlohmann::json expected = nlohmann::json::parse(check.out).at("findings");
+    ASSERT_EQ(expected.size(), 2u);
+
+    const Result text = runTarvo({"simulate", path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("check: 2 findings in the board file\n", 0), 0u) << text.out;
+    for (const auto& f : expected) {
+        const std::string line =
+            "  " + f.at("file").get<std::string>() + ":" + std::to_string(f.at("line").get<int>()) +
+            ":" + std::to_string(f.at("column").get<int>()) + ": " +
+            f.at("row").get<std::string>() + ": " + f.at("message").get<std::string>() + ".\n";
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+    }
+
+    const Result json = runTarvo({"simulate", path, "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out).at("findings"), expected);
+
+    const Result page = runTarvo({"simulate", path, "--html", "-"});
+    EXPECT_EQ(page.status, 0) << page.err;
+    EXPECT_NE(page.out.find("registers written, 2 check findings.</p></header>"),
+              std::string::npos);
+    EXPECT_EQ(countOf(page.out, "<li data-pointer=\"/channel/"), 2u);
+    EXPECT_NE(page.out.find(expected.at(0).at("file").get<std::string>() + ":" +
+                            std::to_string(expected.at(0).at("line").get<int>()) + ":"),
+              std::string::npos);
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"simulate", path, "--strict"},
+          std::vector<std::string>{"simulate", path, "--json", "--strict"},
+          std::vector<std::string>{"simulate", path, "--html", "-", "--strict"}}) {
+        SCOPED_TRACE(hosttest::commandLine(args));
+        EXPECT_EQ(runTarvo(args).status, 1);
+    }
+    // The example board: nothing to show, and --strict changes nothing.
+    const Result clean = runTarvo({"simulate", kBoard, "--strict", "--json"});
+    EXPECT_EQ(clean.status, 0) << clean.err;
+    EXPECT_EQ(nlohmann::json::parse(clean.out).at("findings"), nlohmann::json::array());
+    const Result cleanText = runTarvo({"simulate", kBoard});
+    EXPECT_EQ(cleanText.out.find("check:"), std::string::npos);
+}
+
 TEST(HostDiff, EqualInputsPrintNothingAndExitZero) {
     TempDir dir;
     ASSERT_EQ(runTarvo({"configure", kBoard, "--out", dir.path() + "/c.bin"}).status, 0);
