@@ -32,8 +32,10 @@ void readEnables(const DynVar& enbtab, Matrix& chenb, ingress_ctl_t& ingctl,
         const ScanTarget targets[] = {{ScanTarget::Kind::I32, nullptr, nullptr, &ing},
                                       {ScanTarget::Kind::I32, nullptr, nullptr, &ch}};
         tarvo::ScanTrace* traced = nullptr;
-        if constexpr (kObserved)
+        if constexpr (kObserved) {
+            trace = tarvo::ScanTrace{};
             traced = &trace;
+        }
         const int assigned = tarvo::scanValue(cs, tarvo::kEnableElementFormat, targets,
                                               tarvo::kEnableElementFields, traced);
         // Compared as unsigned: a negative number is out of range too.
@@ -41,8 +43,12 @@ void readEnables(const DynVar& enbtab, Matrix& chenb, ingress_ctl_t& ingctl,
                            ch < tarvo::kChannelsPerUnit;
         if constexpr (kObserved) {
             element = cs;
-            events.observer->enableRead(tarvo::RowRef{tarvo::TableReader::Enable, index, cs, {}},
-                                        tarvo::EnableRead{assigned, ing, ch, named, &trace});
+            // ing and ch keep what an earlier row's scan gave them until this one assigns them.
+            const std::uint32_t readIng = assigned >= 1 ? ing : 0;
+            const std::uint32_t readCh = assigned >= 2 ? ch : 0;
+            events.observer->enableRead(
+                tarvo::RowRef{tarvo::TableReader::Enable, index, cs, {}},
+                tarvo::EnableRead{assigned, readIng, readCh, named, &trace});
         }
         (void)index;
         return named;

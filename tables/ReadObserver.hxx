@@ -85,8 +85,8 @@ struct BitsSet {
 
 // An enable row's element text read as a channel.
 struct EnableRead {
-    int assigned = 0;  // numbers the element text gave, of the two
-    std::uint32_t ing = 0;
+    int assigned = 0;       // numbers the element text gave, of the two
+    std::uint32_t ing = 0;  // as the conversions stored them; 0 where none did
     std::uint32_t ch = 0;
     bool inMatrix = false;
     const ScanTrace* trace = nullptr;

@@ -196,15 +196,15 @@ void walkSettingsTableWith(const DynVar& tab, const WalkEvents& events, Step ste
         for (; i <= n && taken < kBatch; ++i) {
             const DynVar* row = nullptr;
             TableRow& r = batch[taken];
+            if constexpr (kObserved)
+                r = TableRow{};
             RowFate read = readRowElement(tab, i, row, r);
             if (read == RowFate::Take)
                 read = readRowAfterElement(*row, TableKind::Settings, r);
             if constexpr (kObserved) {
                 r.index = i;
-                if (read != RowFate::Take) {
+                if (read != RowFate::Take)
                     events.passed(i, r, read);
-                    r = TableRow{};
-                }
             }
             if (endsWalk(read)) {
                 ended = true;
