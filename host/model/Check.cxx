@@ -304,8 +304,10 @@ class Checker : public tarvo::ReadObserver {
             return;
         }
         // A number into a field keeps the field's low bits: the port does so.
-        add(row, fmt::format("port {} is above {}; the board takes its two low bits, port {}",
-                             cut.read, cut.field->max(), cut.kept));
+        add(row, fmt::format("{} reads port {}, above {}: the board takes its {} low bits, port "
+                             "{}; write a port from 0 to {}",
+                             inQuotes(currentKey_), cut.read, cut.field->max(), cut.bits, cut.kept,
+                             cut.field->max()));
     }
 
     void bitsSet(const tarvo::RowRef& ref, const tarvo::BitsSet& bits) override {

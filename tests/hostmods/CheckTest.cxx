@@ -211,7 +211,9 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "pattern one bit too wide, largest address"},
         {mask("3 1 a b c"), "", "", "text after the fourth field is ignored, as the library does"},
         {[](BoardFile& b) { b.egress[2].value = "5"; }, "board.json: egress row 3",
-         "port 5 is above 3; the board takes its two low bits, port 1", "port out of range"},
+         "\".GbeStaticPortNumber\" reads port 5, above 3: the board takes its 2 low bits, port 1; "
+         "write a port from 0 to 3",
+         "port out of range"},
         {[](BoardFile& b) { b.egress[0].value = "70000"; }, "board.json: egress row 1",
          "\".MepEventCount\" reads 70000 from \"70000\", which the format \"%hu\" cuts to 16 "
          "bits: the board gets 4464",

@@ -1,7 +1,8 @@
-// Every settings key that the library reads is a key that check knows, and check knows no other.
+// check's findings and the key list against what the library's readers do with generated rows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "host/model/KeyList.hxx"
 #include "ingress/ChannelKeys.hxx"
 #include "ingress/Ingress.hxx"
+#include "tables/ReadObserver.hxx"
 #include "tests/TestSupport.hxx"
 
 namespace {
@@ -88,62 +90,116 @@ host::BoardFile boardWith(SettingsTableKind kind, const std::string& element,
     return b;
 }
 
-TEST(KeyCoverage, EveryKeyTheLibraryReadsIsAKeyCheckKnows) {
-    for (const Reader& reader : kReaders) {
-        for (const SettingsKeyDesc& k : reader.keys) {
-            SCOPED_TRACE(std::string(reader.name) + " " + std::string(k.key));
-            const std::string element = ".Board.Settings" + std::string(k.key);
-            const Setting s = settingFor(k);
-            // The library reads the key with its default format and changes exactly its field.
-            std::unique_ptr<DynVar> tab(
-                test::table({test::settingsRow(element, s.value, std::string(k.defaultFormat))}));
-            std::uint16_t regs[tarvo::kEgressRegisters];
-            reader.read(*tab, regs);
-            const unsigned reg = k.reg == tarvo::RegId::none ? 0 : tarvo::firstRegister(k.reg);
-            for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r)
-                EXPECT_EQ(regs[r], r == reg ? s.word : 0u) << "register " << r;
-            // check reads the same row without a finding.
-            const auto findings =
-                host::checkBoard(boardWith(reader.kind, element, s.value, k.defaultFormat));
-            for (const host::Finding& f : findings)
-                ADD_FAILURE() << f.where << ": " << f.message;
-            EXPECT_NE(tarvo::findKey(host::checkedKeys(reader.kind), k.key), nullptr);
-        }
+// What a reader did with one row, as its events tell.
+class RowOutcome : public tarvo::ReadObserver {
+  public:
+    const SettingsKeyDesc* matched = nullptr;
+    int assigned = 0;
+    int needed = 0;
+    std::vector<std::string> texts;
+    bool cut = false;
+
+    void keyMatched(const tarvo::RowRef&, const SettingsKeyDesc& k) override { matched = &k; }
+    void keyRead(const tarvo::RowRef&, const tarvo::KeyRead& r) override {
+        assigned = r.assigned;
+        needed = r.needed;
+        for (int i = 0; i < r.assigned && i < 2 && r.key->destination != tarvo::KeyDestination::U16;
+             ++i)
+            texts.emplace_back(r.texts[i]);
     }
+    void valueCut(const tarvo::RowRef&, const tarvo::ValueCut&) override { cut = true; }
+};
+
+void readObserved(const Reader& reader, const DynVar& tab, tarvo::ReadObserver& observer) {
+    if (reader.kind == SettingsTableKind::Channel) {
+        channel_ctl_t ctl{};
+        tarvo::defaultChannelSettingsToReg(tab, ctl, false, &observer);
+        return;
+    }
+    l1map_t l1;
+    std::memset(&l1, 0, sizeof l1);
+    tarvo::defaultEgressSettingsToReg(tab, l1, &observer);
 }
 
-TEST(KeyCoverage, CheckKnowsNoOtherKey) {
+// Value texts for a key: what it means to read and what it is easy to get wrong.
+std::vector<std::string> valuesFor(const SettingsKeyDesc& k) {
+    switch (k.sense) {
+        case KeySense::Truth:
+        case KeySense::InvertedTruth:
+            return {"TRUE", "FALSE", "false", "1", "FALSE_ALL"};
+        case KeySense::Nand:
+            return {"NAND", "OR", "nand", "NANDS"};
+        case KeySense::TwoTruths:
+            return {"TRUE FALSE", "FALSE TRUE", "TRUE", "TRUE no"};
+        case KeySense::Number: {
+            std::vector<std::string> v = {"3", "65535", "70000", "-1", "x"};
+            if (k.field)
+                v.push_back(std::to_string(k.field->max() + 1));
+            return v;
+        }
+    }
+    return {};
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// Whether a row means what it seems to, judged from what the reader did with it: it matched a
+// key, its format read every value of the key, no number lost bits, and each truth value is
+// exactly "TRUE" or "FALSE" (a mode name is not "NAND" in another letter case).
+bool readAsMeant(const RowOutcome& o) {
+    if (!o.matched || o.assigned < o.needed || o.cut)
+        return false;
+    for (const std::string& t : o.texts) {
+        if (o.matched->sense == KeySense::Nand) {
+            if (t != tarvo::kNandText && equalsIgnoringCase(t, tarvo::kNandText))
+                return false;
+        } else if (t != "TRUE" && t != tarvo::kFalseText) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// check finds something in a generated row exactly when the library's reader, running on the
+// same row, did otherwise than the row seems to mean; and a finding names the key that the reader
+// matched, or the suffix that it matched to none.
+TEST(KeyCoverage, CheckFindsWhatTheReadersDoOnGeneratedRows) {
+    std::size_t rows = 0;
     for (const Reader& reader : kReaders) {
-        SCOPED_TRACE(reader.name);
-        const tarvo::KeyTable known = host::checkedKeys(reader.kind);
-        EXPECT_EQ(known.size(), reader.keys.size());
-        for (const SettingsKeyDesc& k : known) {
-            SCOPED_TRACE(std::string(k.key));
-            const SettingsKeyDesc* lib = tarvo::findKey(reader.keys, k.key);
-            ASSERT_NE(lib, nullptr);
-            EXPECT_EQ(lib->sense, k.sense);
-            EXPECT_EQ(lib->field, k.field);
-            EXPECT_EQ(lib->reg, k.reg);
-            // A key that differs in letter case, or has more after it, is no key of the library
-            // and check says so.
+        for (const SettingsKeyDesc& k : reader.keys) {
             std::string otherCase(k.key);
             otherCase[1] = static_cast<char>(otherCase[1] ^ 0x20);
-            for (const std::string& near : {std::string(k.key) + "s", otherCase}) {
-                SCOPED_TRACE(near);
-                EXPECT_EQ(tarvo::findKey(reader.keys, near), nullptr);
-                const Setting s = settingFor(k);
-                std::unique_ptr<DynVar> tab(test::table(
-                    {test::settingsRow(".Board" + near, s.value, std::string(k.defaultFormat))}));
-                std::uint16_t regs[tarvo::kEgressRegisters];
-                reader.read(*tab, regs);
-                for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r)
-                    EXPECT_EQ(regs[r], 0u) << "register " << r;
-                EXPECT_FALSE(host::checkBoard(
-                                 boardWith(reader.kind, ".Board" + near, s.value, k.defaultFormat))
-                                 .empty());
+            for (const std::string& suffix : {std::string(k.key), std::string(k.key) + "s",
+                                              otherCase, std::string(k.key).substr(0, 3)}) {
+                for (const std::string& value : valuesFor(k)) {
+                    const std::string element = ".Board.Settings" + suffix;
+                    SCOPED_TRACE(std::string(reader.name) + " " + element + " = " + value);
+                    ++rows;
+                    std::unique_ptr<DynVar> tab(test::table(
+                        {test::settingsRow(element, value, std::string(k.defaultFormat))}));
+                    RowOutcome outcome;
+                    readObserved(reader, *tab, outcome);
+                    const auto findings =
+                        host::checkBoard(boardWith(reader.kind, element, value, k.defaultFormat));
+                    EXPECT_EQ(findings.empty(), readAsMeant(outcome))
+                        << (findings.empty() ? std::string("no finding") : findings[0].message);
+                    if (findings.empty())
+                        continue;
+                    const std::string named =
+                        "\"" + (outcome.matched ? std::string(outcome.matched->key) : suffix) +
+                        "\"";
+                    EXPECT_NE(findings[0].message.find(named), std::string::npos)
+                        << findings[0].message;
+                }
             }
         }
     }
+    EXPECT_GT(rows, 100u);
 }
 
 // The list that tarvo keys and the register map print says where each key's value lands: the
