@@ -118,7 +118,8 @@ bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
 
 // Parses a conversion after its '%' up to its specifier (and scan set). Returns false when the
 // format ends inside it. A positional "%1$d" or a flag other than '*' leaves an unknown specifier.
-bool readConversion(const char*& pos, const char* end, Conversion& conv) {
+bool readConversion(const char*& pos, const char* end,
+                                                  Conversion& conv) {
     // glibc accepts '*' repeated; "%**d" is one suppressed %d.
     while (pos != end && *pos == '*') {
         conv.suppress = true;
@@ -513,6 +514,20 @@ void traceNumber(ScanTrace* trace, std::size_t index, const char* from, const ch
                               narrowedTo(t, length, isSigned, bits)};
 }
 
+// Notes in the trace what the conversion of target `index` assigned, read from [from, to) of the
+// text; out of the scan's way, as only a reader that tells what it read asks for it.
+[[gnu::cold, gnu::noinline]] void traceAssigned(ScanTrace& trace, std::size_t index,
+                                                const char* from, const char* to,
+                                                const ScanTarget& t, const Conversion& conv,
+                                                std::uint64_t number) {
+    if (isTextSpecifier(conv.specifier)) {
+        traceText(&trace, index, from, to);
+        return;
+    }
+    const bool isSigned = conv.specifier == 'd' || conv.specifier == 'i';
+    traceNumber(&trace, index, from, to, t, conv.length, isSigned, number);
+}
+
 enum class Shortcut { None, Text, Hu };
 
 // Whether the format [fmt, fend) reads as "%s" or "%hu" up to its end or its first NUL.
@@ -532,6 +547,7 @@ Shortcut shortcutOf(const char* fmt, const char* fend) {
 // first: it is neither white space nor a digit, so it stops both conversions where the general
 // path's end of text would. A text end of null stands for a NUL-terminated text (only "%s"
 // reads one, since it reads nothing but characters).
+template <bool kTraced>
 int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t count,
                  ScanTrace* trace) {
     if (count == 0 || targets == nullptr)
@@ -554,7 +570,8 @@ int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t
         if (n == 0)
             return 0;
         target.text[n] = '\0';
-        traceText(trace, 0, p, p + n);
+        if (kTraced)
+            traceText(trace, 0, p, p + n);
         return 1;
     }
     if (!fitsInteger(target))
@@ -566,7 +583,8 @@ int scanShortcut(Shortcut kind, Input in, const ScanTarget* targets, std::size_t
     std::uint64_t number = 0;
     if (!scanInteger(in, conv, number) || !storeInteger(target, Length::Short, number))
         return 0;
-    traceNumber(trace, 0, start, in.pos, target, Length::Short, false, number);
+    if (kTraced)
+        traceNumber(trace, 0, start, in.pos, target, Length::Short, false, number);
     return 1;
 }
 
@@ -644,27 +662,23 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
         }
 
         const char* const start = in.pos;
+        std::uint64_t number = 0;
         if (text) {
             if (!scanText(in, conv, target != nullptr ? target->text : nullptr)) {
                 return assigned;
             }
-            if (target != nullptr) {
-                traceText(trace, next, start, in.pos);
-            }
         } else {
-            std::uint64_t number = 0;
             if (!scanInteger(in, conv, number)) {
                 return assigned;
             }
             if (target != nullptr && !storeInteger(*target, conv.length, number)) {
                 return assigned;
             }
-            if (target != nullptr) {
-                const bool isSigned = conv.specifier == 'd' || conv.specifier == 'i';
-                traceNumber(trace, next, start, in.pos, *target, conv.length, isSigned, number);
-            }
         }
         if (target != nullptr) {
+            if (trace != nullptr) {
+                traceAssigned(*trace, next, start, in.pos, *target, conv, number);
+            }
             ++next;
             ++assigned;
         }
@@ -677,8 +691,10 @@ int scanValueGeneral(const char* textBegin, const char* textEnd, const char* fmt
 int scanValue(const char* textBegin, const char* textEnd, const char* fmtBegin, const char* fmtEnd,
               const ScanTarget* targets, std::size_t count, ScanTrace* trace) {
     const Shortcut shortcut = shortcutOf(fmtBegin, fmtEnd);
+    if (shortcut != Shortcut::None && trace != nullptr)
+        return scanShortcut<true>(shortcut, Input{textBegin, textEnd}, targets, count, trace);
     if (shortcut != Shortcut::None)
-        return scanShortcut(shortcut, Input{textBegin, textEnd}, targets, count, trace);
+        return scanShortcut<false>(shortcut, Input{textBegin, textEnd}, targets, count, nullptr);
     return detail::scanValueGeneral(textBegin, textEnd, fmtBegin, fmtEnd, targets, count, trace);
 }
 
@@ -687,7 +703,10 @@ int scanCString(const char* text, const char* format, const ScanTarget* targets,
     // "%s" reads the text up to its NUL without measuring it first; "%s" is a format of at
     // least two bytes, and the third is read only after the first two matched.
     if (format[0] == '%' && format[1] == 's' && format[2] == '\0')
-        return scanShortcut(Shortcut::Text, Input{text, nullptr}, targets, count, trace);
+        return trace != nullptr
+                   ? scanShortcut<true>(Shortcut::Text, Input{text, nullptr}, targets, count, trace)
+                   : scanShortcut<false>(Shortcut::Text, Input{text, nullptr}, targets, count,
+                                         nullptr);
     const char* const textEnd = text + std::strlen(text);
     return scanValue(text, textEnd, format, format + std::strlen(format), targets, count, trace);
 }
