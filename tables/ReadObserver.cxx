@@ -14,5 +14,6 @@ void ReadObserver::bitsSet(const RowRef&, const BitsSet&) {}
 void ReadObserver::enableRead(const RowRef&, const EnableRead&) {}
 void ReadObserver::enableSet(const RowRef&, unsigned, unsigned, bool) {}
 void ReadObserver::maskRead(const RowRef&, const MaskRead&) {}
+void ReadObserver::promCopied(const PromFieldDesc&, const BitsSet&) {}
 
 }  // namespace tarvo

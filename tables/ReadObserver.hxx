@@ -128,6 +128,8 @@ class ReadObserver {
     virtual void enableSet(const RowRef& row, unsigned ing, unsigned ch, bool on);
     // The mask reader: each text of a row's list, taken or passed over.
     virtual void maskRead(const RowRef& row, const MaskRead& read);
+    // The reset: bits of the register image that a part of the PROM filled.
+    virtual void promCopied(const PromFieldDesc& from, const BitsSet& bits);
 };
 
 }  // namespace tarvo
