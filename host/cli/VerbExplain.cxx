@@ -5,10 +5,12 @@
 
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
+#include "host/input/BoardFile.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/model/Explain.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/ExplainView.hxx"
+#include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -17,19 +19,37 @@ namespace {
 struct ExplainOptions {
     std::string reg;
     std::string value;
+    std::string board;  // explain the board's word instead of a value, each field with its source
     bool json = false;
 };
 
 constexpr std::int32_t kMaxValue = 0xFFFF;
 
-int runExplain(const ExplainOptions& options) {
+std::optional<Explanation> explanationOf(const ExplainOptions& options) {
+    if (!options.board.empty()) {
+        if (!options.value.empty())
+            throw InputError("explain takes a VALUE or --board BOARD.json, not both.");
+        const BoardFile board = loadBoardFile(options.board);
+        const std::optional<Explanation> e = explainBoardWord(board, options.reg);
+        if (!e && tarvo::findWord(options.reg)) {
+            throw InputError(fmt::format(
+                "--board explains the registers that reset writes and channel_ctl_t, not {}.",
+                inQuotes(options.reg)));
+        }
+        return e;
+    }
+    if (options.value.empty())
+        throw InputError("explain needs a VALUE, or --board BOARD.json for the board's value.");
     const std::int32_t value = parseRegisterWord(options.value, "VALUE");
     if (value < 0 || value > kMaxValue) {
         throw InputError(
             fmt::format("VALUE {} does not fit a 16-bit register (0 to 65535).", options.value));
     }
-    const std::optional<Explanation> e =
-        explainValue(options.reg, static_cast<std::uint16_t>(value));
+    return explainValue(options.reg, static_cast<std::uint16_t>(value));
+}
+
+int runExplain(const ExplainOptions& options) {
+    const std::optional<Explanation> e = explanationOf(options);
     if (!e) {
         throw InputError(
             fmt::format("{} is no register number from 0 to {} and no register or "
@@ -52,15 +72,23 @@ Verb setupExplain(CLI::App& app, const GlobalOptions&) {
                     fmt::format("Register number (0 to {}), register name or word type",
                                 tarvo::kEgressRegisters - 1))
         ->required();
-    cmd->add_option("VALUE", options->value, "The 16-bit value, decimal or 0x hex")->required();
+    cmd->add_option("VALUE", options->value, "The 16-bit value, decimal or 0x hex");
+    cmd->add_option("--board", options->board, "The board value of REG, each field with its source")
+        ->type_name("BOARD.json");
     cmd->add_flag("--json", options->json, "Print the explanation as one JSON object");
     setHelp(*cmd,
             "Prints the register's number, name and value, the fields as decode shows them\n"
             "in a record's row, then one line per field with its bits, value and meaning, and\n"
             "the set bits that no field covers. REG is a register number, a register name as\n"
-            "decode prints it, or the type of a mailbox word (channel_ctl_t, cmd_t, bits_t).",
+            "decode prints it, or the type of a mailbox word (channel_ctl_t, cmd_t, bits_t).\n"
+            "With --board BOARD.json instead of VALUE it explains the value that the board's\n"
+            "reset writes into REG (or for channel_ctl_t the word its channel table and mode\n"
+            "make), and under each field where it came from: the row of the file (place,\n"
+            "row, element), the PROM bytes, the mode, or default when nothing sets it.\n"
+            "--json gives each field a \"source\".",
             {"tarvo explain egress_ctl 0x06D9", "tarvo explain 15 1753",
-             "tarvo explain channel_ctl_t 0x0136 --json"});
+             "tarvo explain channel_ctl_t 0x0136 --json",
+             "tarvo explain egress_ctl --board examples/board.json"});
     return Verb{cmd, [options] { return runExplain(*options); }};
 }
 

@@ -17,6 +17,7 @@
 #include "host/input/BoardTables.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
+#include "host/model/BoardReading.hxx"
 #include "ingress/ChannelKeys.hxx"
 #include "ingress/Ingress.hxx"
 #include "ingress/TableFormats.hxx"
@@ -77,10 +78,6 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
-std::size_t positionOf(std::size_t index, std::size_t i) {
-    return index ? index : i + 1;
-}
-
 // The shown text of a number that a conversion read, as the text wrote it.
 std::string writtenNumber(std::string_view written) {
     return shown(trimmed(written));
@@ -101,20 +98,6 @@ std::string wrappedChannel(const tarvo::ScanTrace* trace) {
 // The sections of a board file in the order in which check reports them.
 enum class Section { Mode, Channel, Egress, Enable, Mask, Sequence, Prom };
 
-const char* sectionName(tarvo::TableReader reader) {
-    switch (reader) {
-        case tarvo::TableReader::Channel:
-            return "channel";
-        case tarvo::TableReader::Egress:
-            return "egress";
-        case tarvo::TableReader::Enable:
-            return "enable";
-        case tarvo::TableReader::Mask:
-            return "mask";
-    }
-    return "";
-}
-
 Section sectionOf(tarvo::TableReader reader) {
     switch (reader) {
         case tarvo::TableReader::Channel:
@@ -129,61 +112,6 @@ Section sectionOf(tarvo::TableReader reader) {
     return Section::Mode;
 }
 
-// What the library's readers made of the board's tables.
-struct BoardRead {
-    channel_ctl_t ctl{};
-    l1map_t l1{};
-    bool chenb[kIngressUnits][kChannelsPerUnit] = {};
-    ingress_ctl_t ingctl{};
-    std::vector<tarvo::PixelMaskCommand> masks;
-};
-
-// The board's tables as the configure and reset calls pass them, with the board's rows behind
-// each table row; rows whose element names no datapoint element are left out.
-struct CheckedTables {
-    TableRows channelRows, egressRows, enableRows, maskRows;
-    std::unique_ptr<DynVar> channel, egress, enable, mask;
-
-    explicit CheckedTables(const BoardFile& board)
-        : channel(channelTable(board, &channelRows)),
-          egress(egressTable(board, &egressRows)),
-          enable(enableTable(board, &enableRows)),
-          mask(maskTable(board, &maskRows)) {}
-
-    const TableRows& rowsOf(tarvo::TableReader reader) const {
-        switch (reader) {
-            case tarvo::TableReader::Channel:
-                return channelRows;
-            case tarvo::TableReader::Egress:
-                return egressRows;
-            case tarvo::TableReader::Enable:
-                return enableRows;
-            case tarvo::TableReader::Mask:
-                return maskRows;
-        }
-        return channelRows;
-    }
-};
-
-// Runs the library's four readers on the tables, telling the observer (if any) what they do.
-void readTables(const CheckedTables& tables, bool aliceMode, BoardRead& out,
-                tarvo::ReadObserver* observer) {
-    tarvo::defaultChannelSettingsToReg(*tables.channel, out.ctl, aliceMode, observer);
-    tarvo::defaultEgressSettingsToReg(*tables.egress, out.l1, observer);
-    out.ingctl.set<ingress_ctl_t::inhibit>(ingress_ctl_t::inhibit::max);
-    tarvo::setChannelEnableArray(*tables.enable, out.chenb, out.ingctl, observer);
-    tarvo::collectPixelMasks(*tables.mask, out.masks, observer);
-}
-
-unsigned recordsOf(const BoardRead& read) {
-    unsigned enabled = 0;
-    for (const auto& unit : read.chenb) {
-        for (bool on : unit)
-            enabled += on ? 1 : 0;
-    }
-    return tarvo::configureRecords(enabled, static_cast<unsigned>(read.masks.size()));
-}
-
 // Check's findings from what the library's readers tell of the board's tables, and from the
 // rules that only the file has: the mode's spelling, names that no datapoint element has, the
 // PROM.
@@ -194,16 +122,15 @@ class Checker : public tarvo::ReadObserver {
 
     std::vector<Finding> run() {
         checkMode();
-        const CheckedTables tables(board_);
+        const ReadTables tables(board_);
         tables_ = &tables;
-        refusedNames(tarvo::TableReader::Channel, board_.channel);
-        refusedNames(tarvo::TableReader::Egress, board_.egress);
-        refusedNames(tarvo::TableReader::Enable, board_.enables);
-        refusedNames(tarvo::TableReader::Mask, board_.masks);
-        BoardRead read;
-        readTables(tables, board_.mode == tarvo::kAliceModeText, read, this);
+        for (const tarvo::TableReader reader :
+             {tarvo::TableReader::Channel, tarvo::TableReader::Egress, tarvo::TableReader::Enable,
+              tarvo::TableReader::Mask})
+            refusedNames(reader);
+        const BoardRead read = readBoard(board_, tables, this);
         tables_ = nullptr;
-        checkRecordCount(recordsOf(read));
+        checkRecordCount(configureRecords(read));
         checkProm();
         // Each row's findings in the order they were found, the rows in file order.
         std::stable_sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
@@ -415,9 +342,7 @@ class Checker : public tarvo::ReadObserver {
         Finding finding;
     };
 
-    std::size_t boardIndex(const tarvo::RowRef& ref) const {
-        return tables_->rowsOf(ref.reader).board.at(ref.index - 2);
-    }
+    std::size_t boardIndex(const tarvo::RowRef& ref) const { return tables_->fileIndex(ref); }
 
     const SettingsRow& settingsRow(const tarvo::RowRef& ref) const {
         const auto& rows =
@@ -425,28 +350,12 @@ class Checker : public tarvo::ReadObserver {
         return rows[boardIndex(ref)];
     }
 
-    template <class FileRow>
-    Row rowAt(tarvo::TableReader reader, const std::vector<FileRow>& rows, std::size_t i) const {
-        const char* table = sectionName(reader);
-        const std::size_t position = positionOf(rows[i].index, i);
-        return {sectionOf(reader), table, position,
-                childPointer(childPointer("", table), position - 1), rows[i].element};
+    Row rowAt(tarvo::TableReader reader, std::size_t i) const {
+        FileRow f = fileRowAt(board_, reader, i);
+        return {sectionOf(reader), f.table, f.position, std::move(f.pointer), std::move(f.element)};
     }
 
-    Row rowOf(const tarvo::RowRef& ref) const {
-        const std::size_t i = boardIndex(ref);
-        switch (ref.reader) {
-            case tarvo::TableReader::Channel:
-                return rowAt(ref.reader, board_.channel, i);
-            case tarvo::TableReader::Egress:
-                return rowAt(ref.reader, board_.egress, i);
-            case tarvo::TableReader::Enable:
-                return rowAt(ref.reader, board_.enables, i);
-            case tarvo::TableReader::Mask:
-                return rowAt(ref.reader, board_.masks, i);
-        }
-        return rowAt(ref.reader, board_.channel, i);
-    }
+    Row rowOf(const tarvo::RowRef& ref) const { return rowAt(ref.reader, boardIndex(ref)); }
 
     void add(const Row& row, std::string message) {
         const std::string where = fmt::format("{} row {}", row.table, row.position);
@@ -474,13 +383,12 @@ class Checker : public tarvo::ReadObserver {
         return {};
     }
 
-    template <class FileRow>
-    void refusedNames(tarvo::TableReader reader, const std::vector<FileRow>& rows) {
+    void refusedNames(tarvo::TableReader reader) {
         for (std::size_t i : tables_->rowsOf(reader).refused) {
-            add(rowAt(reader, rows, i),
-                fmt::format("{} is no name of a datapoint element, so the library is never "
-                            "called with this board",
-                            inQuotes(board_.system + ":" + board_.board + rows[i].element)));
+            const Row row = rowAt(reader, i);
+            add(row, fmt::format("{} is no name of a datapoint element, so the library is never "
+                                 "called with this board",
+                                 inQuotes(board_.system + ":" + board_.board + row.element)));
         }
     }
 
@@ -548,7 +456,7 @@ class Checker : public tarvo::ReadObserver {
 
     const BoardFile& board_;
     std::string file_;
-    const CheckedTables* tables_ = nullptr;
+    const ReadTables* tables_ = nullptr;
     std::vector<Found> found_;
     std::map<std::pair<tarvo::TableReader, std::string_view>, std::size_t> keyRows_;
     std::map<std::pair<unsigned, unsigned>, std::pair<std::size_t, bool>> cells_;
@@ -560,9 +468,7 @@ class Checker : public tarvo::ReadObserver {
 }  // namespace
 
 unsigned configureRecordCount(const BoardFile& board) {
-    BoardRead read;
-    readTables(CheckedTables(board), board.mode == tarvo::kAliceModeText, read, nullptr);
-    return recordsOf(read);
+    return configureRecords(readBoard(board, ReadTables(board), nullptr));
 }
 
 tarvo::KeyTable checkedKeys(SettingsTableKind table) {

@@ -105,6 +105,17 @@ std::optional<Explanation> explainValue(std::string_view what, std::uint16_t val
     return e;
 }
 
+std::optional<Explanation> explainBoardWord(const BoardFile& board, std::string_view what) {
+    const std::optional<SourcedWord> w = sourcedWord(board, what);
+    if (!w)
+        return std::nullopt;
+    std::optional<Explanation> e = explainValue(what, w->value);
+    // A field is written whole: the source of its lowest bit is the field's.
+    for (FieldValue& f : e->fields)
+        f.source = w->bits[f.lo];
+    return e;
+}
+
 std::string explainableNames() {
     std::string out;
     for (const tarvo::RegisterDesc& r : tarvo::kRegisters)

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/Provenance.hxx"
+
 namespace host {
 
 struct FieldValue {
@@ -15,6 +17,7 @@ struct FieldValue {
     unsigned width = 1;
     unsigned value = 0;
     std::string meaning;
+    std::optional<BitSource> source = std::nullopt;  // for a board's word: what set the field
 };
 
 struct Explanation {
@@ -31,6 +34,11 @@ struct Explanation {
 // register name ("egress_ctl"), or the type name of a word ("channel_ctl_t", also a mailbox
 // word). Nothing when `what` names none of these.
 std::optional<Explanation> explainValue(std::string_view what, std::uint16_t value);
+
+// The board's word `what` explained (registers as the reset writes them, "channel_ctl_t" as the
+// channel table and mode make it), each field with its source; nothing when `what` names
+// neither. Throws InputError as sourcedWord does.
+std::optional<Explanation> explainBoardWord(const BoardFile& board, std::string_view what);
 
 // The names explainValue takes, separated by ", ": registers first, then word types.
 std::string explainableNames();

@@ -13,6 +13,47 @@ std::string bitsText(unsigned lo, unsigned width) {
     return width == 1 ? fmt::format("bit {}", lo) : fmt::format("bits {}-{}", lo, lo + width - 1);
 }
 
+// Where a field's value came from, for the end of its line.
+std::string sourceText(const BitSource& s) {
+    switch (s.kind) {
+        case BitSource::Kind::Default:
+            return "default (no row sets it)";
+        case BitSource::Kind::Row:
+            return fmt::format("{}:{}:{}: {} {}", s.place.file, s.place.at.line, s.place.at.column,
+                               s.row, s.element);
+        case BitSource::Kind::Prom:
+            return s.promBytes == 1 ? fmt::format("PROM byte {} ({})", s.promOffset, s.prom)
+                                    : fmt::format("PROM bytes {}-{} ({})", s.promOffset,
+                                                  s.promOffset + s.promBytes - 1, s.prom);
+        case BitSource::Kind::Mode:
+            return "mode \"ALICE\"";
+    }
+    return "";
+}
+
+Json sourceJson(const BitSource& s) {
+    switch (s.kind) {
+        case BitSource::Kind::Default:
+            return {{"kind", "default"}};
+        case BitSource::Kind::Row:
+            return {{"kind", "row"},
+                    {"file", s.place.file},
+                    {"line", s.place.at.line},
+                    {"column", s.place.at.column},
+                    {"row", s.row},
+                    {"element", s.element},
+                    {"key", s.key}};
+        case BitSource::Kind::Prom:
+            return {{"kind", "prom"},
+                    {"name", s.prom},
+                    {"offset", s.promOffset},
+                    {"bytes", s.promBytes}};
+        case BitSource::Kind::Mode:
+            return {{"kind", "mode"}, {"mode", "ALICE"}};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string explainText(const Explanation& e) {
@@ -28,6 +69,8 @@ std::string explainText(const Explanation& e) {
     for (const FieldValue& f : e.fields) {
         out += fmt::format("  {:<10} {:<{}} = {}{}\n", bitsText(f.lo, f.width), f.name, width,
                            f.value, f.meaning.empty() ? "" : "  " + f.meaning);
+        if (f.source)
+            out += fmt::format("  {:<10} {:<{}}   from {}\n", "", "", width, sourceText(*f.source));
     }
     if (e.reserved)
         out += fmt::format("  reserved bits set: {}\n", hexWord(e.reserved));
@@ -37,11 +80,14 @@ std::string explainText(const Explanation& e) {
 std::string explainJson(const Explanation& e) {
     Json fields = Json::array();
     for (const FieldValue& f : e.fields) {
-        fields.push_back({{"name", f.name},
-                          {"lo", f.lo},
-                          {"width", f.width},
-                          {"value", f.value},
-                          {"meaning", f.meaning}});
+        Json field = {{"name", f.name},
+                      {"lo", f.lo},
+                      {"width", f.width},
+                      {"value", f.value},
+                      {"meaning", f.meaning}};
+        if (f.source)
+            field["source"] = sourceJson(*f.source);
+        fields.push_back(std::move(field));
     }
     Json j;
     j["register"] = e.reg < 0 ? Json() : Json(e.reg);

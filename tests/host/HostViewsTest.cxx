@@ -180,6 +180,52 @@ TEST(HostExplain, RegisterByNameOrNumberAsTextOrJson) {
     EXPECT_EQ(rebuilt | j.at("reserved").get<unsigned>(), 1753u);
 }
 
+// explain --board: the value the board's reset writes, each field with the row that set it; a
+// second port row moves the port's source to it, and the value follows.
+TEST(HostExplain, ABoardsRegisterTellsWhereEachFieldCameFrom) {
+    TempDir dir;
+    const auto portOf = [](const Result& r) {
+        const nlohmann::json doc = nlohmann::json::parse(r.out);
+        for (const auto& f : doc.at("fields")) {
+            if (f.at("name") == "gbe_port")
+                return std::make_pair(f.at("value").get<int>(), f.at("source"));
+        }
+        return std::make_pair(-1, nlohmann::json());
+    };
+    const Result before = runTarvo({"explain", "egress_ctl", "--board", kBoard, "--json"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    const auto [value, source] = portOf(before);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(source.at("kind"), "row");
+    EXPECT_EQ(source.at("row"), "egress row 7");
+    EXPECT_EQ(source.at("key"), ".GbeStaticPortNumber");
+
+    std::ifstream file(kBoard);
+    nlohmann::json board = nlohmann::json::parse(file);
+    board["egress"].push_back({{"element", ".Egress.Settings.GbeStaticPortNumber"}, {"value", 1}});
+    const std::string path = dir.write("two-ports.json", board.dump(2));
+    const Result after = runTarvo({"explain", "egress_ctl", "--board", path, "--json"});
+    ASSERT_EQ(after.status, 0) << after.err;
+    const auto [value2, source2] = portOf(after);
+    EXPECT_EQ(value2, 1);
+    EXPECT_EQ(source2.at("row"), "egress row " + std::to_string(board["egress"].size()));
+    EXPECT_EQ(source2.at("file"), path);
+
+    const Result text = runTarvo({"explain", "egress_ctl", "--board", kBoard});
+    EXPECT_NE(text.out.find("from " + kBoard + ":"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("from PROM byte 35 (throttle)"), std::string::npos) << text.out;
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"explain", "egress_ctl", "0x06D9", "--board", kBoard},
+          std::vector<std::string>{"explain", "egress_ctl"},
+          std::vector<std::string>{"explain", "cmd_t", "--board", kBoard}}) {
+        SCOPED_TRACE(hosttest::commandLine(args));
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
     struct Row {
         std::vector<std::string> args;
