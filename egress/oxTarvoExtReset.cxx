@@ -41,51 +41,63 @@ constexpr const tarvo::PromFieldDesc& promFieldCopiedTo(tarvo::RegId to) {
     return tarvo::kPromFields[0];
 }
 
-// Tells the observer (if any) that the PROM filled `bits` of the register `to` (of each register
-// of a field over several).
+// Tells the observer that the PROM filled `bits` of the register `to` (of each register of a
+// field over several); the copy without an observer tells nothing.
+template <bool kObserved>
 void tellCopied(tarvo::ReadObserver* observer, tarvo::RegId to, const tarvo::FieldDesc* field,
                 std::uint16_t bits) {
-    if (!observer)
-        return;
-    observer->promCopied(promFieldCopiedTo(to), tarvo::BitsSet{to, field, bits, 0});
+    if constexpr (kObserved)
+        observer->promCopied(promFieldCopiedTo(to), tarvo::BitsSet{to, field, bits, 0});
+}
+
+// The settings own every other bit of register 15, so only the two polarity bits are touched
+// there.
+template <bool kObserved>
+void copyProm(const l1prom_map_t& prom, l1map_t& l1, tarvo::ReadObserver* observer) {
+    using tarvo::RegId;
+    constexpr std::uint16_t kWhole = 0xFFFF;
+    std::memcpy(l1.macdst.uc, prom.macdst.uc, sizeof l1.macdst.uc);
+    tellCopied<kObserved>(observer, RegId::macdst, nullptr, kWhole);
+    std::memcpy(l1.macsrc.uc, prom.macsrc.uc, sizeof l1.macsrc.uc);
+    tellCopied<kObserved>(observer, RegId::macsrc, nullptr, kWhole);
+    std::memcpy(l1.ipdst.uc, prom.ipdst.uc, sizeof l1.ipdst.uc);
+    tellCopied<kObserved>(observer, RegId::ipdst, nullptr, kWhole);
+    std::memcpy(l1.ipsrc.uc, prom.ipsrc.uc, sizeof l1.ipsrc.uc);
+    tellCopied<kObserved>(observer, RegId::ipsrc, nullptr, kWhole);
+    l1.l1_id = prom.logicalId;
+    tellCopied<kObserved>(observer, RegId::l1_id, nullptr, kWhole);
+    l1.mep_max_fragment = prom.mep_max_fragment;
+    tellCopied<kObserved>(observer, RegId::mep_max_fragment, nullptr, kWhole);
+    l1.ip_ttl = prom.ip_ttl;
+    tellCopied<kObserved>(observer, RegId::ip_ttl, nullptr, kWhole);
+    l1.ip_protocol = prom.ip_protocol;
+    tellCopied<kObserved>(observer, RegId::ip_protocol, nullptr, kWhole);
+    l1.mep_hwm = prom.mep_hwm;
+    tellCopied<kObserved>(observer, RegId::mep_hwm, nullptr, kWhole);
+    l1.tfc_latency = prom.tfc_latency;
+    tellCopied<kObserved>(observer, RegId::tfc_latency, nullptr, kWhole);
+    const std::uint8_t throttle = prom.throttle.uc;
+    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_0_polarity>(
+        (throttle & prom_throttle_t::tfc_throttle_0_polarity) != 0);
+    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_1_polarity>(
+        (throttle & prom_throttle_t::tfc_throttle_1_polarity) != 0);
+    if constexpr (kObserved) {
+        for (const tarvo::FieldDesc* f : {&tarvo::fieldOf<egress_ctl_t::tfc_throttle_0_polarity>(),
+                                          &tarvo::fieldOf<egress_ctl_t::tfc_throttle_1_polarity>()})
+            tellCopied<true>(observer, tarvo::RegId::egress_ctl, f, f->mask());
+    }
 }
 
 }  // namespace
 
 namespace tarvo {
 
-// The settings own every other bit of register 15, so only the two polarity bits are touched
-// there.
 void copyPromToImage(const l1prom_map_t& prom, l1map_t& l1, ReadObserver* observer) {
-    constexpr std::uint16_t kWhole = 0xFFFF;
-    std::memcpy(l1.macdst.uc, prom.macdst.uc, sizeof l1.macdst.uc);
-    tellCopied(observer, RegId::macdst, nullptr, kWhole);
-    std::memcpy(l1.macsrc.uc, prom.macsrc.uc, sizeof l1.macsrc.uc);
-    tellCopied(observer, RegId::macsrc, nullptr, kWhole);
-    std::memcpy(l1.ipdst.uc, prom.ipdst.uc, sizeof l1.ipdst.uc);
-    tellCopied(observer, RegId::ipdst, nullptr, kWhole);
-    std::memcpy(l1.ipsrc.uc, prom.ipsrc.uc, sizeof l1.ipsrc.uc);
-    tellCopied(observer, RegId::ipsrc, nullptr, kWhole);
-    l1.l1_id = prom.logicalId;
-    tellCopied(observer, RegId::l1_id, nullptr, kWhole);
-    l1.mep_max_fragment = prom.mep_max_fragment;
-    tellCopied(observer, RegId::mep_max_fragment, nullptr, kWhole);
-    l1.ip_ttl = prom.ip_ttl;
-    tellCopied(observer, RegId::ip_ttl, nullptr, kWhole);
-    l1.ip_protocol = prom.ip_protocol;
-    tellCopied(observer, RegId::ip_protocol, nullptr, kWhole);
-    l1.mep_hwm = prom.mep_hwm;
-    tellCopied(observer, RegId::mep_hwm, nullptr, kWhole);
-    l1.tfc_latency = prom.tfc_latency;
-    tellCopied(observer, RegId::tfc_latency, nullptr, kWhole);
-    const std::uint8_t throttle = prom.throttle.uc;
-    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_0_polarity>(
-        (throttle & prom_throttle_t::tfc_throttle_0_polarity) != 0);
-    l1.egress_ctl.set<egress_ctl_t::tfc_throttle_1_polarity>(
-        (throttle & prom_throttle_t::tfc_throttle_1_polarity) != 0);
-    for (const FieldDesc* f : {&fieldOf<egress_ctl_t::tfc_throttle_0_polarity>(),
-                               &fieldOf<egress_ctl_t::tfc_throttle_1_polarity>()})
-        tellCopied(observer, RegId::egress_ctl, f, f->mask());
+    if (!observer) {
+        copyProm<false>(prom, l1, nullptr);
+        return;
+    }
+    copyProm<true>(prom, l1, observer);
 }
 
 Variable* makeResetSequence(const DynVar& tab, const DynVar& promData) {
@@ -114,7 +126,7 @@ Variable* makeResetSequence(const DynVar& tab, const DynVar& promData) {
     }
     l1prom_map_t prom;
     std::memcpy(&prom, uc, sizeof prom);
-    copyPromToImage(prom, l1);
+    copyProm<false>(prom, l1, nullptr);
 
     return getDCCcpc(&l1, kEgressRegisters);
 }
