@@ -7,19 +7,15 @@
 #include <cctype>
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "egress/Egress.hxx"
 #include "egress/EgressKeys.hxx"
-#include "host/input/BoardTables.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
 #include "host/model/BoardReading.hxx"
 #include "ingress/ChannelKeys.hxx"
-#include "ingress/Ingress.hxx"
 #include "ingress/TableFormats.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"

@@ -42,25 +42,26 @@ std::string findingPlace(const BoardFile& board, const Finding& finding);
 // channel, enable and mask tables, the mode); false for the reset call's (egress rows, PROM).
 bool isConfigureFinding(const Finding& finding);
 
-// Reads the board's tables as the library would and reports, row by row: keys that match no key
-// of their table, truth values that are not exactly "TRUE" or "FALSE", a mask mode that is "NAND"
-// in another letter case, values that the row's format cannot read, a later row overriding an
-// earlier one, ALICE mode overriding a table row, a mode that is "ALICE" in another case or with
-// blanks, enable rows and mask texts that name no channel of the enable matrix, mask texts that
-// do not read as four fields or whose address or pattern will be cut to its field, numbers that
-// do not fit their field (the port), a configure sequence over the records that its count byte
-// holds, and a PROM that is not as long as the board's, of bytes from 0 to 255.
-// Empty when nothing is found.
+// Runs the library's own readers on the board's tables and words what they tell, row by row: keys
+// that match no key of their table, truth values that are not exactly "TRUE" or "FALSE", a mask
+// mode that is "NAND" in another letter case, values that the row's format cannot read, a later row
+// overriding an earlier one, ALICE mode overriding a table row, a mode that is "ALICE" in another
+// case or with blanks, enable rows and mask texts that name no channel of the enable matrix, mask
+// texts that do not read as four fields or whose address or pattern will be cut to its field,
+// numbers that do not fit their field (the port), a configure sequence over the records that its
+// count byte holds, and a PROM that is not as long as the board's, of bytes from 0 to 255; and an
+// element that names no datapoint element, which no table can carry. Empty when nothing is found.
 std::vector<Finding> checkBoard(const BoardFile& board);
 
-// The number of records of the configure sequence the library would build for the board, by the
-// library's rule for enabled channels and valid mask texts.
+// The number of records of the configure sequence the library would build for the board: the
+// library's readers give the enabled channels and the valid mask texts.
 unsigned configureRecordCount(const BoardFile& board);
 
 // The two settings tables of a board file.
 enum class SettingsTableKind { Channel, Egress };
 
-// The keys that check knows for a settings table.
+// The keys of a settings table's reader, which check names in its hints (a key in another
+// letter case, a key of the other table) and tarvo keys lists.
 tarvo::KeyTable checkedKeys(SettingsTableKind table);
 
 }  // namespace host

@@ -30,10 +30,6 @@ struct BitSource {
     std::string prom;
     unsigned promOffset = 0;
     unsigned promBytes = 0;
-
-    bool operator==(const BitSource& o) const {
-        return kind == o.kind && row == o.row && prom == o.prom;
-    }
 };
 
 // A word of the board with the source of each of its 16 bits (bit 0 first).
