@@ -155,14 +155,16 @@ class Checker : public tarvo::ReadObserver {
             checkedKeys(channel ? SettingsTableKind::Egress : SettingsTableKind::Channel);
         if (const Key* caseMatch = findKeyIgnoringCase(keys, ref.suffix)) {
             add(row, fmt::format("key {} matches no {} key: letter case counts, so it is not "
-                                 "{}, and the row changes nothing",
-                                 inQuotes(ref.suffix), row.table, inQuotes(caseMatch->key)));
+                                 "{}, and the row changes nothing: write {}",
+                                 inQuotes(ref.suffix), row.table, inQuotes(caseMatch->key),
+                                 inQuotes(caseMatch->key)));
             return;
         }
         if (tarvo::findKey(other, ref.suffix)) {
-            add(row, fmt::format("key {} is {} and matches no {} key, so the row changes nothing",
+            add(row, fmt::format("key {} is {} and matches no {} key, so the row changes "
+                                 "nothing: move the row to \"{}\"",
                                  inQuotes(ref.suffix), channel ? "an egress key" : "a channel key",
-                                 row.table));
+                                 row.table, channel ? "egress" : "channel"));
             return;
         }
         add(row, fmt::format("key {} matches no {} key, so the row changes nothing (tarvo keys "
@@ -173,6 +175,7 @@ class Checker : public tarvo::ReadObserver {
     void keyMatched(const tarvo::RowRef& ref, const Key& key) override {
         const Row row = rowOf(ref);
         currentKey_ = key.key;
+        currentFormat_ = key.defaultFormat;
         const auto [earlier, first] = keyRows_.try_emplace({ref.reader, key.key}, row.position);
         if (!first) {
             add(row, fmt::format("key {} is set again: this row overrides {} row {}",
@@ -186,9 +189,10 @@ class Checker : public tarvo::ReadObserver {
         const Key& key = *read.key;
         if (read.assigned < read.needed) {
             add(row,
-                fmt::format("the format {} reads {} of the {} value{} that {} needs from {}",
+                fmt::format("the format {} reads {} of the {} value{} that {} needs from {}: {}",
                             inQuotes(read.format), read.assigned, read.needed,
-                            read.needed == 1 ? "" : "s", inQuotes(key.key), inQuotes(read.value)));
+                            read.needed == 1 ? "" : "s", inQuotes(key.key), inQuotes(read.value),
+                            whatToRead(key, read.format)));
             return;
         }
         switch (key.sense) {
@@ -220,10 +224,15 @@ class Checker : public tarvo::ReadObserver {
         }
         const SettingsRow& r = settingsRow(ref);
         if (cut.by == tarvo::ValueCut::By::Conversion) {
+            // A format that keeps fewer bits than the key's destination is the fault, else the
+            // number.
+            const std::string fix =
+                cut.bits < 16 ? fmt::format("write the format {}", inQuotes(currentFormat_))
+                              : "write a number from 0 to 65535";
             add(row, fmt::format("{} reads {} from {}, which the format {} cuts to {} bits: the "
-                                 "board gets {}",
+                                 "board gets {}; {}",
                                  inQuotes(currentKey_), writtenNumber(cut.written),
-                                 inQuotes(r.value), inQuotes(r.format), cut.bits, cut.kept));
+                                 inQuotes(r.value), inQuotes(r.format), cut.bits, cut.kept, fix));
             return;
         }
         // A number into a field keeps the field's low bits: the port does so.
@@ -400,6 +409,23 @@ class Checker : public tarvo::ReadObserver {
                             inQuotes(tarvo::kAliceModeText)));
     }
 
+    // What to write so that the row's format reads every value that the key needs.
+    static std::string whatToRead(const Key& key, std::string_view format) {
+        if (format != key.defaultFormat) {
+            return fmt::format("write the format {}, or leave \"format\" out",
+                               inQuotes(key.defaultFormat));
+        }
+        switch (key.destination) {
+            case tarvo::KeyDestination::Text:
+                return "write a value";
+            case tarvo::KeyDestination::TwoTexts:
+                return "write two values, such as \"TRUE FALSE\"";
+            case tarvo::KeyDestination::U16:
+                return "write a number from 0 to 65535";
+        }
+        return {};
+    }
+
     void truth(const Row& row, const Key& key, const tarvo::KeyRead& read, std::string_view text,
                const char* which) {
         if (text == kTrue || text == kFalseText)
@@ -458,6 +484,7 @@ class Checker : public tarvo::ReadObserver {
     std::map<std::pair<unsigned, unsigned>, std::pair<std::size_t, bool>> cells_;
     std::vector<std::pair<const tarvo::FieldDesc*, std::size_t>> clearedBy_;
     std::string_view currentKey_;
+    std::string_view currentFormat_;  // the default format of the key at hand
     std::string maskText_;
 };
 

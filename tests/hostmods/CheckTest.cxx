@@ -82,7 +82,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "a typo"},
         {channel(".Ingress.Settings.enable", "TRUE"), "board.json: channel row 4",
          "key \".enable\" matches no channel key: letter case counts, so it is not \".Enable\", "
-         "and the row changes nothing",
+         "and the row changes nothing: write \".Enable\"",
          "wrong letter case"},
         {channel(".Ingress.Settings.EnableX", "TRUE"), "board.json: channel row 4",
          "key \".EnableX\" matches no channel key, so the row changes nothing (tarvo keys lists "
@@ -90,14 +90,15 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "characters after a key"},
         {channel(".Egress.AliceMode", "TRUE"), "board.json: channel row 4",
          "key \".AliceMode\" is an egress key and matches no channel key, so the row changes "
-         "nothing",
+         "nothing: move the row to \"egress\"",
          "an egress key in the channel table"},
         {egress(".Ingress.Settings.Enable", "TRUE"), "board.json: egress row 5",
-         "key \".Enable\" is a channel key and matches no egress key, so the row changes nothing",
+         "key \".Enable\" is a channel key and matches no egress key, so the row changes nothing: "
+         "move the row to \"channel\"",
          "a channel key in the egress table"},
         {egress(".Egress.MepEventcount", "4", "%hu"), "board.json: egress row 5",
          "key \".MepEventcount\" matches no egress key: letter case counts, so it is not "
-         "\".MepEventCount\", and the row changes nothing",
+         "\".MepEventCount\", and the row changes nothing: write \".MepEventCount\"",
          "egress key in the wrong case"},
         {channel("Enable", "TRUE"), "board.json: channel row 4",
          "element \"Enable\" has no '.', so it matches no channel key and the row changes nothing",
@@ -127,18 +128,20 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
         {[](BoardFile& b) { b.channel[1].value = "NANDS"; }, "", "",
          "a name that only begins with NAND is just another name"},
         {[](BoardFile& b) { b.egress[0].value = "four"; }, "board.json: egress row 1",
-         "the format \"%hu\" reads 0 of the 1 value that \".MepEventCount\" needs from \"four\"",
+         "the format \"%hu\" reads 0 of the 1 value that \".MepEventCount\" needs from \"four\": "
+         "write a number from 0 to 65535",
          "a number the format cannot read"},
         {[](BoardFile& b) { b.egress[1].format = "%s"; }, "board.json: egress row 2",
          "the format \"%s\" reads 1 of the 2 values that \".TfcThrottleEnables\" needs from "
-         "\"TRUE FALSE\"",
+         "\"TRUE FALSE\": write the format \"%s %s\", or leave \"format\" out",
          "a format with one conversion for a key of two values"},
         {[](BoardFile& b) { b.egress[1].value = "TRUE"; }, "board.json: egress row 2",
          "the format \"%s %s\" reads 1 of the 2 values that \".TfcThrottleEnables\" needs from "
-         "\"TRUE\"",
+         "\"TRUE\": write two values, such as \"TRUE FALSE\"",
          "two values needed, one given"},
         {[](BoardFile& b) { b.channel[0].format = "%d"; }, "board.json: channel row 1",
-         "the format \"%d\" reads 0 of the 1 value that \".Enable\" needs from \"TRUE\"",
+         "the format \"%d\" reads 0 of the 1 value that \".Enable\" needs from \"TRUE\": "
+         "write the format \"%s\", or leave \"format\" out",
          "a numeric format for a truth value"},
         {channel(".Ingress.Settings.Enable", "FALSE"), "board.json: channel row 4",
          "key \".Enable\" is set again: this row overrides channel row 1", "a later row overrides"},
@@ -216,7 +219,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "port out of range"},
         {[](BoardFile& b) { b.egress[0].value = "70000"; }, "board.json: egress row 1",
          "\".MepEventCount\" reads 70000 from \"70000\", which the format \"%hu\" cuts to 16 "
-         "bits: the board gets 4464",
+         "bits: the board gets 4464; write a number from 0 to 65535",
          "an event count that %hu narrows to 16 bits"},
         {[](BoardFile& b) { b.egress[0].value = "65535"; }, "", "",
          "the largest 16-bit event count is sound"},
@@ -226,7 +229,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          },
          "board.json: egress row 1",
          "\".MepEventCount\" reads 466 from \"466\", which the format \"%hhu\" cuts to 8 bits: "
-         "the board gets 210",
+         "the board gets 210; write the format \"%hu\"",
          "%hhu keeps 8 bits, not 16"},
         {[](BoardFile& b) {
              b.egress[0].value = "255";
@@ -236,7 +239,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
         {[](BoardFile& b) { b.egress[0].value = "18446744073709551615"; },
          "board.json: egress row 1",
          "\".MepEventCount\" reads 18446744073709551615 from \"18446744073709551615\", which the "
-         "format \"%hu\" cuts to 16 bits: the board gets 65535",
+         "format \"%hu\" cuts to 16 bits: the board gets 65535; write a number from 0 to 65535",
          "a number beyond 32 bits is shown as written, not as the -1 its low bits make"},
         {[](BoardFile& b) {
              b.egress[0].value = "n=70000";
@@ -244,7 +247,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          },
          "board.json: egress row 1",
          "\".MepEventCount\" reads 70000 from \"n=70000\", which the format \"n=%hu\" cuts to 16 "
-         "bits: the board gets 4464",
+         "bits: the board gets 4464; write a number from 0 to 65535",
          "a format with text before its conversion"},
         {[](BoardFile& b) { b.mode = "\talice\n"; }, "board.json: mode",
          "mode \"\\x09alice\\n\" is not exactly \"ALICE\", so the board is configured without "
@@ -252,11 +255,11 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "a mode between a tab and a line break: shown escaped on one line"},
         {[](BoardFile& b) { b.egress[2].value = "65539"; }, "board.json: egress row 3",
          "\".GbeStaticPortNumber\" reads 65539 from \"65539\", which the format \"%hu\" cuts "
-         "to 16 bits: the board gets 3",
+         "to 16 bits: the board gets 3; write a number from 0 to 65535",
          "a port that %hu narrows to 3 is no sound port 3"},
         {[](BoardFile& b) { b.egress[0].value = "-1"; }, "board.json: egress row 1",
          "\".MepEventCount\" reads -1 from \"-1\", which the format \"%hu\" cuts to 16 bits: "
-         "the board gets 65535",
+         "the board gets 65535; write a number from 0 to 65535",
          "a negative count that %hu turns into 65535"},
         {[&](BoardFile& b) { addMasks(b, manyMasks); }, "", "",
          "exactly 255 records is still sound"},
