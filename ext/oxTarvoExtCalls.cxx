@@ -14,37 +14,35 @@
 Variable* oxTarvoExt::oxTarvoExt_unpackIngressStatus(ExecuteParamRec& param) {
     if (!hasArgCount(param, 1))
         return nullptr;
-    // The element name is read in place, not copied.
-    TextVar dpeLocal;
-    tarvo::requestIngressStatus(CallArgs(param).nextText(dpeLocal));
+    TextVar dpe;
+    CallArgs(param).nextInto(dpe);
+    tarvo::requestIngressStatus(dpe);
     return nullptr;
 }
 
 Variable* oxTarvoExt::oxTarvoExt_makeConfigureSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 4))
         return new DynVar(NOTYPE_VAR);
-    // The tables and the mode are read in place, not copied.
-    DynVar tabLocal;
-    DynVar enbLocal;
-    DynVar maskLocal;
-    TextVar modeLocal;
+    DynVar tab(NOTYPE_VAR);
+    DynVar enbtab(NOTYPE_VAR);
+    DynVar masktab(NOTYPE_VAR);
+    TextVar mode;
     CallArgs args(param);
-    const DynVar& tab = args.nextDyn(tabLocal);
-    const DynVar& enbtab = args.nextDyn(enbLocal);
-    const DynVar& masktab = args.nextDyn(maskLocal);
-    const TextVar& mode = args.nextText(modeLocal);
+    args.nextInto(tab);
+    args.nextInto(enbtab);
+    args.nextInto(masktab);
+    args.nextInto(mode);
     return tarvo::makeConfigureSequence(tab, enbtab, masktab, mode);
 }
 
 Variable* oxTarvoExt::oxTarvoExt_makeResetSequence(ExecuteParamRec& param) {
     if (!hasArgCount(param, 2))
         return new DynVar(NOTYPE_VAR);
-    // The settings table and the PROM bytes are read in place, not copied.
-    DynVar tabLocal;
-    DynVar promLocal;
+    DynVar tab(NOTYPE_VAR);
+    DynVar promData(NOTYPE_VAR);
     CallArgs args(param);
-    const DynVar& tab = args.nextDyn(tabLocal);
-    const DynVar& promData = args.nextDyn(promLocal);
+    args.nextInto(tab);
+    args.nextInto(promData);
     return tarvo::makeResetSequence(tab, promData);
 }
 
@@ -59,7 +57,7 @@ Variable* oxTarvoExt::oxTarvoExt_makeStopSequence(ExecuteParamRec& param) {
 Variable* oxTarvoExt::makeRunSequence(ExecuteParamRec& param, bool run) {
     if (!hasArgCount(param, 1))
         return new DynVar(NOTYPE_VAR);
-    IntegerVar regin;
+    IntegerVar regin(0);
     CallArgs(param).nextInto(regin);
     return tarvo::makeRunSequence(regin.getValue(), run);
 }
