@@ -80,7 +80,8 @@ namespace tarvo {
 
 DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const DynVar& masktab,
                               const TextVar& mode) {
-    const bool aliceMode = std::string_view(mode.getValue()) == kAliceModeText;
+    // The whole text counts, a NUL inside included: "ALICE\0x" is not ALICE.
+    const bool aliceMode = mode.getString() == kAliceModeText;
     ConfigureWords in;
 
     channel_ctl_t ctl{};

@@ -21,7 +21,8 @@ class PLATFORM_API TextVar : public Variable {
 
     // The text, NUL-terminated; the empty text when none was set.
     const char* getValue() const { return value_.c_str(); }
-    PLATFORM_HOST_ONLY const std::string& getString() const { return value_; }
+    // The whole text with its length; a text may hold NUL bytes.
+    const std::string& getString() const { return value_; }
     PLATFORM_HOST_ONLY void setValue(std::string text) { value_ = std::move(text); }
 
     Variable* clone() const override;

@@ -76,6 +76,9 @@ TEST_F(ConfigureSequence, OnlyTheExactModeTextAlice) {
         {"lower case", new TextVar("alice"), 0x0001, 0x0000},
         {"trailing blank", new TextVar("ALICE "), 0x0001, 0x0000},
         {"leading blank", new TextVar(" ALICE"), 0x0001, 0x0000},
+        // The whole text counts: a NUL does not end it.
+        {"ALICE, NUL, x", new TextVar(std::string("ALICE\0x", 7)), 0x0001, 0x0000},
+        {"ALICE and a trailing NUL", new TextVar(std::string("ALICE\0", 6)), 0x0001, 0x0000},
         {"empty", new TextVar(""), 0x0001, 0x0000},
         {"not a text", new IntegerVar(1), 0x0001, 0x0000},
     };
