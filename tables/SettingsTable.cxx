@@ -3,17 +3,12 @@
 
 namespace tarvo {
 
-ElementText& ElementText::scratch() {
-    static thread_local ElementText text;
-    return text;
-}
-
-const std::string& ElementText::of(const DpIdentifier& dpid) {
+const std::string& ElementText::of(const DpIdentifierVar& id) {
     // Assigning into the kept copy reuses its buffer for the element path.
-    copy_ = dpid;
+    copy_ = id.getValue();
     copy_.setSystem(SystemNumType());
     copy_.setDp(0);
-    copy_.toString(text_);
+    text_ = copy_.toString();
     return text_;
 }
 

@@ -19,24 +19,20 @@ namespace tarvo {
 
 // What a reader gets of one data row; everything in it belongs to the table.
 struct TableRow {
-    const DpIdentifier* dpid = nullptr;  // element 1, the row's datapoint element
-    const Variable* value = nullptr;     // element 2, looked through (see rowElement)
-    const TextVar* text = nullptr;       // settings tables: element 2 as a text
-    const TextVar* format = nullptr;     // settings tables: the first entry of element 3
-    std::size_t index = 0;               // its position in the table; set in observed walks only
+    const DpIdentifierVar* id = nullptr;  // element 1, the row's datapoint element
+    const Variable* value = nullptr;      // element 2, looked through (see rowElement)
+    const TextVar* text = nullptr;        // settings tables: element 2 as a text
+    const TextVar* format = nullptr;      // settings tables: the first entry of element 3
+    std::size_t index = 0;                // its position in the table; set in observed walks only
 };
 
 // The element texts of one row after another: an identifier's text with system and datapoint
-// numbers cleared, such as ".Ingress.Settings.Enable". The cleared copy of the identifier and the
-// text are kept from row to row, so that a walk does not build them anew for every row.
+// numbers cleared, such as ".Ingress.Settings.Enable". A walk makes its own and the cleared copy
+// of the identifier is kept from row to row; both go with the walk, so a call keeps nothing.
 class ElementText {
   public:
-    // The element text of dpid, valid until the next call.
-    const std::string& of(const DpIdentifier& dpid);
-
-    // This thread's instance, whose buffers are kept from call to call; one walk uses it at a
-    // time (walks do not nest).
-    static ElementText& scratch();
+    // The element text of the identifier that id holds, valid until the next call.
+    const std::string& of(const DpIdentifierVar& id);
 
   private:
     DpIdentifier copy_;
@@ -79,7 +75,7 @@ enum class TableKind {
 };
 
 // Reads row i of tab up to its identifier, the point where the enable table judges the element
-// text: Take means that the row is a list whose element 1 is an identifier, now in r.dpid, and
+// text: Take means that the row is a list whose element 1 is an identifier, now in r.id, and
 // the row itself in rowOut; readRowAfterElement reads the rest.
 inline RowFate readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& rowOut, TableRow& r) {
     const Variable* next = tab[i];
@@ -94,7 +90,7 @@ inline RowFate readRowElement(const DynVar& tab, PVSSulong i, const DynVar*& row
     const Variable* id = rowElement(*row, length, 1);
     if (!id || id->isA() != DPIDENTIFIER_VAR)
         return RowFate::NoIdentifier;
-    r.dpid = &static_cast<const DpIdentifierVar*>(id)->getValue();
+    r.id = static_cast<const DpIdentifierVar*>(id);
     rowOut = row;
     return RowFate::Take;
 }
@@ -126,12 +122,15 @@ inline RowFate readRowAfterElement(const DynVar& row, TableKind kind, TableRow& 
 struct WalkEvents {
     ReadObserver* observer = nullptr;
     TableReader reader = TableReader::Channel;
+    // The element texts of the rows that the events name, kept for the walk alone.
+    mutable ElementText text{};
 
-    // The row at position i of a walk, with its element text when it has an identifier.
+    // The row at position i of a walk, with its element text when it has an identifier; the
+    // text is valid until the next row's.
     RowRef rowAt(std::size_t i, const TableRow& r) const {
         RowRef ref{reader, i, {}, {}};
-        if (r.dpid)
-            ref.element = ElementText::scratch().of(*r.dpid);
+        if (r.id)
+            ref.element = text.of(*r.id);
         return ref;
     }
     void passed(std::size_t i, const TableRow& r, RowFate why) const {
@@ -145,12 +144,13 @@ template <bool kObserved, class Accept, class Step>
 void walkTableWith(const DynVar& tab, TableKind kind, const WalkEvents& events, Accept accept,
                    Step step) {
     const PVSSulong n = tab.getArrayLength();
-    ElementText* text = kind == TableKind::Enable ? &ElementText::scratch() : nullptr;
+    ElementText text;
     for (PVSSulong i = 2; i <= n; ++i) {
         TableRow r;
         const DynVar* row = nullptr;
         RowFate read = readRowElement(tab, i, row, r);
-        if (read == RowFate::Take && text && !accept(text->of(*r.dpid), std::size_t{i}))
+        if (read == RowFate::Take && kind == TableKind::Enable &&
+            !accept(text.of(*r.id), std::size_t{i}))
             read = RowFate::NotAccepted;
         if (read == RowFate::Take)
             read = readRowAfterElement(*row, kind, r);
@@ -229,8 +229,8 @@ void walkSettingsTable(const DynVar& tab, Step step) {
 // suffix.
 template <class Step>
 void walkSettings(const DynVar& tab, Step step) {
-    ElementText& text = ElementText::scratch();
-    walkSettingsTable(tab, [&](const TableRow& r) { step(r, suffixOf(text.of(*r.dpid))); });
+    ElementText text;
+    walkSettingsTable(tab, [&](const TableRow& r) { step(r, suffixOf(text.of(*r.id))); });
 }
 
 // A keyed reader: each well-formed row, in table order, goes to `apply` with the first key that
@@ -248,9 +248,9 @@ void applySettings(const DynVar& tab, KeyTable keys, Apply apply) {
 template <class Apply>
 void applySettingsObserved(const DynVar& tab, KeyTable keys, const WalkEvents& events,
                            Apply apply) {
-    ElementText& text = ElementText::scratch();
+    ElementText text;
     walkSettingsTableWith<true>(tab, events, [&](const TableRow& r) {
-        const std::string& cs = text.of(*r.dpid);
+        const std::string& cs = text.of(*r.id);
         const RowRef ref{events.reader, r.index, cs, suffixOf(cs)};
         const SettingsKeyDesc* k = findKey(keys, ref.suffix);
         if (!k) {

@@ -1,10 +1,14 @@
 // The reset sequence: argument count, PROM checks, the PROM copy and the 32-register dump.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "ext/oxTarvoExt.hxx"
+#include "platform/Pooling.hxx"
 #include "tests/egress/EgressTestData.hxx"
 
 namespace {
@@ -236,6 +240,62 @@ TEST_F(ResetSequence, WrongArgumentCountGivesEmptyArrayAndSilence) {
         EXPECT_EQ(r.hex, "");
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.type, DYNNOTYPE_VAR);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The heap in use: the arenas' chunks in use and the chunks mapped on their own.
+std::size_t heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
+// A call keeps nothing: with a 16 MB element path in a settings row (and in the channel and
+// enable tables of a configure call), the thread's heap is where it was once the call's
+// arguments and result are gone. Buffers kept from call to call would hold twice the path.
+TEST_F(ResetSequence, LongElementPathLeavesTheHeapAsItWas) {
+    // The sanitizer builds, where the stand-in keeps nothing for reuse, allocate through their
+    // own allocator, of which mallinfo2 knows nothing.
+    if (!pooling::kAllowed)
+        GTEST_SKIP() << "mallinfo2 does not see the sanitizer's allocator";
+    const std::string path = std::string(std::size_t{16} << 20, 'x');
+    struct Row {
+        const char* what;
+        std::function<std::string()> call;
+        const char* expect;  // a record the call's result holds
+    } rows[] = {
+        {"reset",
+         [&] {
+             test::Call c(kReset, {settingsTable({{(path + ".MepEventCount").c_str(), "4", "%hu"}}),
+                                   test::bytes(egress_test::kWorkedProm)});
+             std::unique_ptr<const Variable> r(ext->execute(c.param));
+             return hexOf(r.get());
+         },
+         "12 00 04 00"},
+        {"configure",
+         [&] {
+             test::Call c(
+                 2,
+                 {test::table({test::settingsRow(path + ".ZeroSuppress", "TRUE")}),
+                  test::table({test::row({test::dpe(".0_3" + path), test::any(new BitVar(true))})}),
+                  test::table({}), new TextVar("")});
+             std::unique_ptr<const Variable> r(ext->execute(c.param));
+             return hexOf(r.get());
+         },
+         "1F 00 04 00"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // Less than 1 MB may stay: what the stand-in keeps of the values for reuse.
+        const std::size_t before = heapInUse();
+        const std::string hex = r.call();
+        const std::size_t after = heapInUse();
+        EXPECT_NE(hex.find(r.expect), std::string::npos);
+        EXPECT_LT(after, before + (std::size_t{1} << 20))
+            << "before " << before << " after " << after;
     }
 }
 
