@@ -1,7 +1,6 @@
 // A CTRL char and its conversions.
 #include "CharVar.hxx"
 
-#include <atomic>
 #include <new>
 
 #include "Pooling.hxx"
@@ -14,59 +13,69 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
-constexpr std::size_t kBlocksPerChunk = 256;
-
-// Blocks are carved from chunks that are never given back: a CharVar may outlive any owner
-// of the pool. Every chunk stays linked from `chunks`, so none counts as leaked at exit.
-struct Chunk {
-    Chunk* next;
-    alignas(CharVar) unsigned char blocks[kBlocksPerChunk][sizeof(CharVar)];
-};
-
 static_assert(sizeof(CharVar) >= sizeof(FreeBlock), "a free block holds its link");
 
-std::atomic<Chunk*> chunks{nullptr};
-// Each thread keeps its own free list, so no lock is needed; a block freed on another
-// thread than the one that made it joins that other thread's list. The library is loaded
-// with the programs that use it, so its one pointer can live in the static TLS block, which
-// spares a call to look it up on every CharVar.
-__attribute__((tls_model("initial-exec"))) thread_local FreeBlock* freeList = nullptr;
+// The most blocks a thread keeps: enough for the chars of the longest sequence the library
+// makes (255 records) several times over, and at most 64 KiB of the heap per thread.
+constexpr int kMostKept = 4096;
 
-void refill() {
-    auto* chunk = static_cast<Chunk*>(::operator new(sizeof(Chunk)));
-    chunk->next = chunks.load(std::memory_order_relaxed);
-    while (!chunks.compare_exchange_weak(chunk->next, chunk, std::memory_order_release,
-                                         std::memory_order_relaxed)) {
+// Each thread keeps the blocks of the CharVars it deleted, up to kMostKept, and makes new ones
+// from them; beyond that, and on a thread that is ending, a block goes back to the heap. A block
+// freed on another thread than the one that made it joins that thread's blocks, which stay
+// bounded alike, so values moving between threads cost no memory that is not given back.
+struct KeptBlocks {
+    FreeBlock* head;
+    int count;
+    bool registered;  // the thread's exit gives its blocks back
+    bool closed;      // the thread is exiting: blocks go straight back to the heap
+};
+
+// Zero-initialised, so no constructor runs on access; the library is loaded with the programs
+// that use it, so it lives in the static TLS block, which spares a call to look it up on every
+// CharVar.
+__attribute__((tls_model("initial-exec"))) thread_local KeptBlocks kept;
+
+// Gives a thread's kept blocks back to the heap when it exits.
+struct Reaper {
+    Reaper() = default;
+    Reaper(const Reaper&) = delete;
+    Reaper& operator=(const Reaper&) = delete;
+    ~Reaper() {
+        kept.closed = true;
+        while (FreeBlock* b = kept.head) {
+            kept.head = b->next;
+            ::operator delete(b);
+        }
+        kept.count = 0;
     }
-    for (std::size_t i = kBlocksPerChunk; i-- > 0;) {
-        auto* b = reinterpret_cast<FreeBlock*>(chunk->blocks[i]);
-        b->next = freeList;
-        freeList = b;
-    }
-}
+};
 
 }  // namespace
 
 void* CharVar::operator new(std::size_t size) {
-    if (!kPooled || size != sizeof(CharVar))
+    if (!kPooled || size != sizeof(CharVar) || !kept.head)
         return ::operator new(size);
-    if (!freeList)
-        refill();
-    FreeBlock* b = freeList;
-    freeList = b->next;
+    FreeBlock* b = kept.head;
+    kept.head = b->next;
+    --kept.count;
     return b;
 }
 
 void CharVar::operator delete(void* p, std::size_t size) noexcept {
     if (!p)
         return;
-    if (!kPooled || size != sizeof(CharVar)) {
+    if (!kPooled || size != sizeof(CharVar) || kept.closed || kept.count == kMostKept) {
         ::operator delete(p);
         return;
     }
+    if (!kept.registered) {
+        kept.registered = true;
+        static thread_local Reaper reaper;
+    }
     auto* b = static_cast<FreeBlock*>(p);
-    b->next = freeList;
-    freeList = b;
+    b->next = kept.head;
+    kept.head = b;
+    ++kept.count;
 }
 
 CharVar& CharVar::operator=(const Variable& rhs) {

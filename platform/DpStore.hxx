@@ -1,5 +1,6 @@
 // The in-memory datapoint store behind the stand-in's datapoint services: names, numbers and
-// element values. Like the rest of the stand-in it serves one thread and takes no locks.
+// element values. It takes no locks: its const members may run on many threads at once, and
+// the others only while no thread asks it anything.
 #pragma once
 
 #ifdef TARVO_EXTENSION_BUILD

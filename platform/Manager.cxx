@@ -2,6 +2,7 @@
 #include "Manager.hxx"
 
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,10 +19,17 @@ struct PendingRequest {
     std::unique_ptr<WaitForAnswer> owned;
 };
 
-std::vector<PendingRequest>& queue() {
+// The requests of every thread wait in one queue; the lock guards the queue alone, never a
+// callback, so a callback may ask again.
+struct Queue {
+    std::mutex lock;
+    std::vector<PendingRequest> pending;
+};
+
+Queue& queue() {
     // Destroyed at exit with the handed-over answer objects that were never answered.
-    static std::vector<PendingRequest> pending;
-    return pending;
+    static Queue q;
+    return q;
 }
 
 // The answer to a value request: one group, one item with id and a copy of its value now.
@@ -46,15 +54,22 @@ PVSSboolean Manager::dpGet(const DpIdentifier& id, const ManagerIdentifier& mgr,
     std::unique_ptr<WaitForAnswer> owned(del != 0 ? wait : nullptr);
     if (!wait || mgr != eventId)
         return false;
-    queue().push_back(PendingRequest{id, wait, std::move(owned)});
+    PendingRequest req{id, wait, std::move(owned)};
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    q.pending.push_back(std::move(req));
     return true;
 }
 
 std::size_t Manager::dispatch() {
     // Take the whole queue first: callbacks may queue new requests, which wait for the next
     // step. The batch owns what it holds, so an exception from a callback leaks nothing.
+    Queue& q = queue();
     std::vector<PendingRequest> batch;
-    batch.swap(queue());
+    {
+        const std::lock_guard<std::mutex> hold(q.lock);
+        batch.swap(q.pending);
+    }
     std::size_t delivered = 0;
     for (PendingRequest& req : batch) {
         DpMsgAnswer answer;
@@ -65,16 +80,22 @@ std::size_t Manager::dispatch() {
     }
     // The queue keeps the batch's storage for the next requests unless callbacks queued some.
     batch.clear();
-    if (queue().empty())
-        queue().swap(batch);
+    const std::lock_guard<std::mutex> hold(q.lock);
+    if (q.pending.empty())
+        q.pending.swap(batch);
     return delivered;
 }
 
 std::size_t Manager::pendingAnswers() {
-    return queue().size();
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    return q.pending.size();
 }
 
 void Manager::discardPending() {
+    // The dropped answer objects are deleted after the lock is let go.
     std::vector<PendingRequest> dropped;
-    dropped.swap(queue());
+    Queue& q = queue();
+    const std::lock_guard<std::mutex> hold(q.lock);
+    dropped.swap(q.pending);
 }

@@ -1,6 +1,8 @@
 // The datapoint services of the platform as a manager uses them: resolving element names and
 // asking the event manager for values. The stand-in's event manager answers from DpStore when
-// dispatch() runs; like the platform's CTRL calls, all of this runs on one thread, unlocked.
+// dispatch() runs. Names may be resolved and requests made on any number of threads at once:
+// the requests wait in one queue under a lock, and dispatch() delivers every thread's answers on
+// the thread that calls it. Defining elements in DpStore must not run beside them.
 #pragma once
 
 #include <cstddef>
