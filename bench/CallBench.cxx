@@ -246,13 +246,49 @@ void runFloor(benchmark::State& state, const Case& c) {
     setAllocCounters(state, before, size);
 }
 
-// The floor that keeps the platform's value model: the raw floor's bytes, each one a CharVar
-// appended to a dynamic char array reserved once, and the array deleted as a result is. No call
-// that answers a sequence can do with less.
+// The arguments of a call of fn evaluated and assigned to locals of the classes that the call
+// assigns them to, and the locals deleted, as the platform's contract has every call do.
+void copyArguments(CallSite& site, PVSSulong fn) {
+    bool first = true;
+    const auto next = [&]() -> const Variable& {
+        CtrlExpr* e = first ? site.args.getFirst() : site.args.getNext();
+        first = false;
+        return *e->evaluate(&site.thread);
+    };
+    if (fn == kConfigure) {
+        DynVar tab, enbtab, masktab;
+        TextVar mode;
+        tab = next();
+        enbtab = next();
+        masktab = next();
+        mode = next();
+        benchmark::DoNotOptimize(mode.getValue());
+    } else if (fn == kReset) {
+        DynVar tab, promData;
+        tab = next();
+        promData = next();
+        benchmark::DoNotOptimize(promData.getArrayLength());
+    } else if (fn == kStart || fn == kStop) {
+        IntegerVar regin;
+        regin = next();
+        benchmark::DoNotOptimize(regin.getValue());
+    } else if (fn == kStatus) {
+        TextVar dpe;
+        dpe = next();
+        benchmark::DoNotOptimize(dpe.getValue());
+    }
+}
+
+// The floor that keeps the platform's value model: the call's arguments copied into locals as
+// the call must copy them, then the raw floor's bytes, each one a CharVar appended to a dynamic
+// char array reserved once, and the array deleted as a result is. No call that answers a
+// sequence can do with less.
 void runModelFloor(benchmark::State& state, const Case& c) {
+    CallSite site(c.fn, c.args());
     const std::size_t size = c.floor().size();
     const bench::AllocTotals before = bench::allocTotals();
     for (auto _ : state) {
+        copyArguments(site, c.fn);
         const Bytes b = c.floor();
         if (c.result == Result::Sequence) {
             auto* dv = new DynVar(CHAR_VAR);
