@@ -6,7 +6,8 @@
 #include <cstdio>
 
 namespace {
-const FunctionListRec fnList[] = {
+// Nothing changes the table; it is not const since the base class takes a plain pointer to it.
+FunctionListRec fnList[] = {
     {INTEGER_VAR, "oxTarvoExt_init", "()", false},
     {NO_VAR, "oxTarvoExt_unpackIngressStatus", "(TextVar dpe)", false},
     {DYNCHAR_VAR, "oxTarvoExt_makeConfigureSequence",
@@ -33,7 +34,7 @@ static_assert(sizeof fns / sizeof fns[0] == kFunctionCount, "fnList and fns run 
 int init_count = 0;
 }  // namespace
 
-oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec table[])
+oxTarvoExt::oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, FunctionListRec table[])
     : BaseExternHdl(nextHdl, funcCount, table) {
     std::printf("oxTarvoExt ctrl extensions loaded\n");
     std::fflush(stdout);

@@ -16,7 +16,7 @@ class Variable;
 
 class oxTarvoExt : public BaseExternHdl {
   public:
-    oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, const FunctionListRec fnList[]);
+    oxTarvoExt(BaseExternHdl* nextHdl, PVSSulong funcCount, FunctionListRec fnList[]);
 
     // Clears the caller's last errors and runs the member of row param.funcNum. A row outside
     // the table writes one line to stderr and gives no value, leaving the caller's errors.
