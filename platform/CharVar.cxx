@@ -9,11 +9,7 @@ namespace {
 
 constexpr bool kPooled = pooling::kAllowed;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-static_assert(sizeof(CharVar) >= sizeof(FreeBlock), "a free block holds its link");
+static_assert(sizeof(CharVar) >= sizeof(pooling::KeptBlocks::Block), "a block holds its link");
 
 // The most blocks a thread keeps: enough for the chars of the longest sequence the library
 // makes (255 records) several times over, and at most 64 KiB of the heap per thread.
@@ -23,9 +19,8 @@ constexpr int kMostKept = 4096;
 // from them; beyond that, and on a thread that is ending, a block goes back to the heap. A block
 // freed on another thread than the one that made it joins that thread's blocks, which stay
 // bounded alike, so values moving between threads cost no memory that is not given back.
-struct KeptBlocks {
-    FreeBlock* head;
-    int count;
+struct ThreadChars {
+    pooling::KeptBlocks blocks;
     bool registered;  // the thread's exit gives its blocks back
     bool closed;      // the thread is exiting: blocks go straight back to the heap
 };
@@ -33,49 +28,35 @@ struct KeptBlocks {
 // Zero-initialised, so no constructor runs on access; the library is loaded with the programs
 // that use it, so it lives in the static TLS block, which spares a call to look it up on every
 // CharVar.
-__attribute__((tls_model("initial-exec"))) thread_local KeptBlocks kept;
+__attribute__((tls_model("initial-exec"))) thread_local ThreadChars kept;
 
-// Gives a thread's kept blocks back to the heap when it exits.
-struct Reaper {
-    Reaper() = default;
-    Reaper(const Reaper&) = delete;
-    Reaper& operator=(const Reaper&) = delete;
-    ~Reaper() {
-        kept.closed = true;
-        while (FreeBlock* b = kept.head) {
-            kept.head = b->next;
-            ::operator delete(b);
-        }
-        kept.count = 0;
-    }
-};
+void releaseKept() {
+    kept.closed = true;
+    kept.blocks.release();
+}
 
 }  // namespace
 
 void* CharVar::operator new(std::size_t size) {
-    if (!kPooled || size != sizeof(CharVar) || !kept.head)
-        return ::operator new(size);
-    FreeBlock* b = kept.head;
-    kept.head = b->next;
-    --kept.count;
-    return b;
+    if (kPooled && size == sizeof(CharVar)) {
+        if (void* p = kept.blocks.take())
+            return p;
+    }
+    return ::operator new(size);
 }
 
 void CharVar::operator delete(void* p, std::size_t size) noexcept {
     if (!p)
         return;
-    if (!kPooled || size != sizeof(CharVar) || kept.closed || kept.count == kMostKept) {
+    if (!kPooled || size != sizeof(CharVar) || kept.closed || kept.blocks.count == kMostKept) {
         ::operator delete(p);
         return;
     }
     if (!kept.registered) {
         kept.registered = true;
-        static thread_local Reaper reaper;
+        pooling::releaseAtThreadExit<releaseKept>();
     }
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = kept.head;
-    kept.head = b;
-    ++kept.count;
+    kept.blocks.keep(p);
 }
 
 CharVar& CharVar::operator=(const Variable& rhs) {

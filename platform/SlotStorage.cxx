@@ -14,37 +14,22 @@ constexpr int kSizes = 8;  // 8, 16, ..., 1024 pointers
 constexpr int kKeptPerSize = 4;
 static_assert(kSmallest << (kSizes - 1) == slots::kLargestKept, "the sizes end at the largest");
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-struct KeptBlocks {
-    FreeBlock* head[kSizes];
-    int count[kSizes];
+struct ThreadBlocks {
+    pooling::KeptBlocks sizes[kSizes];
     bool registered;  // the thread's exit gives its blocks back
     bool closed;      // the thread is exiting: blocks go straight back to the heap
 };
 
 // Zero-initialised, so no constructor runs on access; the library is linked with the programs
 // that use it, so it lives in the static TLS block.
-__attribute__((tls_model("initial-exec"))) thread_local KeptBlocks kept;
+__attribute__((tls_model("initial-exec"))) thread_local ThreadBlocks kept;
 
 // Gives a thread's kept blocks back to the heap when it exits.
-struct Reaper {
-    Reaper() = default;
-    Reaper(const Reaper&) = delete;
-    Reaper& operator=(const Reaper&) = delete;
-    ~Reaper() {
-        kept.closed = true;
-        for (int s = 0; s < kSizes; ++s) {
-            while (FreeBlock* b = kept.head[s]) {
-                kept.head[s] = b->next;
-                ::operator delete(b);
-            }
-            kept.count[s] = 0;
-        }
-    }
-};
+void releaseKept() {
+    kept.closed = true;
+    for (pooling::KeptBlocks& blocks : kept.sizes)
+        blocks.release();
+}
 
 // The size index of a block of n pointers; kSizes when n is beyond the kept sizes.
 int sizeOf(std::size_t n) {
@@ -67,11 +52,8 @@ Variable** allocate(std::size_t n) {
     const int s = kPooled ? sizeOf(n) : kSizes;
     if (s == kSizes)
         return static_cast<Variable**>(::operator new(n* slots::kSlotBytes));
-    if (FreeBlock* b = kept.head[s]) {
-        kept.head[s] = b->next;
-        --kept.count[s];
-        return reinterpret_cast<Variable**>(b);
-    }
+    if (void* b = kept.sizes[s].take())
+        return static_cast<Variable**>(b);
     return static_cast<Variable**>(::operator new((kSmallest << s) * slots::kSlotBytes));
 }
 
@@ -79,18 +61,15 @@ void release(Variable** block, std::size_t n) noexcept {
     if (!block)
         return;
     const int s = kPooled ? sizeOf(n) : kSizes;
-    if (s == kSizes || kept.closed || kept.count[s] == kKeptPerSize) {
+    if (s == kSizes || kept.closed || kept.sizes[s].count == kKeptPerSize) {
         ::operator delete(block);
         return;
     }
     if (!kept.registered) {
         kept.registered = true;
-        static thread_local Reaper reaper;
+        pooling::releaseAtThreadExit<releaseKept>();
     }
-    auto* b = reinterpret_cast<FreeBlock*>(block);
-    b->next = kept.head[s];
-    kept.head[s] = b;
-    ++kept.count[s];
+    kept.sizes[s].keep(block);
 }
 
 }  // namespace slots
