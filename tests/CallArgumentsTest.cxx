@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ext/oxTarvoExt.hxx"
 #include "tests/TestSupport.hxx"
 #include "tests/egress/EgressTestData.hxx"
-#include "tests/ingress/IngressTestSupport.hxx"
+#include "tests/ingress/IngressFixture.hxx"
 
 namespace {
 
@@ -82,20 +81,12 @@ DynVar& dynOf(TestExpr* e) {
     return *static_cast<DynVar*>(e->value.get());
 }
 
-class CallArguments : public ::testing::Test {
+class CallArguments : public ingress_test::IngressTest {
   protected:
-    CallArguments() {
-        testing::internal::CaptureStdout();
-        ext.reset(static_cast<oxTarvoExt*>(newExternHdl(nullptr)));
-        testing::internal::GetCapturedStdout();
-    }
-
     std::string run(TestCall& call) {
         std::unique_ptr<const Variable> r(ext->execute(call.param));
         return test::hexOf(r.get());
     }
-
-    std::unique_ptr<oxTarvoExt> ext;
 };
 
 TEST_F(CallArguments, LaterEvaluationsDoNotReachEarlierArguments) {

@@ -13,14 +13,12 @@
 #include <Resources.hxx>
 #include <TextVar.hxx>
 
-#include <malloc.h>
-
 #include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "platform/Pooling.hxx"
+#include "tests/HeapInUse.hxx"
 
 namespace {
 
@@ -345,22 +343,16 @@ TEST(PlatformValues, CharVarsMadeAndDeletedInAnyOrderKeepTheirValues) {
     EXPECT_EQ(fromThread->getValue(), 0x5A);
 }
 
-// The heap in use: the arenas' chunks in use and the chunks mapped on their own.
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 // What the stand-in keeps of freed values for reuse stays bounded when values are made on one
 // thread and deleted on another, and goes back to the heap when threads end. A pool that kept
 // every block it was given grew by the whole lot (1M chars made on one thread and freed on
 // another: +94 MB; 20,000 short-lived threads: +80 MB).
 TEST(PlatformValues, KeptCharsStayBoundedAcrossThreadsAndGoBackWhenThreadsEnd) {
-    if (!pooling::kAllowed)
+    if (!test::kHeapCounted)
         GTEST_SKIP() << "the sanitizer builds keep nothing and allocate through their own heap";
     constexpr std::size_t kChars = 1'000'000;
     constexpr std::size_t kBound = std::size_t{1} << 20;  // what a few threads may keep
-    const std::size_t start = heapInUse();
+    const std::size_t start = test::heapInUse();
     struct Row {
         const char* what;
         std::function<void()> run;
@@ -392,7 +384,7 @@ TEST(PlatformValues, KeptCharsStayBoundedAcrossThreadsAndGoBackWhenThreadsEnd) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         r.run();
-        const std::size_t now = heapInUse();
+        const std::size_t now = test::heapInUse();
         EXPECT_LT(now, start + kBound) << "start " << start << " now " << now;
     }
 }

@@ -1,14 +1,12 @@
 // The reset sequence: argument count, PROM checks, the PROM copy and the 32-register dump.
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ext/oxTarvoExt.hxx"
-#include "platform/Pooling.hxx"
+#include "tests/HeapInUse.hxx"
 #include "tests/egress/EgressTestData.hxx"
 
 namespace {
@@ -243,23 +241,11 @@ TEST_F(ResetSequence, WrongArgumentCountGivesEmptyArrayAndSilence) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// The heap in use: the arenas' chunks in use and the chunks mapped on their own.
-std::size_t heapInUse() {
-    const struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
-}
-
 // A call keeps nothing: with a 16 MB element path in a settings row (and in the channel and
 // enable tables of a configure call), the thread's heap is where it was once the call's
 // arguments and result are gone. Buffers kept from call to call would hold twice the path.
 TEST_F(ResetSequence, LongElementPathLeavesTheHeapAsItWas) {
-    // The sanitizer builds, where the stand-in keeps nothing for reuse, allocate through their
-    // own allocator, of which mallinfo2 knows nothing.
-    if (!pooling::kAllowed)
+    if (!test::kHeapCounted)
         GTEST_SKIP() << "mallinfo2 does not see the sanitizer's allocator";
     const std::string path = std::string(std::size_t{16} << 20, 'x');
     struct Row {
@@ -290,9 +276,9 @@ TEST_F(ResetSequence, LongElementPathLeavesTheHeapAsItWas) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         // Less than 1 MB may stay: what the stand-in keeps of the values for reuse.
-        const std::size_t before = heapInUse();
+        const std::size_t before = test::heapInUse();
         const std::string hex = r.call();
-        const std::size_t after = heapInUse();
+        const std::size_t after = test::heapInUse();
         EXPECT_NE(hex.find(r.expect), std::string::npos);
         EXPECT_LT(after, before + (std::size_t{1} << 20))
             << "before " << before << " after " << after;
