@@ -151,7 +151,7 @@ class QuietStderr {
     int saved_;
 };
 
-// Results that one thread made and another is to delete.
+// Results that other threads made, for this one to delete.
 class Handover {
   public:
     void give(const Variable* v) {
@@ -196,7 +196,8 @@ TEST(ThreadStress, SixFunctionsOnEightThreadsGiveTheSingleThreadResults) {
         Manager::dispatch();
     }
 
-    Handover handover;
+    // Thread t hands every other result to thread t + 1, which deletes it.
+    std::vector<Handover> handovers(kThreads);
     std::atomic<int> mismatches{0};
     std::mutex firstLock;
     std::string first;  // the first mismatch, for the report
@@ -221,11 +222,11 @@ TEST(ThreadStress, SixFunctionsOnEightThreadsGiveTheSingleThreadResults) {
                                 first = std::string(all[i].what) + ": " + got;
                         }
                         if (k % 2 == 0) {
-                            handover.give(r);
+                            handovers[static_cast<std::size_t>((t + 1) % kThreads)].give(r);
                         } else {
                             delete r;
                         }
-                        handover.deleteSome(1);
+                        handovers[static_cast<std::size_t>(t)].deleteSome(1);
                         if (k % 5 == 0)
                             Manager::dispatch();
                     }
@@ -234,7 +235,8 @@ TEST(ThreadStress, SixFunctionsOnEightThreadsGiveTheSingleThreadResults) {
         }
         for (std::thread& th : threads)
             th.join();
-        handover.deleteAll();
+        for (Handover& h : handovers)
+            h.deleteAll();
         Manager::dispatch();
     }
     EXPECT_EQ(mismatches.load(), 0) << first;
