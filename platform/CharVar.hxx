@@ -20,12 +20,6 @@ class PLATFORM_API CharVar : public Variable {
     std::uint8_t getValue() const { return value_; }
     PLATFORM_HOST_ONLY void setValue(std::uint8_t value) { value_ = value; }
 
-    // CharVars are made one per byte of every sequence, so each thread keeps a bounded number
-    // of freed ones for reuse rather than going to the heap for each (except in sanitizer
-    // builds; see CharVar.cxx).
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
-
     Variable* clone() const override;
     PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;
     PLATFORM_HOST_ONLY bool toDouble(double& out) const override;

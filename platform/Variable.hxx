@@ -1,6 +1,7 @@
 // Base class of every CTRL value: its type code, copying and the conversion hooks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "VariableType.hxx"
@@ -23,6 +24,13 @@ class PLATFORM_API Variable {
 
     // The value itself, or for a wrapper the innermost wrapped value (null when empty).
     PLATFORM_HOST_ONLY virtual const Variable* unwrapped() const { return this; }
+
+    // Values are made and deleted in great numbers (one char per byte of a sequence, several
+    // values per table row copied), so each thread keeps a bounded number of freed small blocks
+    // for reuse rather than going to the heap for each (not in sanitizer builds; see
+    // ValueStorage.cxx).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
   protected:
     explicit Variable(VariableType type) : type_(type) {}

@@ -347,7 +347,7 @@ TEST(PlatformValues, CharVarsMadeAndDeletedInAnyOrderKeepTheirValues) {
 // thread and deleted on another, and goes back to the heap when threads end. A pool that kept
 // every block it was given grew by the whole lot (1M chars made on one thread and freed on
 // another: +94 MB; 20,000 short-lived threads: +80 MB).
-TEST(PlatformValues, KeptCharsStayBoundedAcrossThreadsAndGoBackWhenThreadsEnd) {
+TEST(PlatformValues, KeptValuesStayBoundedAcrossThreadsAndGoBackWhenThreadsEnd) {
     if (!test::kHeapCounted)
         GTEST_SKIP() << "the sanitizer builds keep nothing and allocate through their own heap";
     constexpr std::size_t kChars = 1'000'000;
@@ -369,6 +369,22 @@ TEST(PlatformValues, KeptCharsStayBoundedAcrossThreadsAndGoBackWhenThreadsEnd) {
                  for (CharVar* c : made)
                      delete c;
              }).join();
+         }},
+        {"tables of every kind of small value, made on one thread, deleted on another",
+         [] {
+             std::unique_ptr<DynVar> tab;
+             std::thread([&tab] {
+                 tab = std::make_unique<DynVar>(NOTYPE_VAR);
+                 for (int i = 0; i < 100'000; ++i) {
+                     auto* row = new DynVar(NOTYPE_VAR);
+                     row->append(new AnyTypeVar(new DpIdentifierVar(DpIdentifier(1, 7, ".E"))));
+                     row->append(new AnyTypeVar(new TextVar("TRUE")));
+                     row->append(new IntegerVar(i));
+                     row->append(new BitVar(true));
+                     tab->append(row);
+                 }
+             }).join();
+             std::thread([&tab] { tab.reset(); }).join();
          }},
         {"short-lived threads",
          [] {
