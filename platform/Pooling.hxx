@@ -3,6 +3,7 @@
 // per-thread stack of freed blocks that the stand-in's pools keep.
 #pragma once
 
+#include <cstddef>
 #include <new>
 
 namespace pooling {
@@ -67,5 +68,35 @@ void releaseAtThreadExit() {
     static thread_local Reaper reaper;
     static_cast<void>(reaper);
 }
+
+// The blocks one thread keeps, in n sizes, and the state of its exit. Zero-initialised, like the
+// stacks in it.
+template <std::size_t N>
+struct ThreadKept {
+    KeptBlocks sizes[N];
+    bool registered;  // the thread's exit gives its blocks back
+    bool closed;      // the thread is exiting: blocks go straight back to the heap
+
+    // Keeps p among the blocks of size s, unless most of them are kept already or the thread is
+    // ending: false, and p is the caller's to give back to the heap. Release is the function
+    // that runs release() on this thread's instance when the thread ends.
+    template <void (*Release)()>
+    bool keep(std::size_t s, void* p, int most) noexcept {
+        if (closed || sizes[s].count >= most)
+            return false;
+        if (!registered) {
+            registered = true;
+            releaseAtThreadExit<Release>();
+        }
+        sizes[s].keep(p);
+        return true;
+    }
+    // Gives every kept block back to the heap; from then on nothing is kept.
+    void release() noexcept {
+        closed = true;
+        for (KeptBlocks& blocks : sizes)
+            blocks.release();
+    }
+};
 
 }  // namespace pooling

@@ -14,21 +14,12 @@ constexpr int kSizes = 8;  // 8, 16, ..., 1024 pointers
 constexpr int kKeptPerSize = 4;
 static_assert(kSmallest << (kSizes - 1) == slots::kLargestKept, "the sizes end at the largest");
 
-struct ThreadBlocks {
-    pooling::KeptBlocks sizes[kSizes];
-    bool registered;  // the thread's exit gives its blocks back
-    bool closed;      // the thread is exiting: blocks go straight back to the heap
-};
-
-// Zero-initialised, so no constructor runs on access; the library is linked with the programs
-// that use it, so it lives in the static TLS block.
-__attribute__((tls_model("initial-exec"))) thread_local ThreadBlocks kept;
+// The library is linked with the programs that use it, so this lives in the static TLS block.
+__attribute__((tls_model("initial-exec"))) thread_local pooling::ThreadKept<kSizes> kept;
 
 // Gives a thread's kept blocks back to the heap when it exits.
 void releaseKept() {
-    kept.closed = true;
-    for (pooling::KeptBlocks& blocks : kept.sizes)
-        blocks.release();
+    kept.release();
 }
 
 // The size index of a block of n pointers; kSizes when n is beyond the kept sizes.
@@ -61,15 +52,8 @@ void release(Variable** block, std::size_t n) noexcept {
     if (!block)
         return;
     const int s = kPooled ? sizeOf(n) : kSizes;
-    if (s == kSizes || kept.closed || kept.sizes[s].count == kKeptPerSize) {
+    if (s == kSizes || !kept.keep<releaseKept>(static_cast<std::size_t>(s), block, kKeptPerSize))
         ::operator delete(block);
-        return;
-    }
-    if (!kept.registered) {
-        kept.registered = true;
-        pooling::releaseAtThreadExit<releaseKept>();
-    }
-    kept.sizes[s].keep(block);
 }
 
 }  // namespace slots

@@ -22,22 +22,12 @@ constexpr int kMostKept[kSizes] = {4096, 1024, 1024, 1024};
 // new values from them; beyond that, and on a thread that is ending, a block goes back to the
 // heap. A block freed on another thread than the one that made it joins that thread's blocks,
 // which stay bounded alike, so values moving between threads cost no memory that is not given
-// back.
-struct ThreadValues {
-    pooling::KeptBlocks sizes[kSizes];
-    bool registered;  // the thread's exit gives its blocks back
-    bool closed;      // the thread is exiting: blocks go straight back to the heap
-};
-
-// Zero-initialised, so no constructor runs on access; the library is loaded with the programs
-// that use it, so it lives in the static TLS block, which spares a call to look it up on every
-// value.
-__attribute__((tls_model("initial-exec"))) thread_local ThreadValues kept;
+// back. The library is loaded with the programs that use it, so this lives in the static TLS
+// block, which spares a call to look it up on every value.
+__attribute__((tls_model("initial-exec"))) thread_local pooling::ThreadKept<kSizes> kept;
 
 void releaseKept() {
-    kept.closed = true;
-    for (pooling::KeptBlocks& blocks : kept.sizes)
-        blocks.release();
+    kept.release();
 }
 
 // The size index of a value of size bytes, whose block holds (index + 1) * kGrain bytes; kSizes
@@ -61,13 +51,6 @@ void Variable::operator delete(void* p, std::size_t size) noexcept {
     if (!p)
         return;
     const std::size_t s = sizeIndex(size);
-    if (s == kSizes || kept.closed || kept.sizes[s].count == kMostKept[s]) {
+    if (s == kSizes || !kept.keep<releaseKept>(s, p, kMostKept[s]))
         ::operator delete(p);
-        return;
-    }
-    if (!kept.registered) {
-        kept.registered = true;
-        pooling::releaseAtThreadExit<releaseKept>();
-    }
-    kept.sizes[s].keep(p);
 }
