@@ -15,8 +15,18 @@ inline std::size_t heapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-// Whether heapInUse sees the stand-in's allocations: not in the sanitizer builds, which keep
-// nothing for reuse and allocate through their own heap.
+// Whether heapInUse sees the stand-in's allocations: not in the sanitizer builds, which
+// allocate through their own heap (and under ASan keep nothing for reuse).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kHeapCounted = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kHeapCounted = false;
+#else
 constexpr bool kHeapCounted = pooling::kAllowed;
+#endif
+#else
+constexpr bool kHeapCounted = pooling::kAllowed;
+#endif
 
 }  // namespace test
