@@ -3,21 +3,24 @@
 #include <fmt/format.h>
 #include <unistd.h>
 #include <DpStore.hxx>
+#include <DynVar.hxx>
 
 #include <cstdio>
 #include <limits>
 #include <memory>
 
+#include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/ctrl/Checker.hxx"
 #include "host/ctrl/Evaluator.hxx"
 #include "host/ctrl/Interpreter.hxx"
-#include "host/ctrl/Parser.hxx"
+#include "host/ctrl/Libraries.hxx"
 #include "host/input/Datapoints.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/ValueJson.hxx"
+#include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -28,7 +31,10 @@ struct RunOptions {
     std::string script;
     std::string datapoints;
     std::string datapointsOut;
+    std::vector<std::string> libPaths;
     bool quiet = false;
+    bool checkOnly = false;
+    bool trace = false;
     std::uint64_t maxSteps = 10'000'000;
     std::uint64_t maxMemoryMiB = 256;
     std::vector<std::string> debugFlags;
@@ -62,9 +68,36 @@ class QuietStderr {
     int saved_ = -1;
 };
 
-std::string where(const std::string& file, const ctrl::ScriptError& e) {
-    return fmt::format("tarvo: {}:{}:{}: {}.", inputName(file), e.pos().line, e.pos().col,
-                       e.what());
+std::string place(const ctrl::Script& script, ctrl::Pos pos) {
+    const auto file = static_cast<std::size_t>(pos.file);
+    return fmt::format("{}:{}:{}",
+                       inputName(file < script.files.size() ? script.files[file] : script.file),
+                       pos.line, pos.col);
+}
+
+std::string where(const ctrl::Script& script, const ctrl::ScriptError& e) {
+    return fmt::format("tarvo: {}: {}.", place(script, e.pos()), e.what());
+}
+
+// One call of the extension on standard error: the place, the name with the arguments in
+// value JSON, and the result: a sequence decoded record by record as decode shows it, any other
+// value in value JSON.
+void traceCall(const ctrl::Script& script, const std::string& name, ctrl::Pos pos,
+               const std::vector<const Variable*>& args, const Variable* result) {
+    std::string line = fmt::format("tarvo: trace: {}: {}(", place(script, pos), name);
+    for (std::size_t i = 0; i < args.size(); ++i)
+        line += (i ? ", " : "") + printValue(args[i]);
+    const bool sequence = result && result->isA() == DYNCHAR_VAR &&
+                          static_cast<const DynVar*>(result)->getArrayLength() > 0;
+    if (!sequence) {
+        line += ") = " + printValue(result);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = sequenceBytes(result, name + "()");
+    line += fmt::format(") = {} bytes:", bytes.size());
+    std::fprintf(stderr, "%s\n", line.c_str());
+    streamReport(bytes, [](const std::string& l) { std::fprintf(stderr, "  %s\n", l.c_str()); });
 }
 
 // A value that a script may build must be one that the saved store can be read back with.
@@ -91,22 +124,24 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     const std::string text = readFile(options.script);
     ctrl::Script script;
     try {
-        script = ctrl::parse(inputName(options.script), text);
+        ctrl::load(script, options.script, text, options.libPaths);
         ctrl::check(script);
     } catch (const ctrl::ScriptError& e) {
-        std::fprintf(stderr, "%s\n", where(options.script, e).c_str());
+        std::fprintf(stderr, "%s\n", where(script, e).c_str());
         return kExitBadInput;
     }
+    if (!options.quiet) {
+        for (const std::string& w : script.warnings)
+            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
+    }
+    if (options.checkOnly)
+        return kExitOk;
     const std::vector<std::string> names = options.datapoints.empty()
                                                ? std::vector<std::string>{}
                                                : loadDatapoints(options.datapoints);
     // Its inputs are read: an output onto one of them is refused before the script runs.
     if (!options.datapointsOut.empty())
         checkOutput(options.datapointsOut);
-    if (!options.quiet) {
-        for (const std::string& w : script.warnings)
-            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
-    }
     int status = 0;
     std::string stopped;
     {
@@ -120,10 +155,17 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         env.maxMemory = options.maxMemoryMiB << 20;
         env.debugFlags = options.debugFlags;
         env.nameOf = elementName;
+        if (options.trace) {
+            env.traceCall = [&script](const std::string& name, ctrl::Pos pos,
+                                      const std::vector<const Variable*>& args,
+                                      const Variable* result) {
+                traceCall(script, name, pos, args, result);
+            };
+        }
         try {
             status = ctrl::runScript(script, env);
         } catch (const ctrl::ScriptError& e) {
-            stopped = where(options.script, e);
+            stopped = where(script, e);
         }
     }
     if (!stopped.empty()) {
@@ -145,6 +187,14 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     addDatapointsOption(*cmd, options->datapoints);
     addOutputOption(*cmd, "--datapoints-out", options->datapointsOut,
                     "Save the store to FILE at the end (- standard output)");
+    cmd->add_option("--lib-path", options->libPaths,
+                    "Look for #uses libraries in DIR/libs (repeatable)")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+    cmd->add_flag("--check", options->checkOnly,
+                  "Check the script and its libraries; run nothing");
+    cmd->add_flag("--trace", options->trace,
+                  "Show each call of the library on standard error");
     cmd->add_flag("-q,--quiet", options->quiet, "No warnings, nor the library's own lines");
     addNumberOption(*cmd, "--max-steps", options->maxSteps, 1,
                     std::numeric_limits<std::uint64_t>::max(),
@@ -159,13 +209,18 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
             "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"
             "README.md). Its calls of the library's functions go through the function table\n"
             "and execute, as the platform makes them; dpGet and dpSet read and write the\n"
-            "datapoint store. DebugN prints to standard output. Exit status: 0 when the\n"
-            "script finished (1 when main() returned a value other than 0), 2 for a script\n"
-            "that cannot run (tarvo: FILE:LINE:COL: ...), 3 when it stopped on a run-time\n"
-            "error.",
+            "datapoint store. DebugN prints to standard output. #uses \"name\" loads the\n"
+            "library libs/name or libs/name.ctl from each --lib-path DIR in turn, then from\n"
+            "beside the script. --check only checks the script and its libraries. --trace\n"
+            "shows each call of the library on standard error: its arguments in value JSON\n"
+            "and its result, a sequence decoded as tarvo decode shows it. Exit status: 0 when\n"
+            "the script finished (1 when main() returned a value other than 0), 2 for a\n"
+            "script that cannot run (tarvo: FILE:LINE:COL: ...), 3 when it stopped on a\n"
+            "run-time error.",
             {"tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
              "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json \\\n"
-             "      -q --datapoints-out store.json"});
+             "      -q --datapoints-out store.json",
+             "tarvo run --check examples/configure-board.ctl"});
     return Verb{cmd, [options, &global] { return runRun(*options, global); }};
 }
 

@@ -49,41 +49,75 @@ struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
 
 enum class ExprKind {
-    Int,     // ival
+    Int,     // ival, of the constant's type in type
     Float,   // fval
-    String,  // sval
+    String,  // name: the text
     Char,    // ival
     Bool,    // ival
     Var,     // name; slot
     Index,   // kids[0][kids[1]]
     Call,    // name(kids...)
-    Unary,   // op kids[0]: "-", "+", "!", "~"
-    Binary,  // kids[0] op kids[1]
-    Assign,  // kids[0] op kids[1]: "=", "+=", ...
-    IncDec,  // op "++"/"--"; prefix tells which form
+    Unary,   // name kids[0]: "-", "+", "!", "~"
+    Binary,  // kids[0] ops[0].op kids[1] ops[1].op kids[2] ...: operators of one precedence
+    Assign,  // kids[0] name kids[1]: "=", "+=", ...
+    IncDec,  // name "++"/"--"; prefix tells which form
     Cond,    // kids[0] ? kids[1] : kids[2]
-    Cast,    // (cast) kids[0]
+    Cast,    // (name) kids[0], cast to type
+};
+
+// The binary operators, loosest first; those of one precedence level are neighbours.
+enum class BinOp : std::uint8_t {
+    Or,
+    And,
+    BitOr,
+    Xor,
+    BitAnd,
+    Eq,
+    Ne,
+    Lt,
+    Le,
+    Gt,
+    Ge,
+    Shl,
+    Shr,
+    Add,
+    Sub,
+    Mul,
+    Div,
+    Mod,
+};
+
+// The operator as the script writes it ("<=").
+const std::string& binOpText(BinOp op);
+
+// One operator of a chain and its place, which its errors name.
+struct ChainOp {
+    BinOp op;
+    Pos pos;
 };
 
 // What a call names, as the checker resolves it.
-enum class Callee { Unresolved, User, Builtin, Extension };
+enum class Callee : std::uint8_t { Unresolved, User, Builtin, Extension };
 
+// A node of an expression. A chain of operators of one precedence (a sum of any length) is one
+// node with its operands side by side, so that walking it never recurses along its length.
 struct Expr {
     ExprKind kind;
-    Pos pos;
-    std::string name;  // variable or function name, or the operator
-    std::vector<ExprPtr> kids;
-    std::int64_t ival = 0;
-    double fval = 0;
-    std::string sval;
     bool prefix = false;
-    TypeName cast;
-
     // Filled in by the checker.
     bool global = false;  // Var: a file-level variable
-    int slot = -1;        // Var: slot in its frame; Call: function or built-in number
+    bool pure = true;     // evaluating it changes nothing and calls nothing
     Callee callee = Callee::Unresolved;
-    bool pure = true;         // evaluating it changes nothing and calls nothing
+    Pos pos;
+    std::string name;  // see ExprKind
+    std::vector<ExprPtr> kids;
+    std::vector<ChainOp> ops;  // Binary
+    std::int64_t ival = 0;
+    double fval = 0;
+    Type type;  // Int: the constant's type; Cast: filled in by the checker
+
+    // Filled in by the checker.
+    int slot = -1;            // Var: slot in its frame; Call: function or built-in number
     mutable int extRow = -2;  // Extension: the function's row once looked up (-1: none)
 };
 
@@ -119,17 +153,24 @@ struct CaseLabel {
     std::size_t at = 0;
 };
 
+// The parts of a declaration statement.
+struct Decl {
+    TypeName type;
+    std::vector<Declarator> decls;
+};
+
+// A statement. The parts that few kinds have live apart, so that the many small statements of
+// a long script stay small.
 struct Stmt {
     StmtKind kind;
-    Pos pos;
-    std::vector<StmtPtr> body;  // Block, Switch: the statements; If: then [, else]; loops: body
-    ExprPtr expr;               // Expr, If, While, DoWhile, Switch, Return, For: condition
-    StmtPtr init;               // For: first clause
-    ExprPtr step;               // For: third clause
-    TypeName type;              // Decl
-    std::vector<Declarator> decls;
-    std::vector<CaseLabel> cases;
     bool global = false;  // Decl at file level
+    Pos pos;
+    std::vector<StmtPtr> body;   // Block, Switch: the statements; If: then [, else]; loops: body
+    ExprPtr expr;                // Expr, If, While, DoWhile, Switch, Return, For: condition
+    StmtPtr init;                // For: first clause
+    ExprPtr step;                // For: third clause
+    std::unique_ptr<Decl> decl;  // Decl
+    std::vector<CaseLabel> cases;
 };
 
 struct Param {
@@ -137,6 +178,7 @@ struct Param {
     bool byRef = false;
     std::string name;
     Pos pos;
+    ExprPtr init;  // the default value, evaluated at each call that leaves it out; may be null
     int slot = -1;
 };
 
@@ -151,7 +193,8 @@ struct Function {
 
 struct Script {
     std::string file;
-    std::vector<StmtPtr> globals;  // Decl statements in file order
+    std::vector<std::string> files;  // the script, then each library, by Pos::file
+    std::vector<StmtPtr> globals;    // Decl statements in file order
     std::vector<Function> functions;
     std::vector<std::string> warnings;  // "FILE:LINE:COL: ..." lines for accepted but ignored text
     std::vector<Type> globalTypes;      // the type of each global slot, filled in by the checker

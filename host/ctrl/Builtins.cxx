@@ -95,7 +95,7 @@ bool builtinConstant(const std::string& name, Expr& literal) {
     for (const TextConstant& c : kTextConstants) {
         if (name == c.name) {
             literal.kind = ExprKind::String;
-            literal.sval = c.value;
+            literal.name = c.value;
             return true;
         }
     }

@@ -9,6 +9,56 @@
 namespace host::ctrl {
 namespace {
 
+// Functions of the platform's panels (graphics objects, child panels, modules), which a manager
+// without a user interface does not have.
+const char* const kPanelFunctions[] = {
+    "setValue",
+    "getValue",
+    "setMultiValue",
+    "getMultiValue",
+    "setValueExt",
+    "ChildPanelOn",
+    "ChildPanelOnModal",
+    "ChildPanelOnCentral",
+    "ChildPanelOnCentralModal",
+    "ChildPanelOnRelativ",
+    "PanelOff",
+    "PanelOffPanel",
+    "PanelOffModule",
+    "RootPanelOn",
+    "RootPanelOnModule",
+    "ModuleOn",
+    "ModuleOnWithPanel",
+    "ModuleOff",
+    "addSymbol",
+    "removeSymbol",
+    "shapeExists",
+    "getShape",
+    "setInputFocus",
+    "popupMenu",
+    "myPanelName",
+    "myModuleName",
+    "getShapes",
+    "openPanel",
+    "setPanelSize",
+    "moveSymbol",
+    "triggerEvent",
+};
+
+bool isPanelFunction(const std::string& name) {
+    for (const char* f : kPanelFunctions) {
+        if (name == f)
+            return true;
+    }
+    return false;
+}
+
+// "2", or "1 to 3" when the count may vary.
+std::string counted(std::size_t least, std::size_t most) {
+    return least == most ? std::to_string(least)
+                         : std::to_string(least) + " to " + std::to_string(most);
+}
+
 struct VarInfo {
     bool global = false;
     int slot = -1;
@@ -84,7 +134,18 @@ class Checker {
 
     void function(Function& f) {
         resolve(f.ret, true);
+        // Default values see the file-level variables only: they are evaluated for the call.
         fn_ = &f;
+        const Param* defaulted = nullptr;
+        for (Param& p : f.params) {
+            if (p.init) {
+                expr(*p.init);
+                defaulted = &p;
+            } else if (defaulted) {
+                refuse(p.pos, shown(p.name) + " needs a default value, as " +
+                                  shown(defaulted->name) + " before it has one");
+            }
+        }
         loops_ = 0;
         switches_ = 0;
         ret_ = f.ret.type;
@@ -118,8 +179,8 @@ class Checker {
                 block(st.body);
                 return;
             case StmtKind::Decl: {
-                const Type t = resolve(st.type, false);
-                for (Declarator& d : st.decls) {
+                const Type t = resolve(st.decl->type, false);
+                for (Declarator& d : st.decl->decls) {
                     if (d.init)
                         expr(*d.init);
                     d.slot = declare(d.name, d.pos, t);
@@ -218,9 +279,11 @@ class Checker {
                 e.slot = v->slot;
                 return;
             }
-            case ExprKind::Cast:
-                resolve(e.cast, false);
+            case ExprKind::Cast: {
+                TypeName written{e.name, e.pos, false, {}};
+                e.type = resolve(written, false);
                 break;
+            }
             case ExprKind::Assign:
             case ExprKind::IncDec:
                 target(*e.kids[0], "to assign to");
@@ -248,8 +311,11 @@ class Checker {
         const auto user = functions_.find(e.name);
         if (user != functions_.end()) {
             const Function& f = s_.functions[static_cast<std::size_t>(user->second)];
-            if (e.kids.size() != f.params.size()) {
-                refuse(e.pos, shown(e.name) + " takes " + std::to_string(f.params.size()) +
+            std::size_t required = 0;
+            while (required < f.params.size() && !f.params[required].init)
+                ++required;
+            if (e.kids.size() < required || e.kids.size() > f.params.size()) {
+                refuse(e.pos, shown(e.name) + " takes " + counted(required, f.params.size()) +
                                   " argument(s), got " + std::to_string(e.kids.size()));
             }
             e.callee = Callee::User;
@@ -266,11 +332,10 @@ class Checker {
         if (const BuiltinInfo* b = findBuiltin(e.name)) {
             const int n = static_cast<int>(e.kids.size());
             if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) {
-                const std::string want =
-                    b->maxArgs < 0 ? "at least " + std::to_string(b->minArgs)
-                    : b->minArgs == b->maxArgs
-                        ? std::to_string(b->minArgs)
-                        : std::to_string(b->minArgs) + " to " + std::to_string(b->maxArgs);
+                const std::string want = b->maxArgs < 0
+                                             ? "at least " + std::to_string(b->minArgs)
+                                             : counted(static_cast<std::size_t>(b->minArgs),
+                                                       static_cast<std::size_t>(b->maxArgs));
                 refuse(e.pos,
                        shown(e.name) + " takes " + want + " argument(s), got " + std::to_string(n));
             }
@@ -291,6 +356,8 @@ class Checker {
             }
             return;
         }
+        if (isPanelFunction(e.name))
+            refuse(e.pos, notSupported(e.name));
         // Any other name is looked up in the extension's function table when it is called.
         e.callee = Callee::Extension;
         for (ExprPtr& k : e.kids)

@@ -49,6 +49,9 @@ class ScriptExpr : public CtrlExpr {
         return value_->ptr();
     }
 
+    // The value once the extension evaluated it; null before.
+    const Variable* value() const { return value_ ? value_->ptr() : nullptr; }
+
   private:
     Evaluator& ev_;
     const Expr& e_;
@@ -145,17 +148,18 @@ bool Evaluator::condition(const Expr& e) {
 
 void Evaluator::declare(const Stmt& s) {
     std::vector<Slot>& slots = s.global ? globals_ : *frame_;
-    for (const Declarator& d : s.decls) {
+    const Type& type = s.decl->type.type;
+    for (const Declarator& d : s.decl->decls) {
         Slot& slot = slots[static_cast<std::size_t>(d.slot)];
         std::unique_ptr<Variable> value;
         if (d.init) {
             Val v = eval(*d.init);
-            checkScalar(s.type.type, v.get(), d.pos);
-            value = adopt(s.type.type, std::move(v));
+            checkScalar(type, v.get(), d.pos);
+            value = adopt(type, std::move(v));
         } else {
-            value = emptyOf(s.type.type);
+            value = emptyOf(type);
         }
-        slot.type = s.type.type;
+        slot.type = type;
         slot.value = std::move(value);
     }
 }
@@ -317,13 +321,14 @@ Step Evaluator::stepOf(const Expr& e) {
 }
 
 Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::vector<Pos>& at0,
-                      bool grow, const std::string& name) {
+                      bool grow, const std::string& name, Pos use) {
     Slot* root = &root0;
     std::vector<Step> path;
     std::vector<Pos> at;
     if (root->refRoot) {
+        // The positions that the reference stands for: their errors name the use.
         path = root->refPath;
-        at.assign(path.size(), at0.empty() ? Pos{} : at0.front());
+        at.assign(path.size(), use);
         root = root->refRoot;
     }
     path.insert(path.end(), path0.begin(), path0.end());
@@ -410,7 +415,7 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
         path.push_back(stepOf(**it));
         at.push_back((*it)->pos);
     }
-    return walk(slotOf(*root), path, at, grow, root->name);
+    return walk(slotOf(*root), path, at, grow, root->name, root->pos);
 }
 
 void Evaluator::checkNesting(const Variable& v, int level, Pos pos) {
@@ -528,16 +533,46 @@ Val Evaluator::evalIndex(const Expr& e) {
     return own(std::unique_ptr<Variable>((*list)[static_cast<PVSSulong>(i)]->clone()));
 }
 
+Val Evaluator::evalChain(const Expr& e) {
+    const BinOp first = e.ops.front().op;
+    if (first == BinOp::And || first == BinOp::Or) {
+        // Short-circuit: each operand runs only while the ones before it do not decide.
+        bool v = condition(*e.kids[0]);
+        for (std::size_t i = 1; i < e.kids.size() && v == (first == BinOp::And); ++i)
+            v = condition(*e.kids[i]);
+        return own(std::make_unique<BitVar>(v));
+    }
+    Val l = eval(*e.kids[0]);
+    for (std::size_t i = 1; i < e.kids.size(); ++i) {
+        if (!e.kids[i]->pure)
+            l.own();
+        Val r = eval(*e.kids[i]);
+        const ChainOp& op = e.ops[i - 1];
+        std::unique_ptr<Variable> v = binaryOp(binOpText(op.op), l.get(), r.get(), op.pos);
+        if (v->isA() == TEXT_VAR &&
+            static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)
+            fail(op.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+        l = own(std::move(v));
+    }
+    return l;
+}
+
 Val Evaluator::eval(const Expr& e) {
     const Depth depth(*this, e.pos);
     switch (e.kind) {
         case ExprKind::Int:
-            return own(std::make_unique<IntegerVar>(
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival))));
+            if (e.type.base == Base::Int)
+                return own(std::make_unique<IntegerVar>(
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival))));
+            // uint, long and ulong constants: their digits read as a value of the type.
+            return own(
+                convert(e.type, TextVar(e.type.base == Base::ULong
+                                            ? std::to_string(static_cast<std::uint64_t>(e.ival))
+                                            : std::to_string(e.ival))));
         case ExprKind::Float:
             return own(std::make_unique<FloatVar>(e.fval));
         case ExprKind::String:
-            return own(std::make_unique<TextVar>(e.sval));
+            return own(std::make_unique<TextVar>(e.name));
         case ExprKind::Char:
             return own(std::make_unique<CharVar>(static_cast<std::uint8_t>(e.ival)));
         case ExprKind::Bool:
@@ -550,24 +585,8 @@ Val Evaluator::eval(const Expr& e) {
             return evalCall(e);
         case ExprKind::Unary:
             return own(unaryOp(e.name, eval(*e.kids[0]).get(), e.pos));
-        case ExprKind::Binary: {
-            if (e.name == "&&" || e.name == "||") {
-                // Short-circuit: the right side runs only when the left does not decide.
-                const bool l = condition(*e.kids[0]);
-                if (l == (e.name == "||"))
-                    return own(std::make_unique<BitVar>(l));
-                return own(std::make_unique<BitVar>(condition(*e.kids[1])));
-            }
-            Val l = eval(*e.kids[0]);
-            if (!e.kids[1]->pure)
-                l.own();
-            Val r = eval(*e.kids[1]);
-            std::unique_ptr<Variable> v = binaryOp(e.name, l.get(), r.get(), e.pos);
-            if (v->isA() == TEXT_VAR &&
-                static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)
-                fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
-            return own(std::move(v));
-        }
+        case ExprKind::Binary:
+            return evalChain(e);
         case ExprKind::Assign:
             return evalAssign(e);
         case ExprKind::IncDec:
@@ -575,7 +594,7 @@ Val Evaluator::eval(const Expr& e) {
         case ExprKind::Cond:
             return condition(*e.kids[0]) ? eval(*e.kids[1]) : eval(*e.kids[2]);
         case ExprKind::Cast:
-            return own(convert(e.cast.type, eval(*e.kids[0]).get()));
+            return own(convert(e.type, eval(*e.kids[0]).get()));
     }
     fail(e.pos, "unknown expression");
 }
@@ -620,6 +639,11 @@ Val Evaluator::callUser(const Expr& e) {
     for (std::size_t i = 0; i < f.params.size(); ++i) {
         const Param& p = f.params[i];
         Slot& slot = frame[static_cast<std::size_t>(p.slot)];
+        if (i >= e.kids.size()) {
+            // Left out: the default, evaluated for this call; for a reference, a value of its own.
+            slot.value = adopt(p.type.type, eval(*p.init));
+            continue;
+        }
         const Expr& arg = *e.kids[i];
         if (!p.byRef) {
             Val v = eval(arg);
@@ -645,7 +669,7 @@ Val Evaluator::callUser(const Expr& e) {
             slot.refPath.push_back(stepOf(**it));
         // The element must be there when the call starts, as for an assignment.
         walk(*slot.refRoot, slot.refPath, std::vector<Pos>(slot.refPath.size(), arg.pos), true,
-             root->name);
+             root->name, arg.pos);
     }
     std::vector<Slot>* caller = frame_;
     frame_ = &frame;
@@ -704,8 +728,12 @@ Val Evaluator::callExtension(const Expr& e) {
     std::vector<bool> laterPure(e.kids.size() + 1, true);
     for (std::size_t i = e.kids.size(); i-- > 1;)
         laterPure[i - 1] = laterPure[i] && e.kids[i]->pure;
-    for (std::size_t i = 0; i < e.kids.size(); ++i)
-        list.append(new ScriptExpr(*this, *e.kids[i], laterPure[i]));
+    std::vector<const ScriptExpr*> argExprs;
+    for (std::size_t i = 0; i < e.kids.size(); ++i) {
+        auto* arg = new ScriptExpr(*this, *e.kids[i], laterPure[i]);
+        argExprs.push_back(arg);
+        list.append(arg);
+    }
     ExecuteParamRec param;
     param.funcNum = static_cast<PVSSulong>(e.extRow);
     param.args = e.kids.empty() ? nullptr : &list;
@@ -723,6 +751,12 @@ Val Evaluator::callExtension(const Expr& e) {
         std::rethrow_exception(std::exchange(pendingError, nullptr));
     if (memory::limit() != 0 && memory::liveBytes() > memory::limit())
         outOfMemory(e.pos);
+    if (env_.traceCall) {
+        std::vector<const Variable*> values;
+        for (const ScriptExpr* a : argExprs)
+            values.push_back(a->value());
+        env_.traceCall(e.name, e.pos, values, result.get());
+    }
     if (!result)
         return own(std::make_unique<AnyTypeVar>());
     // The result belongs to the caller, as a CTRL function's result belongs to the platform.

@@ -111,6 +111,7 @@ class Evaluator {
     [[noreturn]] void outOfMemory(Pos pos);
 
     Val eval(const Expr& e);
+    Val evalChain(const Expr& e);
     Val evalAssign(const Expr& e);
     Val evalIncDec(const Expr& e);
     Val evalIndex(const Expr& e);
@@ -127,8 +128,10 @@ class Evaluator {
     std::string textArg(const Expr& e);
     // The place that e (a variable or element) names; grow extends lists to reach it.
     Place placeOf(const Expr& e, bool grow);
+    // at holds the place of each index of path; use is where the reference, if root is one,
+    // is used, which the errors of the positions it stands for name.
     Place walk(Slot& root, const std::vector<Step>& path, const std::vector<Pos>& at, bool grow,
-               const std::string& name);
+               const std::string& name, Pos use);
     void store(Place& p, const Variable& v, Pos pos);
     // Fails at pos when v placed under level levels would nest deeper than kMaxValueNesting.
     void checkNesting(const Variable& v, int level, Pos pos);

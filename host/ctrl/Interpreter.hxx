@@ -29,6 +29,12 @@ struct Environment {
     std::vector<std::string> debugFlags;
     // The name that DebugN prints for an identifier.
     std::function<std::string(const DpIdentifier&)> nameOf;
+    // When set, called after each call of an extension function that returned, with the
+    // function's name, the place of the call, the argument values as the extension evaluated
+    // them (null for one it did not evaluate) and its result (null for none).
+    std::function<void(const std::string& name, Pos pos, const std::vector<const Variable*>& args,
+                       const Variable* result)>
+        traceCall;
 };
 
 // The deepest nesting of calls, statements and expressions while the script runs.

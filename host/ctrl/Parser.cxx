@@ -1,7 +1,10 @@
 // Recursive-descent parser from tokens to the script's tree.
 #include "host/ctrl/Parser.hxx"
 
-#include <cstring>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 
 #include "host/ctrl/Lexer.hxx"
 #include "host/ctrl/Types.hxx"
@@ -9,20 +12,34 @@
 namespace host::ctrl {
 namespace {
 
-// Words of the full language that the subset leaves out wherever they appear.
-const char* const kRefusedWords[] = {"struct",    "class",   "enum",   "try",     "catch",
-                                     "throw",     "goto",    "new",    "delete",  "synchronized",
-                                     "typedef",   "static",  "global", "public",  "private",
-                                     "protected", "finally", "this",   "nullptr", "operator"};
+// Words of the newer language, and of C, that tarvo run leaves out wherever they appear.
+const char* const kRefusedWords[] = {"struct",   "class",   "enum",     "try",       "catch",
+                                     "throw",    "goto",    "new",      "delete",    "typedef",
+                                     "static",   "public",  "private",  "protected", "finally",
+                                     "this",     "nullptr", "operator", "virtual",   "namespace",
+                                     "template", "using",   "auto",     "extern",    "inline"};
 
 const char* const kAssignOps[] = {
     "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
 
-// Binary operators by precedence, loosest first.
-const std::vector<std::vector<const char*>> kBinaryLevels = {
-    {"||"},       {"&&"},     {"|"},           {"^"}, {"&"}, {"==", "!="}, {"<", "<=", ">", ">="},
-    {"<<", ">>"}, {"+", "-"}, {"*", "/", "%"},
+struct BinOpRow {
+    const char* text;
+    BinOp op;
+    int level;  // precedence: 0 binds loosest
 };
+
+// One row per operator, in the order of BinOp.
+const BinOpRow kBinOps[] = {
+    {"||", BinOp::Or, 0},    {"&&", BinOp::And, 1}, {"|", BinOp::BitOr, 2}, {"^", BinOp::Xor, 3},
+    {"&", BinOp::BitAnd, 4}, {"==", BinOp::Eq, 5},  {"!=", BinOp::Ne, 5},   {"<", BinOp::Lt, 6},
+    {"<=", BinOp::Le, 6},    {">", BinOp::Gt, 6},   {">=", BinOp::Ge, 6},   {"<<", BinOp::Shl, 7},
+    {">>", BinOp::Shr, 7},   {"+", BinOp::Add, 8},  {"-", BinOp::Sub, 8},   {"*", BinOp::Mul, 9},
+    {"/", BinOp::Div, 9},    {"%", BinOp::Mod, 9},
+};
+
+int levelOf(BinOp op) {
+    return kBinOps[static_cast<std::size_t>(op)].level;
+}
 
 bool isRefusedWord(const std::string& w) {
     for (const char* r : kRefusedWords) {
@@ -32,49 +49,64 @@ bool isRefusedWord(const std::string& w) {
     return false;
 }
 
+bool isKeyword(const std::string& w) {
+    static const char* const words[] = {"if",     "else",   "while",       "do",    "for",
+                                        "switch", "case",   "default",     "break", "continue",
+                                        "return", "global", "synchronized"};
+    for (const char* k : words) {
+        if (w == k)
+            return true;
+    }
+    return false;
+}
+
 class Parser {
   public:
-    Parser(const std::string& file, const Lexed& lexed) : toks_(lexed.tokens) {
-        script_.file = file;
-    }
+    Parser(Script& script, int file, const std::string& fileName, const std::string& text,
+           std::vector<Use>& uses)
+        : lex_(text, file, fileName), script_(script), uses_(uses) {}
 
-    Script run() {
+    void run() {
         while (peek().kind != Tok::End)
             topLevel();
-        return std::move(script_);
     }
 
   private:
     // Counts one level of nesting for as long as it lives.
     struct Nest {
-        explicit Nest(Parser& p) : p_(p) {
-            if (++p_.depth_ > kMaxNesting) {
-                refuse(p_.peek().pos,
-                       "the script nests deeper than " + std::to_string(kMaxNesting) + " levels");
-            }
-        }
+        explicit Nest(Parser& p) : p_(p) { p_.deeper(); }
         ~Nest() { --p_.depth_; }
         Parser& p_;
     };
 
-    const Token& peek(std::size_t ahead = 0) const {
-        const std::size_t k = pos_ + ahead;
-        return k < toks_.size() ? toks_[k] : toks_.back();
+    void deeper() {
+        if (++depth_ > kMaxNesting) {
+            refuse(peek().pos,
+                   "the script nests deeper than " + std::to_string(kMaxNesting) + " levels");
+        }
     }
-    const Token& next() {
-        const Token& t = peek();
-        if (pos_ + 1 < toks_.size())
-            ++pos_;
+
+    // The token ahead tokens on; the lexer reads no further than the parser looks.
+    const Token& peek(std::size_t ahead = 0) {
+        while (ahead_.size() <= ahead)
+            ahead_.push_back(lex_.next());
+        return ahead_[ahead];
+    }
+    Token next() {
+        peek();
+        Token t = std::move(ahead_.front());
+        ahead_.pop_front();
         return t;
     }
-    bool isPunct(const char* p, std::size_t ahead = 0) const {
+    bool isPunct(const char* p, std::size_t ahead = 0) {
         const Token& t = peek(ahead);
-        return t.kind == Tok::Punct && t.text == p;
+        return t.kind == Tok::Punct && t.text[0] == p[0] && t.text == p;
     }
-    bool isWord(const char* w, std::size_t ahead = 0) const {
+    bool isWord(const char* w, std::size_t ahead = 0) {
         const Token& t = peek(ahead);
         return t.kind == Tok::Ident && t.text == w;
     }
+    bool isIdent(std::size_t ahead = 0) { return peek(ahead).kind == Tok::Ident; }
     bool accept(const char* p) {
         if (!isPunct(p))
             return false;
@@ -93,6 +125,8 @@ class Parser {
             case Tok::Int:
             case Tok::Float:
                 return "a number";
+            case Tok::Uses:
+                return "'#uses'";
             case Tok::Ident:
             case Tok::Punct:
                 return shown(t.text);
@@ -100,7 +134,7 @@ class Parser {
         return "?";
     }
 
-    [[noreturn]] void expected(const std::string& what) const {
+    [[noreturn]] void expected(const std::string& what) {
         refuse(peek().pos, "expected " + what + ", got " + describe(peek()));
     }
 
@@ -110,36 +144,48 @@ class Parser {
     }
 
     std::string identifier(const char* what) {
-        if (peek().kind != Tok::Ident)
+        if (!isIdent())
             expected(what);
         refuseWord(peek());
         return next().text;
     }
 
-    void refuseWord(const Token& t) const {
-        if (t.kind == Tok::Ident && isRefusedWord(t.text))
+    // What an identifier is, remembered for the first few thousand names: a script names the
+    // same few words again and again.
+    enum class Word : std::uint8_t { Name, Keyword, Refused, Type };
+    Word wordOf(const std::string& w) {
+        const auto known = words_.find(w);
+        if (known != words_.end())
+            return known->second;
+        const Word k = isRefusedWord(w) ? Word::Refused
+                       : isKeyword(w)   ? Word::Keyword
+                       : isTypeWord(w)  ? Word::Type
+                                        : Word::Name;
+        if (words_.size() < 4096)
+            words_.emplace(w, k);
+        return k;
+    }
+
+    void refuseWord(const Token& t) {
+        if (t.kind == Tok::Ident && wordOf(t.text) == Word::Refused)
             refuse(t.pos, notSupported(t.text));
     }
 
+    // A name of a class or namespace: A::f.
+    void refuseScope(std::size_t ahead) {
+        if (isPunct("::", ahead))
+            refuse(peek(ahead).pos, notSupported("::"));
+    }
+
     // A type is next: "const"? followed by a type word, or a name followed by a name.
-    bool atDeclaration() const {
+    bool atDeclaration() {
         if (isWord("const"))
             return true;
         const Token& t = peek();
         if (t.kind != Tok::Ident)
             return false;
-        return isTypeWord(t.text) || (peek(1).kind == Tok::Ident && !isKeyword(t.text));
-    }
-
-    static bool isKeyword(const std::string& w) {
-        static const char* const words[] = {"if",    "else",     "while", "do",
-                                            "for",   "switch",   "case",  "default",
-                                            "break", "continue", "return"};
-        for (const char* k : words) {
-            if (w == k)
-                return true;
-        }
-        return false;
+        const Word w = wordOf(t.text);
+        return w == Word::Type || (isIdent(1) && w != Word::Keyword);
     }
 
     TypeName typeName() {
@@ -149,17 +195,40 @@ class Parser {
             next();
             t.isConst = true;
         }
-        if (peek().kind != Tok::Ident)
+        if (!isIdent())
             expected("a type");
         refuseWord(peek());
+        refuseScope(1);
         t.text = next().text;
+        // Templates of the newer language: vector<string>, shared_ptr<T>.
+        if (isPunct("<"))
+            refuse(t.pos, notSupported(t.text + "<...>"));
         return t;
     }
 
     void topLevel() {
+        if (peek().kind == Tok::Uses) {
+            Token t = next();
+            uses_.push_back(Use{std::move(t.text), t.pos});
+            return;
+        }
         refuseWord(peek());
+        if (isWord("global")) {
+            // A variable of the whole manager: here one script is the manager.
+            next();
+            if (!atDeclaration())
+                expected("a variable declaration after 'global'");
+            TypeName type = typeName();
+            globalDeclaration(std::move(type));
+            return;
+        }
+        // A function that one thread at a time runs: one thread runs here in any case.
+        const bool sync = isWord("synchronized");
+        if (sync)
+            next();
+        refuseScope(1);
         // main() and other functions may be written without a return type.
-        if (peek().kind == Tok::Ident && isPunct("(", 1)) {
+        if (isIdent() && isPunct("(", 1)) {
             TypeName ret;
             ret.text = "void";
             ret.pos = peek().pos;
@@ -167,12 +236,19 @@ class Parser {
             return;
         }
         if (!atDeclaration())
-            expected("a declaration or a function");
+            expected(sync ? "a function after 'synchronized'" : "a declaration or a function");
         TypeName type = typeName();
-        if (peek().kind == Tok::Ident && isPunct("(", 1)) {
+        refuseScope(1);
+        if (isIdent() && isPunct("(", 1)) {
             function(std::move(type));
             return;
         }
+        if (sync)
+            expected("a function after 'synchronized'");
+        globalDeclaration(std::move(type));
+    }
+
+    void globalDeclaration(TypeName type) {
         auto decl = declaration(std::move(type));
         decl->global = true;
         script_.globals.push_back(std::move(decl));
@@ -186,14 +262,16 @@ class Parser {
         expect("(");
         if (!isPunct(")")) {
             do {
+                if (isPunct("..."))
+                    refuse(peek().pos, notSupported("..."));
                 Param p;
                 p.type = typeName();
                 if (accept("&"))
                     p.byRef = true;
                 p.pos = peek().pos;
                 p.name = identifier("a parameter name");
-                if (isPunct("="))
-                    refuse(peek().pos, notSupported("default argument"));
+                if (accept("="))
+                    p.init = assignment();
                 f.params.push_back(std::move(p));
             } while (accept(","));
         }
@@ -206,10 +284,9 @@ class Parser {
 
     // The declarators after a type, up to and with the ';'.
     StmtPtr declaration(TypeName type) {
-        auto s = std::make_unique<Stmt>();
-        s->kind = StmtKind::Decl;
-        s->pos = type.pos;
-        s->type = std::move(type);
+        auto s = make(StmtKind::Decl, type.pos);
+        s->decl = std::make_unique<Decl>();
+        s->decl->type = std::move(type);
         do {
             Declarator d;
             d.pos = peek().pos;
@@ -218,13 +295,13 @@ class Parser {
                 refuse(peek().pos, notSupported("[] in a declaration"));
             if (accept("="))
                 d.init = assignment();
-            s->decls.push_back(std::move(d));
+            s->decl->decls.push_back(std::move(d));
         } while (accept(","));
         expect(";");
         return s;
     }
 
-    StmtPtr make(StmtKind kind, Pos pos) {
+    static StmtPtr make(StmtKind kind, Pos pos) {
         auto s = std::make_unique<Stmt>();
         s->kind = kind;
         s->pos = pos;
@@ -238,25 +315,32 @@ class Parser {
         return e;
     }
 
+    // The statements of a block or switch body; empty statements take no room.
+    void push(std::vector<StmtPtr>& body, StmtPtr s) {
+        if (s->kind != StmtKind::Empty)
+            body.push_back(std::move(s));
+    }
+
     StmtPtr statement() {
         const Nest nest(*this);
-        const Token& t = peek();
-        const Pos pos = t.pos;
-        refuseWord(t);
+        const Pos pos = peek().pos;
+        refuseWord(peek());
         if (accept("{")) {
             auto s = make(StmtKind::Block, pos);
             while (!isPunct("}")) {
                 if (peek().kind == Tok::End)
                     expected("'}'");
-                s->body.push_back(statement());
+                push(s->body, statement());
             }
             next();
             return s;
         }
         if (accept(";"))
             return make(StmtKind::Empty, pos);
-        if (t.kind == Tok::Ident) {
-            const std::string w = t.text;
+        if (peek().kind == Tok::Uses)
+            refuse(pos, "#uses belongs at file level, outside functions");
+        if (isIdent()) {
+            const std::string w = peek().text;
             if (w == "if") {
                 next();
                 auto s = make(StmtKind::If, pos);
@@ -307,6 +391,8 @@ class Parser {
                 refuse(pos, shown(w) + " outside a switch");
             if (w == "else")
                 refuse(pos, "'else' without 'if'");
+            if (w == "global" || w == "synchronized")
+                refuse(pos, shown(w) + " belongs at file level, outside functions");
             if (atDeclaration())
                 return declaration(typeName());
         }
@@ -344,14 +430,18 @@ class Parser {
         auto s = make(StmtKind::Switch, pos);
         s->expr = condition();
         expect("{");
+        bool hasDefault = false;
         while (!accept("}")) {
             if (peek().kind == Tok::End)
                 expected("'}'");
             if (isWord("case") || isWord("default")) {
                 CaseLabel label;
                 label.pos = peek().pos;
-                if (next().text == "case")
+                if (next().text == "case") {
                     label.value = conditional();
+                } else if (std::exchange(hasDefault, true)) {
+                    refuse(label.pos, "a second 'default' in the same switch");
+                }
                 expect(":");
                 label.at = s->body.size();
                 s->cases.push_back(std::move(label));
@@ -359,12 +449,12 @@ class Parser {
             }
             if (s->cases.empty())
                 expected("'case' or 'default'");
-            s->body.push_back(statement());
+            push(s->body, statement());
         }
         return s;
     }
 
-    ExprPtr node(ExprKind kind, Pos pos) {
+    static ExprPtr node(ExprKind kind, Pos pos) {
         auto e = std::make_unique<Expr>();
         e->kind = kind;
         e->pos = pos;
@@ -397,7 +487,7 @@ class Parser {
     }
 
     ExprPtr conditional() {
-        ExprPtr c = binary(0);
+        ExprPtr c = binary();
         if (!isPunct("?"))
             return c;
         const Pos pos = next().pos;
@@ -410,30 +500,77 @@ class Parser {
         return e;
     }
 
-    ExprPtr binary(std::size_t level) {
-        if (level == kBinaryLevels.size())
-            return unary();
-        ExprPtr lhs = binary(level + 1);
-        for (;;) {
-            const char* op = nullptr;
-            for (const char* o : kBinaryLevels[level]) {
-                if (isPunct(o))
-                    op = o;
-            }
-            if (!op)
-                return lhs;
-            const Pos pos = next().pos;
-            auto e = node(ExprKind::Binary, pos);
-            e->name = op;
-            e->kids.push_back(std::move(lhs));
-            e->kids.push_back(binary(level + 1));
-            lhs = std::move(e);
+    std::optional<BinOp> binaryOpAhead() {
+        const Token& t = peek();
+        if (t.kind != Tok::Punct)
+            return std::nullopt;
+        for (const BinOpRow& r : kBinOps) {
+            if (t.text[0] == r.text[0] && t.text == r.text)
+                return r.op;
         }
+        return std::nullopt;
     }
 
+    // Precedence climbing with explicit stacks: the operators waiting for their right operand
+    // bind ever tighter, so the stacks hold at most one operator per precedence level, and
+    // operators of one level gather into one chain node however long the chain is.
+    ExprPtr binary() {
+        std::vector<ExprPtr> operands;
+        std::vector<ChainOp> pending;
+        operands.push_back(unary());
+        for (;;) {
+            const std::optional<BinOp> op = binaryOpAhead();
+            if (!op)
+                break;
+            while (!pending.empty() && levelOf(pending.back().op) >= levelOf(*op))
+                reduce(operands, pending);
+            pending.push_back(ChainOp{*op, next().pos});
+            operands.push_back(unary());
+        }
+        while (!pending.empty())
+            reduce(operands, pending);
+        return std::move(operands.back());
+    }
+
+    // Joins the last two operands with the last operator. A left operand that is a chain of the
+    // same level takes it in: (a + b) + c is the chain a + b + c.
+    static void reduce(std::vector<ExprPtr>& operands, std::vector<ChainOp>& pending) {
+        const ChainOp op = pending.back();
+        pending.pop_back();
+        ExprPtr rhs = std::move(operands.back());
+        operands.pop_back();
+        ExprPtr& lhs = operands.back();
+        if (lhs->kind != ExprKind::Binary || levelOf(lhs->ops.front().op) != levelOf(op.op)) {
+            auto chain = node(ExprKind::Binary, op.pos);
+            chain->kids.push_back(std::move(lhs));
+            lhs = std::move(chain);
+        }
+        lhs->ops.push_back(op);
+        lhs->kids.push_back(std::move(rhs));
+    }
+
+    // A prefix operator or a cast nests its operand one level deeper; a plain operand does not.
     ExprPtr unary() {
-        const Nest nest(*this);
         const Pos pos = peek().pos;
+        if (atPrefix())
+            return prefixed(pos);
+        return postfix(primary());
+    }
+
+    bool atPrefix() {
+        for (const char* op : {"-", "+", "!", "~", "++", "--"}) {
+            if (isPunct(op))
+                return true;
+        }
+        return isCast();
+    }
+
+    bool isCast() {
+        return isPunct("(") && isIdent(1) && wordOf(peek(1).text) == Word::Type && isPunct(")", 2);
+    }
+
+    ExprPtr prefixed(Pos pos) {
+        const Nest nest(*this);
         for (const char* op : {"-", "+", "!", "~"}) {
             if (accept(op)) {
                 auto e = node(ExprKind::Unary, pos);
@@ -454,12 +591,10 @@ class Parser {
                 return e;
             }
         }
-        if (isPunct("(") && peek(1).kind == Tok::Ident && isTypeWord(peek(1).text) &&
-            isPunct(")", 2)) {
+        if (isCast()) {
             next();
-            auto e = node(ExprKind::Cast, pos);
-            e->cast.pos = peek().pos;
-            e->cast.text = next().text;
+            auto e = node(ExprKind::Cast, peek().pos);
+            e->name = next().text;
             next();
             e->kids.push_back(unary());
             return e;
@@ -468,9 +603,18 @@ class Parser {
     }
 
     ExprPtr postfix(ExprPtr e) {
+        // Each index is one level deeper in the tree: d[1][1]... counts as nesting.
+        int indexes = 0;
+        struct Undo {
+            Parser& p;
+            int& n;
+            ~Undo() { p.depth_ -= n; }
+        } undo{*this, indexes};
         for (;;) {
             const Pos pos = peek().pos;
             if (accept("[")) {
+                ++indexes;
+                deeper();
                 auto idx = node(ExprKind::Index, pos);
                 idx->kids.push_back(std::move(e));
                 idx->kids.push_back(expression());
@@ -492,12 +636,13 @@ class Parser {
     }
 
     ExprPtr primary() {
-        const Token& t = peek();
-        const Pos pos = t.pos;
-        switch (t.kind) {
+        const Pos pos = peek().pos;
+        switch (peek().kind) {
             case Tok::Int: {
                 auto e = node(ExprKind::Int, pos);
-                e->ival = next().ival;
+                const Token t = next();
+                e->ival = t.ival;
+                e->type = Type{t.intType, 0};
                 return e;
             }
             case Tok::Float: {
@@ -507,10 +652,10 @@ class Parser {
             }
             case Tok::String: {
                 auto e = node(ExprKind::String, pos);
-                e->sval = next().text;
+                e->name = next().text;
                 // Adjacent literals are one text, as in C.
                 while (peek().kind == Tok::String)
-                    e->sval += next().text;
+                    e->name += next().text;
                 return e;
             }
             case Tok::Char: {
@@ -519,23 +664,25 @@ class Parser {
                 return e;
             }
             case Tok::Ident: {
-                refuseWord(t);
-                if (t.text == "TRUE" || t.text == "true" || t.text == "FALSE" ||
-                    t.text == "false") {
+                refuseWord(peek());
+                const std::string& w = peek().text;
+                if (w == "TRUE" || w == "true" || w == "FALSE" || w == "false") {
                     auto e = node(ExprKind::Bool, pos);
                     e->ival = (next().text[0] | 0x20) == 't';
                     return e;
                 }
-                if (isKeyword(t.text) || isTypeWord(t.text))
+                const Word kind = wordOf(w);
+                if (kind == Word::Keyword || kind == Word::Type)
                     expected("an expression");
-                const std::string name = next().text;
+                refuseScope(1);
+                std::string name = next().text;
                 if (!accept("(")) {
                     auto e = node(ExprKind::Var, pos);
-                    e->name = name;
+                    e->name = std::move(name);
                     return e;
                 }
                 auto e = node(ExprKind::Call, pos);
-                e->name = name;
+                e->name = std::move(name);
                 if (!isPunct(")")) {
                     do {
                         e->kids.push_back(assignment());
@@ -551,27 +698,46 @@ class Parser {
                     return e;
                 }
                 break;
+            case Tok::Uses:
             case Tok::End:
                 break;
         }
         expected("an expression");
     }
 
-    const std::vector<Token>& toks_;
-    std::size_t pos_ = 0;
+    Lexer lex_;
+    std::deque<Token> ahead_;
+    Script& script_;
+    std::vector<Use>& uses_;
     int depth_ = 0;
-    Script script_;
+    std::unordered_map<std::string, Word> words_;
 };
 
 }  // namespace
 
+const std::string& binOpText(BinOp op) {
+    static const std::vector<std::string> texts = [] {
+        std::vector<std::string> t;
+        for (const BinOpRow& r : kBinOps)
+            t.emplace_back(r.text);
+        return t;
+    }();
+    return texts[static_cast<std::size_t>(op)];
+}
+
+void parseFile(Script& script, int file, const std::string& fileName, const std::string& text,
+               std::vector<Use>& uses) {
+    Parser(script, file, fileName, text, uses).run();
+}
+
 Script parse(const std::string& file, const std::string& text) {
-    const Lexed lexed = lex(text);
-    Script s = Parser(file, lexed).run();
-    for (const Pos& p : lexed.uses) {
-        s.warnings.push_back(file + ":" + std::to_string(p.line) + ":" + std::to_string(p.col) +
-                             ": #uses is ignored: tarvo run loads no libraries of scripts");
-    }
+    Script s;
+    s.file = file;
+    s.files.push_back(file);
+    std::vector<Use> uses;
+    parseFile(s, 0, file, text, uses);
+    if (!uses.empty())
+        refuse(uses.front().pos, "#uses needs the libraries, which only tarvo run loads");
     return s;
 }
 

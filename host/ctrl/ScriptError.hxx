@@ -8,10 +8,12 @@
 
 namespace host::ctrl {
 
-// A place in the script, counted from 1.
+// A place in the script or one of its libraries: line and column counted from 1, and the file
+// (0 the script, then the libraries in the order they were loaded).
 struct Pos {
     int line = 1;
     int col = 1;
+    int file = 0;
 };
 
 class ScriptError : public std::runtime_error {
