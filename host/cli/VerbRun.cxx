@@ -191,10 +191,8 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
                     "Look for #uses libraries in DIR/libs (repeatable)")
         ->type_name("DIR")
         ->allow_extra_args(false);
-    cmd->add_flag("--check", options->checkOnly,
-                  "Check the script and its libraries; run nothing");
-    cmd->add_flag("--trace", options->trace,
-                  "Show each call of the library on standard error");
+    cmd->add_flag("--check", options->checkOnly, "Check the script and its libraries; run nothing");
+    cmd->add_flag("--trace", options->trace, "Show each call of the library on standard error");
     cmd->add_flag("-q,--quiet", options->quiet, "No warnings, nor the library's own lines");
     addNumberOption(*cmd, "--max-steps", options->maxSteps, 1,
                     std::numeric_limits<std::uint64_t>::max(),

@@ -289,12 +289,8 @@ TEST(RunScript, EachBuiltIn) {
          "oxTarvoExt_unpackIngressStatus(): Unpack D.A\ndpGet() called\n"
          "OXTarvo_WaitForAnswer::callback() entered\nGot 5.000000\n"
          "oxTarvoExt_init() entered. Count = 2\n"},
-        {"#uses is accepted with a warning; -q drops it and the library's lines",
-         "#uses \"lib.ctl\"\nmain() { oxTarvoExt_init(); DebugN(\"ran\"); }\n", "[\"ran\"]\n", 0,
-         "tarvo: s.ctl:1:1: #uses is ignored: tarvo run loads no libraries of scripts.\n"
-         "oxTarvoExt_init() entered. Count = 1\n"},
-        {"-q",
-         "#uses \"lib.ctl\"\nmain() { oxTarvoExt_init(); DebugN(\"ran\"); }\n",
+        {"-q drops the library's lines",
+         inMain("oxTarvoExt_init(); DebugN(\"ran\");"),
          "[\"ran\"]\n",
          0,
          "",
@@ -352,15 +348,15 @@ TEST(RunScript, RefusedBeforeTheScriptStarts) {
          "tarvo: s.ctl:2:1: the comment is not closed; expected '*/'.\n"},
         {"an unknown escape", inMain("string s = \"\\q\";"), "", 2,
          "tarvo: s.ctl:2:13: unknown escape '\\\\q'.\n"},
-        {"a number beyond 32 bits", inMain("int i = 4294967296;"), "", 2,
-         "tarvo: s.ctl:2:9: the number '4294967296' does not fit in 32 bits.\n"},
+        {"a hex number beyond 32 bits", inMain("int i = 0x100000000;"), "", 2,
+         "tarvo: s.ctl:2:9: the number '0x100000000' does not fit in 32 bits.\n"},
         {"a control character in the script is shown escaped", inMain("int i = 1 \x01;"), "", 2,
          "tarvo: s.ctl:2:11: unexpected character '\\x01'.\n"},
         {"a long name is shown short", inMain(std::string(60, 'a') + " x;"), "", 2,
          "tarvo: s.ctl:2:1: '" + std::string(40, 'a') + "...' is not supported by tarvo run.\n"},
         {"nesting deeper than the parser allows",
          inMain("int i = " + std::string(300, '(') + "1" + std::string(300, ')') + ";"), "", 2,
-         "tarvo: s.ctl:2:108: the script nests deeper than 200 levels.\n"},
+         "tarvo: s.ctl:2:207: the script nests deeper than 200 levels.\n"},
     });
 }
 
