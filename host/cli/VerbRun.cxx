@@ -79,25 +79,24 @@ std::string where(const ctrl::Script& script, const ctrl::ScriptError& e) {
     return fmt::format("tarvo: {}: {}.", place(script, e.pos()), e.what());
 }
 
-// One call of the extension on standard error: the place, the name with the arguments in
-// value JSON, and the result: a sequence decoded record by record as decode shows it, any other
-// value in value JSON.
-void traceCall(const ctrl::Script& script, const std::string& name, ctrl::Pos pos,
+// One call of the extension on fd (standard error as it was before -q silenced the library):
+// the place, the name with the arguments in value JSON, and the result: a sequence decoded
+// record by record as decode shows it, any other value in value JSON.
+void traceCall(int fd, const ctrl::Script& script, const std::string& name, ctrl::Pos pos,
                const std::vector<const Variable*>& args, const Variable* result) {
+    std::fflush(stderr);
     std::string line = fmt::format("tarvo: trace: {}: {}(", place(script, pos), name);
     for (std::size_t i = 0; i < args.size(); ++i)
         line += (i ? ", " : "") + printValue(args[i]);
     const bool sequence = result && result->isA() == DYNCHAR_VAR &&
                           static_cast<const DynVar*>(result)->getArrayLength() > 0;
     if (!sequence) {
-        line += ") = " + printValue(result);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        dprintf(fd, "%s) = %s\n", line.c_str(), printValue(result).c_str());
         return;
     }
     const std::vector<std::uint8_t> bytes = sequenceBytes(result, name + "()");
-    line += fmt::format(") = {} bytes:", bytes.size());
-    std::fprintf(stderr, "%s\n", line.c_str());
-    streamReport(bytes, [](const std::string& l) { std::fprintf(stderr, "  %s\n", l.c_str()); });
+    dprintf(fd, "%s) = %zu bytes:\n", line.c_str(), bytes.size());
+    streamReport(bytes, [fd](const std::string& l) { dprintf(fd, "  %s\n", l.c_str()); });
 }
 
 // A value that a script may build must be one that the saved store can be read back with.
@@ -144,6 +143,8 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         checkOutput(options.datapointsOut);
     int status = 0;
     std::string stopped;
+    // The trace goes where standard error went before -q, which silences only the library.
+    const int traceFd = options.trace ? dup(2) : -1;
     {
         const QuietStderr quiet(options.quiet);
         Library lib(libraryPath(global));
@@ -156,10 +157,10 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         env.debugFlags = options.debugFlags;
         env.nameOf = elementName;
         if (options.trace) {
-            env.traceCall = [&script](const std::string& name, ctrl::Pos pos,
-                                      const std::vector<const Variable*>& args,
-                                      const Variable* result) {
-                traceCall(script, name, pos, args, result);
+            env.traceCall = [&script, traceFd](const std::string& name, ctrl::Pos pos,
+                                               const std::vector<const Variable*>& args,
+                                               const Variable* result) {
+                traceCall(traceFd, script, name, pos, args, result);
             };
         }
         try {
@@ -168,6 +169,8 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
             stopped = where(script, e);
         }
     }
+    if (traceFd >= 0)
+        close(traceFd);
     if (!stopped.empty()) {
         std::fprintf(stderr, "%s\n", stopped.c_str());
         return kExitScriptStopped;

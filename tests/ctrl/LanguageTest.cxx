@@ -3,57 +3,18 @@
 // and --trace.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "tests/host/RunTarvo.hxx"
+#include "tests/host/ScriptRows.hxx"
 
 namespace {
-
-using hosttest::messages;
-using hosttest::Result;
-using hosttest::runTarvo;
-using hosttest::TempDir;
 
 std::string inMain(const std::string& body) {
     return "main() {\n" + body + "\n}\n";
 }
 
-struct Row {
-    const char* guards;  // what the row guards against
-    std::string script;
-    std::string out;  // standard output
-    int status;
-    std::string err;  // standard error without the load line, paths relative to the folder
-    std::vector<std::string> args = {};
-    // Files beside the script, such as libraries: name, text.
-    std::vector<std::pair<std::string, std::string>> files = {};
-};
-
-std::string withoutDir(std::string text, const std::string& dir) {
-    for (std::size_t at; (at = text.find(dir + "/")) != std::string::npos;)
-        text.erase(at, dir.size() + 1);
-    return text;
-}
+using Row = hosttest::ScriptRow;
 
 void runRows(const std::vector<Row>& rows) {
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.guards) + "\n" + row.script.substr(0, 300));
-        const TempDir dir;
-        for (const auto& [name, text] : row.files) {
-            std::filesystem::create_directories(
-                std::filesystem::path(dir.path() + "/" + name).parent_path());
-            dir.write(name, text);
-        }
-        std::vector<std::string> args = {"run", dir.write("s.ctl", row.script)};
-        for (const std::string& a : row.args)
-            args.push_back(a == "DIR"                ? dir.path()
-                           : a.rfind("DIR/", 0) == 0 ? dir.path() + a.substr(3)
-                                                     : a);
-        const Result r = runTarvo(args);
-        EXPECT_EQ(r.out, row.out);
-        EXPECT_EQ(r.status, row.status);
-        EXPECT_EQ(withoutDir(messages(r), dir.path()), row.err);
-    }
+    hosttest::runScriptRows(rows);
 }
 
 TEST(CtrlLanguage, Constants) {
@@ -305,6 +266,14 @@ TEST(CtrlLanguage, CheckAndTrace) {
          "tarvo: trace: s.ctl:3:9: oxTarvoExt_init() = 0\n"
          "tarvo: trace: s.ctl:4:1: oxTarvoExt_makeStopSequence() = []\n",
          {"--trace"}},
+        {"-q silences the library, not the trace; an argument the library did not evaluate is "
+         "null",
+         inMain("oxTarvoExt_makeStartSequence(1, \"x\");\noxTarvoExt_init();"),
+         "",
+         0,
+         "tarvo: trace: s.ctl:2:1: oxTarvoExt_makeStartSequence(null, null) = []\n"
+         "tarvo: trace: s.ctl:3:1: oxTarvoExt_init() = 0\n",
+         {"--trace", "-q"}},
     });
 }
 

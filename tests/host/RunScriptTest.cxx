@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "tests/host/RunTarvo.hxx"
+#include "tests/host/ScriptRows.hxx"
 
 namespace {
 
@@ -23,37 +24,10 @@ std::string inMain(const std::string& body) {
 // A datapoints file for the rows that read and write the store.
 const char* const kStore = R"({"D.A": 5, "D.B": "x", "D.S": 2.5, "D.Empty": null})";
 
-struct Row {
-    const char* guards;  // what the row guards against
-    std::string script;
-    std::string out;  // standard output
-    int status;
-    std::string err;  // standard error without the load line; s.ctl stands for the script
-    std::vector<std::string> args = {};
-};
-
-Result runScript(const TempDir& dir, const Row& row) {
-    const std::string script = dir.write("s.ctl", row.script);
-    std::vector<std::string> args = {"run", script, "--datapoints", dir.write("dp.json", kStore)};
-    args.insert(args.end(), row.args.begin(), row.args.end());
-    return runTarvo(args);
-}
-
-std::string withoutDir(std::string text, const std::string& dir) {
-    for (std::size_t at; (at = text.find(dir + "/")) != std::string::npos;)
-        text.erase(at, dir.size() + 1);
-    return text;
-}
+using Row = hosttest::ScriptRow;
 
 void runRows(const std::vector<Row>& rows) {
-    const TempDir dir;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.guards) + "\n" + row.script);
-        const Result r = runScript(dir, row);
-        EXPECT_EQ(r.out, row.out);
-        EXPECT_EQ(r.status, row.status);
-        EXPECT_EQ(withoutDir(messages(r), dir.path()), row.err);
-    }
+    hosttest::runScriptRows(rows, {{"dp.json", kStore}}, {"--datapoints", "DIR/dp.json"});
 }
 
 TEST(RunScript, TypesAndConversions) {
