@@ -146,7 +146,8 @@ struct Declarator {
     int slot = -1;
 };
 
-// One label of a switch: a case value (null for default) and the statement it starts at.
+// One label of a switch: a case value (null for default) and the statement it starts at; or
+// an else if: its condition and the branch it guards.
 struct CaseLabel {
     ExprPtr value;
     Pos pos;
@@ -165,12 +166,13 @@ struct Stmt {
     StmtKind kind;
     bool global = false;  // Decl at file level
     Pos pos;
-    std::vector<StmtPtr> body;   // Block, Switch: the statements; If: then [, else]; loops: body
-    ExprPtr expr;                // Expr, If, While, DoWhile, Switch, Return, For: condition
-    StmtPtr init;                // For: first clause
-    ExprPtr step;                // For: third clause
-    std::unique_ptr<Decl> decl;  // Decl
-    std::vector<CaseLabel> cases;
+    // Block, Switch: the statements; If: then, a branch for each else if [, else]; loops: body
+    std::vector<StmtPtr> body;
+    ExprPtr expr;                  // Expr, If, While, DoWhile, Switch, Return, For: condition
+    StmtPtr init;                  // For: first clause
+    ExprPtr step;                  // For: third clause
+    std::unique_ptr<Decl> decl;    // Decl
+    std::vector<CaseLabel> cases;  // Switch: the labels; If: the else ifs and their branches
 };
 
 struct Param {

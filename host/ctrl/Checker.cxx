@@ -192,8 +192,13 @@ class Checker {
                 return;
             case StmtKind::If:
                 expr(*st.expr);
-                for (StmtPtr& b : st.body)
-                    nested(*b);
+                nested(*st.body[0]);
+                for (CaseLabel& c : st.cases) {
+                    expr(*c.value);
+                    nested(*st.body[c.at]);
+                }
+                if (st.body.size() > st.cases.size() + 1)
+                    nested(*st.body.back());
                 return;
             case StmtKind::While:
             case StmtKind::DoWhile:

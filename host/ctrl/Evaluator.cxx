@@ -198,7 +198,11 @@ Evaluator::Flow Evaluator::execOne(const Stmt& s) {
         case StmtKind::If:
             if (condition(*s.expr))
                 return exec(*s.body[0]);
-            return s.body.size() > 1 ? exec(*s.body[1]) : Flow::Next;
+            for (const CaseLabel& c : s.cases) {
+                if (condition(*c.value))
+                    return exec(*s.body[c.at]);
+            }
+            return s.body.size() > s.cases.size() + 1 ? exec(*s.body.back()) : Flow::Next;
         case StmtKind::While:
             while (condition(*s.expr)) {
                 const Flow f = exec(*s.body[0]);

@@ -341,17 +341,8 @@ class Parser {
             refuse(pos, "#uses belongs at file level, outside functions");
         if (isIdent()) {
             const std::string w = peek().text;
-            if (w == "if") {
-                next();
-                auto s = make(StmtKind::If, pos);
-                s->expr = condition();
-                s->body.push_back(statement());
-                if (isWord("else")) {
-                    next();
-                    s->body.push_back(statement());
-                }
-                return s;
-            }
+            if (w == "if")
+                return ifStatement(pos);
             if (w == "while") {
                 next();
                 auto s = make(StmtKind::While, pos);
@@ -399,6 +390,29 @@ class Parser {
         auto s = make(StmtKind::Expr, pos);
         s->expr = expression();
         expect(";");
+        return s;
+    }
+
+    // if, its else ifs and else as one statement, so that a chain of else ifs of any length
+    // is one level of nesting.
+    StmtPtr ifStatement(Pos pos) {
+        next();
+        auto s = make(StmtKind::If, pos);
+        s->expr = condition();
+        s->body.push_back(statement());
+        while (isWord("else")) {
+            next();
+            if (!isWord("if")) {
+                s->body.push_back(statement());
+                break;
+            }
+            CaseLabel branch;
+            branch.pos = next().pos;
+            branch.value = condition();
+            branch.at = s->body.size();
+            s->cases.push_back(std::move(branch));
+            s->body.push_back(statement());
+        }
         return s;
     }
 

@@ -214,7 +214,19 @@ TEST(CtrlLanguage, ChainsOfAnyLengthAndNesting) {
     std::string logic = "1 < 2";
     for (int i = 0; i < 50000; ++i)
         logic += " && 2 > 1 || 1 == 2 & 1 != 0";
+    std::string elseIfs = "int n = 9999;\nif (n == 0) DebugN(0);\n";
+    for (int i = 1; i < 10000; ++i)
+        elseIfs += "else if (n == " + std::to_string(i) + ") DebugN(" + std::to_string(i) + ");\n";
     runRows({
+        {"else if: the first branch whose condition holds, else the else, else nothing",
+         inMain("for (int i = 1; i <= 4; i++) {\nif (i == 1) DebugN(\"one\");\nelse if (i == 2) "
+                "DebugN(\"two\");\nelse if (i < 4) DebugN(\"three\");\nelse DebugN(\"four\");\n"
+                "if (i == 9) DebugN(\"never\"); else if (i == 8) DebugN(\"never\");\n}"),
+         "[\"one\"]\n[\"two\"]\n[\"three\"]\n[\"four\"]\n", 0, ""},
+        {"a chain of 10,000 else ifs is one level", inMain(elseIfs), "[9999]\n", 0, ""},
+        {"an error in the condition of an else if",
+         inMain("if (FALSE) DebugN(1);\nelse if (makeDynInt(1)) DebugN(2);"), "", 3,
+         "tarvo: s.ctl:3:10: the condition is dyn_int, which has no truth value.\n"},
         {"a flat sum of 999 terms", inMain("DebugN(" + sum(999) + ");"), "[999]\n", 0, ""},
         {"a sum of a million terms is checked and run",
          inMain("int x = " + sum(1000000) + ";\nDebugN(x);"), "[1000000]\n", 0, ""},
