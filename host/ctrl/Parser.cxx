@@ -13,11 +13,10 @@ namespace host::ctrl {
 namespace {
 
 // Words of the newer language, and of C, that tarvo run leaves out wherever they appear.
-const char* const kRefusedWords[] = {"struct",   "class",   "enum",     "try",       "catch",
-                                     "throw",    "goto",    "new",      "delete",    "typedef",
-                                     "static",   "public",  "private",  "protected", "finally",
-                                     "this",     "nullptr", "operator", "virtual",   "namespace",
-                                     "template", "using",   "auto",     "extern",    "inline"};
+const char* const kRefusedWords[] = {"struct", "class",   "enum",    "try",       "catch",
+                                     "throw",  "goto",    "new",     "delete",    "typedef",
+                                     "static", "public",  "private", "protected", "finally",
+                                     "this",   "nullptr", "operator"};
 
 const char* const kAssignOps[] = {
     "=", "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="};
