@@ -160,8 +160,8 @@ struct Decl {
     std::vector<Declarator> decls;
 };
 
-// A statement. The parts that few kinds have live apart, so that the many small statements of
-// a long script stay small.
+// A statement. A declaration's parts live apart, so that the many small statements of a long
+// script stay small.
 struct Stmt {
     StmtKind kind;
     bool global = false;  // Decl at file level
