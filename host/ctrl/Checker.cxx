@@ -347,8 +347,8 @@ class Checker {
             e.callee = Callee::Builtin;
             e.slot = static_cast<int>(b->id);
             if (b->id == Builtin::Sprintf && !isRefArgument(*b, 0, *e.kids[0])) {
-                s_.warnings.push_back(s_.file + ":" + std::to_string(e.pos.line) + ":" +
-                                      std::to_string(e.pos.col) +
+                s_.warnings.push_back(s_.files[static_cast<std::size_t>(e.pos.file)] + ":" +
+                                      std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) +
                                       ": sprintf() without a string variable to write into "
                                       "returns the text here; the platform refuses it");
             }
