@@ -130,8 +130,9 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
         return kExitBadInput;
     }
     if (!options.quiet) {
-        for (const std::string& w : script.warnings)
-            std::fprintf(stderr, "tarvo: %s.\n", w.c_str());
+        for (const ctrl::Warning& w : script.warnings)
+            std::fprintf(stderr, "tarvo: %s: %s.\n", place(script, w.pos).c_str(),
+                         w.sentence.c_str());
     }
     if (options.checkOnly)
         return kExitOk;
@@ -203,8 +204,7 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     addNumberOption(*cmd, "--max-memory", options->maxMemoryMiB, 1, std::uint64_t{1} << 20,
                     "Memory for all of the script's values, in MiB (256)")
         ->type_name("MIB");
-    cmd->add_option("--dbg", options->debugFlags,
-                    "A debug flag set for DebugFN and DebugFTN")
+    cmd->add_option("--dbg", options->debugFlags, "A debug flag set for DebugFN and DebugFTN")
         ->type_name("FLAG");
     setHelp(*cmd,
             "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"

@@ -193,13 +193,19 @@ struct Function {
     std::vector<Type> slotTypes;  // the type of each local slot, filled in by the checker
 };
 
+// A sentence about a place that the script runs with all the same.
+struct Warning {
+    Pos pos;
+    std::string sentence;
+};
+
 struct Script {
     std::string file;
     std::vector<std::string> files;  // the script, then each library, by Pos::file
     std::vector<StmtPtr> globals;    // Decl statements in file order
     std::vector<Function> functions;
-    std::vector<std::string> warnings;  // "FILE:LINE:COL: ..." lines for accepted but ignored text
-    std::vector<Type> globalTypes;      // the type of each global slot, filled in by the checker
+    std::vector<Warning> warnings;  // for text that is accepted but does not do what it says
+    std::vector<Type> globalTypes;  // the type of each global slot, filled in by the checker
     int mainIndex = -1;
 };
 

@@ -347,10 +347,10 @@ class Checker {
             e.callee = Callee::Builtin;
             e.slot = static_cast<int>(b->id);
             if (b->id == Builtin::Sprintf && !isRefArgument(*b, 0, *e.kids[0])) {
-                s_.warnings.push_back(s_.files[static_cast<std::size_t>(e.pos.file)] + ":" +
-                                      std::to_string(e.pos.line) + ":" + std::to_string(e.pos.col) +
-                                      ": sprintf() without a string variable to write into "
-                                      "returns the text here; the platform refuses it");
+                s_.warnings.push_back(Warning{e.pos,
+                                              "sprintf() without a string variable to write "
+                                              "into returns the text here; the platform "
+                                              "refuses it"});
             }
             for (std::size_t i = 0; i < e.kids.size(); ++i) {
                 if (isRefArgument(*b, i, *e.kids[i])) {

@@ -233,7 +233,7 @@ TEST(HostHardening, TextsFromOutsideAreEscapedAndCut) {
     TempDir dir;
     const std::string odd = "a\x1b[31mb\x01\xff";  // an escape code, a control byte, no UTF-8
     dir.write(odd + ".ctl", "main() {\nint x = ;\n}\n");
-    dir.write(odd + "-uses.ctl", "#uses \"lib\"\nmain() {\n}\n");
+    dir.write(odd + "-uses.ctl", "main() {\n  sprintf(\"%d\", 1);\n}\n");
     dir.write(odd + ".hex", "02 00 0F 00 E3 01");
     dir.write("good.hex", "01 00 0F 00 E3 01");
     std::string deep = dir.path();
@@ -254,7 +254,7 @@ TEST(HostHardening, TextsFromOutsideAreEscapedAndCut) {
          "@/a\\e[31mb\\x01\\xFF.ctl:2:"},
         {"a script's name in its warning",
          {"run", "@/" + odd + "-uses.ctl"},
-         "@/a\\e[31mb\\x01\\xFF-uses.ctl:1:1: #uses is ignored",
+         "@/a\\e[31mb\\x01\\xFF-uses.ctl:2:3: sprintf() without",
          0},
         {"a long script name is cut", {"run", longScript}, "dddd...:2:"},
         {"an option value that the command line refuses", {"map", "--format", odd}, "a\\e[31mb"},
