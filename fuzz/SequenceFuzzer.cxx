@@ -10,6 +10,7 @@
 #include "host/input/Hex.hxx"
 #include "host/model/BoardSim.hxx"
 #include "host/model/Decode.hxx"
+#include "host/view/SimulateView.hxx"
 
 namespace {
 
@@ -62,7 +63,7 @@ void checkBoard(const std::vector<std::uint8_t>& bytes) {
     if (!wellFramed(bytes))
         require(!first.empty(), "the board took a broken sequence silently");
     sim.apply(bytes);
-    require(!sim.render().empty(), "the board state rendered as nothing");
+    require(!host::simulateText(sim).empty(), "the board state rendered as nothing");
 }
 
 void checkHex(const std::vector<std::uint8_t>& bytes, std::string_view text) {

@@ -85,7 +85,19 @@ struct Word {
     std::uint16_t reserved = 0;  // commands: the reserved bits that are set
     unsigned address = 0;        // mask words: the address and pattern fields
     unsigned pattern = 0;
+    WordId kind = WordId::none;  // the word's type: a command word or its command's data word;
+                                 // none after an unknown command
+    const CommandDesc* command = nullptr;  // the known command the word opens or belongs to
 };
+
+// The description of the command of `type`; null for a type that no unit reads.
+constexpr const CommandDesc* commandOf(unsigned type) {
+    for (const CommandDesc& c : kCommands) {
+        if (c.type == type)
+            return &c;
+    }
+    return nullptr;
+}
 
 // Reads a unit's mailbox word by word. A default parser waits for a command.
 class Parser {
@@ -96,9 +108,11 @@ class Parser {
         switch (state_) {
             case State::Command:
                 return command(w);
-            case State::ControlWord:
+            case State::ControlWord: {
                 state_ = State::Command;
-                return {Role::ChannelWord, w, kChannelControl, channel_};
+                const CommandDesc* c = commandOf(kChannelControl);
+                return {Role::ChannelWord, w, kChannelControl, channel_, 0, 0, 0, c->data, c};
+            }
             case State::MaskWords:
                 return maskWord(w);
             case State::Unknown:
@@ -128,20 +142,24 @@ class Parser {
             role = Role::PixelMaskCommand;
             state_ = State::MaskWords;
         }
-        return {role, w, type, channel_, reserved};
+        const CommandDesc* c = role == Role::UnknownCommand ? nullptr : commandOf(type);
+        return {role, w, type, channel_, reserved, 0, 0, WordId::cmd_t, c};
     }
 
     Word maskWord(std::uint16_t w) {
         const bool end = bits_t::terminator::get(w) != 0;
         if (end)
             state_ = State::Command;
+        const CommandDesc* c = commandOf(kPixelMask);
         return {end ? Role::MaskEnd : Role::MaskData,
                 w,
                 kPixelMask,
                 channel_,
                 0,
                 bits_t::address::get(w),
-                bits_t::pattern::get(w)};
+                bits_t::pattern::get(w),
+                c->data,
+                c};
     }
 
     static constexpr std::uint16_t wordBits() { return cmd_t::type::mask | cmd_t::channel::mask; }

@@ -21,6 +21,7 @@
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DecodeText.hxx"
 #include "host/view/DecodeView.hxx"
 #include "host/view/WordJson.hxx"
 
@@ -95,7 +96,7 @@ void emitSequence(const std::vector<std::uint8_t>& bytes, const SequenceOptions&
     if (!options.decode)
         return;
     const Decoded decoded = decodeSequence(bytes);
-    printReport(decoded.text, decoded.errors);
+    printReport(decodeText(decoded), decoded.errors);
 }
 
 // Loads the library, makes the call and emits the sequence it returns; `what` names the call in

@@ -10,6 +10,7 @@
 #include "host/input/Hex.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DecodeText.hxx"
 #include "host/view/DecodeView.hxx"
 #include "seq/Geometry.hxx"
 
@@ -52,7 +53,7 @@ std::vector<std::uint8_t> inputBytes(const DecodeOptions& options) {
 int runDecode(const DecodeOptions& options) {
     const std::vector<std::uint8_t> bytes = inputBytes(options);
     const bool faults = options.json ? streamDecodeJson(bytes, Json::object(), printResult)
-                                     : streamReport(bytes, printResult);
+                                     : streamDecodeText(bytes, printResult);
     return faults ? kExitFinding : kExitOk;
 }
 

@@ -65,7 +65,7 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     if (options.json) {
         writeDocument(simulateJson(s.sim, s.errors, s.findings), "");
     } else if (options.html.empty()) {
-        printReport(findingsText(s.findings) + s.sim.render(), s.errors);
+        printReport(findingsText(s.findings) + simulateText(s.sim), s.errors);
     } else if (options.html == "-") {
         writeDocument(pageOf(s, options), "");
     }

@@ -10,7 +10,7 @@
 #include "host/model/Decode.hxx"
 #include "ingress/ChannelKeys.hxx"
 #include "seq/BoardDescription.hxx"
-#include "seq/MailboxCodec.hxx"
+#include "seq/ConfigurePlan.hxx"
 
 namespace host {
 
@@ -156,172 +156,154 @@ void importReset(const std::vector<std::uint8_t>& bytes, BoardFile& board) {
         board.egress.push_back(rowOf(k, regs[tarvo::registerOf(k.reg).first], kEgressPath));
 }
 
-// The configure records read in the order in which the configure sequence writes them.
-class ConfigureReader {
-  public:
-    explicit ConfigureReader(const std::vector<Record>& records) : records_(records) {}
+namespace configure = tarvo::configure;
 
-    void read(BoardFile& board) {
-        std::optional<unsigned> inhibits;
-        std::optional<std::uint16_t> channelWord;
-        std::vector<std::string> masks;
-        for (unsigned unit = 0; unit < tarvo::kIngressUnits; ++unit) {
-            const Record& select =
-                next(tarvo::kRegIngressCtl, "the selection of unit " + std::to_string(unit));
-            const std::uint16_t base = select.value;
-            ingress_ctl_t expected{};
-            expected.set<ingress_ctl_t::inhibit>(ingress_ctl_t::inhibit::get(base));
-            expected.set<ingress_ctl_t::cfg_target>(unit);
-            if (base != expected.us || (inhibits && *inhibits != ingress_ctl_t::inhibit::get(base)))
-                mismatch(select, inhibits ? withInhibit(unit, *inhibits) : expected.us,
-                         "the selection of unit " + std::to_string(unit));
-            inhibits = ingress_ctl_t::inhibit::get(base);
-            expect(tarvo::kRegIngressCtl,
-                   ingress_ctl_t::cfg_mbx_rdrst::set(ingress_ctl_t::cfg_mbx_wrrst::set(base, 1), 1),
-                   "the mailbox resets");
-            expect(tarvo::kRegIngressCtl, base, "the end of the mailbox resets");
-            const auto all = tarvo::mailbox::channelControl(tarvo::mailbox::kAllChannels, 0);
-            expect(tarvo::kRegIngressMbx, all[0], "the control command for all channels");
-            const Record& broadcast =
-                next(tarvo::kRegIngressMbx, "the control word for all channels");
-            const tarvo::FieldDesc& inhb = tarvo::fieldOf<channel_ctl_t::inhb>();
-            if (!inhb.get(broadcast.value) ||
-                (channelWord && inhb.set(*channelWord, 1) != broadcast.value))
-                mismatch(broadcast, inhb.set(channelWord.value_or(broadcast.value), 1),
-                         "the control word for all channels, with its inhibit set");
-            checkChannelBits(broadcast);
-            channelWord = inhb.set(broadcast.value, 0);
-
-            int last = -1;
-            while (peekCommand(tarvo::mailbox::kChannelControl)) {
-                const Record& cmd = records_[at_++];
-                const auto ch = static_cast<int>(cmd_t::channel::get(cmd.value));
-                if (ch <= last)
-                    notFromABoard(
-                        fmt::format("configure record {}: channel {} of unit {} comes "
-                                    "after channel {}, where a configure sequence "
-                                    "releases channels in ascending order once each",
-                                    cmd.number, ch, unit, last));
-                last = ch;
-                expect(tarvo::kRegIngressMbx, *channelWord,
-                       "the control word of an enabled channel");
-                board.enables.push_back({fmt::format(".{}_{}", unit, ch), true, 0});
-                released_ |= 1u << unit;
-            }
-            while (peekCommand(tarvo::mailbox::kPixelMask)) {
-                const Record& cmd = records_[at_++];
-                const unsigned ch = cmd_t::channel::get(cmd.value);
-                const Record& data = next(tarvo::kRegIngressMbx, "the mask word of a pixel mask");
-                const auto words = tarvo::mailbox::pixelMask(ch, bits_t::address::get(data.value),
-                                                             bits_t::pattern::get(data.value));
-                if (data.value != words[1])
-                    mismatch(data, words[1], "one mask word without the terminator");
-                expect(tarvo::kRegIngressMbx, words[2], "the end of the pixel mask");
-                masks.push_back(fmt::format("{} {} {:x} {:x}", unit, ch,
-                                            bits_t::address::get(data.value),
-                                            bits_t::pattern::get(data.value)));
-            }
-            expect(tarvo::kRegIngressCtl, ingress_ctl_t::cfg_xfer::set(base, 1),
-                   "the mailbox transfer");
-            expect(tarvo::kRegIngressCtl, base, "the end of the mailbox transfer");
-        }
-        const Record& cmd = next(tarvo::kRegCmd, "the egress command word");
-        egress_cmd_t alice{};
-        alice.set<egress_cmd_t::alice_on>(1);
-        if (cmd.value != 0 && cmd.value != alice.us)
-            mismatch(cmd, alice.us, "the egress command word, 0 or alice_on alone");
-        if (at_ != records_.size())
-            notFromABoard(
-                fmt::format("configure record {} follows the egress command word, "
-                            "which ends a configure sequence",
-                            records_[at_].number));
-        board.mode = cmd.value ? std::string(tarvo::kAliceModeText) : std::string();
-        checkInhibits(*inhibits);
-        checkAliceFields(*channelWord, cmd.value != 0);
-        for (const tarvo::SettingsKeyDesc& k : tarvo::kChannelKeys)
-            board.channel.push_back(rowOf(k, *channelWord, kChannelPath));
-        if (!masks.empty())
-            board.masks.push_back({kMaskPath, std::move(masks), 0});
-    }
-
-  private:
-    static std::uint16_t withInhibit(unsigned unit, unsigned inhibits) {
-        ingress_ctl_t w{};
-        w.set<ingress_ctl_t::inhibit>(inhibits);
-        w.set<ingress_ctl_t::cfg_target>(unit);
-        return w.us;
-    }
-
-    const Record& next(unsigned reg, const std::string& what) {
-        if (at_ == records_.size())
-            notFromABoard(
-                fmt::format("the configure sequence ends where {} (register {}) "
-                            "follows",
-                            what, reg));
-        const Record& r = records_[at_++];
-        if (r.reg != reg)
+// What the first fault of the configure records says, with the step it stopped at.
+[[noreturn]] void notAConfigure(const configure::Fault& f, const std::vector<Record>& records) {
+    using Kind = configure::Fault::Kind;
+    const configure::StepDesc& step = configure::stepOf(f.step);
+    const unsigned reg = tarvo::firstRegister(step.reg);
+    std::string what = step.name;
+    if (f.step == configure::Step::Select)
+        what += " " + std::to_string(f.unit);
+    switch (f.kind) {
+        case Kind::Ends:
+            notFromABoard(fmt::format(
+                "the configure sequence ends where {} (register {}) follows", what, reg));
+        case Kind::WrongRegister: {
+            const Record& r = records[f.record];
             notFromABoard(fmt::format("configure record {}: {}, where {} (register {}) follows",
                                       r.number, registerText(r.reg, r.value), what, reg));
-        return r;
-    }
-
-    void expect(unsigned reg, std::uint16_t value, const std::string& what) {
-        const Record& r = next(reg, what);
-        if (r.value != value)
-            mismatch(r, value, what);
-    }
-
-    [[noreturn]] static void mismatch(const Record& r, std::uint16_t want,
-                                      const std::string& what) {
-        notFromABoard(fmt::format("configure record {}: {}, where {} is 0x{:04X}", r.number,
-                                  registerText(r.reg, r.value), what, want));
-    }
-
-    // Whether the next record opens a mailbox command of that type for one channel.
-    bool peekCommand(unsigned type) const {
-        if (at_ >= records_.size() || records_[at_].reg != tarvo::kRegIngressMbx)
-            return false;
-        const std::uint16_t w = records_[at_].value;
-        const unsigned ch = cmd_t::channel::get(w);
-        return tarvo::mailbox::isChannel(ch) && w == tarvo::mailbox::commandWord(type, ch);
-    }
-
-    void checkInhibits(unsigned inhibits) const {
-        const unsigned want = ingress_ctl_t::inhibit::max & ~released_;
-        if (inhibits != want)
+        }
+        case Kind::WrongValue: {
+            // Where a step's value has a rule of its own, the finding says the rule.
+            if (f.step == configure::Step::BroadcastWord)
+                what += ", with its inhibit set";
+            if (f.step == configure::Step::MaskWord)
+                what = "one mask word without the terminator";
+            const Record& r = records[f.record];
+            notFromABoard(fmt::format("configure record {}: {}, where {} is 0x{:04X}", r.number,
+                                      registerText(r.reg, r.value), what, f.want));
+        }
+        case Kind::ChannelOrder:
             notFromABoard(
-                fmt::format("configure: the units' inhibit bits are 0x{:X}, where the "
-                            "enabled channels give 0x{:X}",
-                            inhibits, want));
+                fmt::format("configure record {}: channel {} of unit {} comes "
+                            "after channel {}, where a configure sequence "
+                            "releases channels in ascending order once each",
+                            records[f.record].number, f.channel, f.unit, f.last));
+        case Kind::AfterEnd:
+            notFromABoard(fmt::format("configure record {} follows {}, which ends a configure sequence",
+                                      records[f.record].number, what));
     }
+    notFromABoard("the configure sequence cannot be read");
+}
 
-    // The bits of the control word that no channel key sets; found at the first unit's word.
-    static void checkChannelBits(const Record& r) {
-        const std::uint16_t keyed = keyBits(tarvo::kChannelKeys, tarvo::RegId::none);
-        const auto stray = static_cast<std::uint16_t>(r.value & ~keyed);
-        if (stray)
+// The bits of the channel control word that no channel key sets.
+void checkChannelBits(std::uint16_t word, const Record& r) {
+    const std::uint16_t keyed = keyBits(tarvo::kChannelKeys, tarvo::RegId::none);
+    const auto stray = static_cast<std::uint16_t>(word & ~keyed);
+    if (stray)
+        notFromABoard(
+            fmt::format("configure record {}: the channel control word 0x{:04X} sets bits "
+                        "0x{:04X} that no channel setting sets",
+                        r.number, word, stray));
+}
+
+void checkEgressCommand(std::uint16_t value, const Record& r) {
+    egress_cmd_t alice{};
+    alice.set<egress_cmd_t::alice_on>(1);
+    if (value != 0 && value != alice.us)
+        notFromABoard(fmt::format("configure record {}: {}, where {}, 0 or alice_on alone is "
+                                  "0x{:04X}",
+                                  r.number, registerText(r.reg, r.value),
+                                  configure::stepOf(configure::Step::EgressCommand).name,
+                                  alice.us));
+}
+
+// A unit with an enabled channel is released; a released unit without one comes from a channel
+// that was enabled and then disabled again.
+void checkInhibits(const configure::Plan& plan, unsigned released) {
+    const unsigned inhibited = plan.inhibit & released;
+    if (inhibited)
+        notFromABoard(
+            fmt::format("configure: the units' inhibit bits are 0x{:X}, where the "
+                        "enabled channels give 0x{:X}",
+                        plan.inhibit, plan.inhibit & ~released));
+}
+
+void checkAliceFields(std::uint16_t word, bool alice) {
+    if (!alice)
+        return;
+    for (const tarvo::FieldDesc* f : tarvo::kAliceModeFields) {
+        if (!f->get(word))
             notFromABoard(
-                fmt::format("configure record {}: the channel control word 0x{:04X} sets bits "
-                            "0x{:04X} that no channel setting sets",
-                            r.number, r.value, stray));
+                fmt::format("configure: in ALICE mode the channel control word "
+                            "0x{:04X} has {} clear, which ALICE mode sets",
+                            word, f->name));
     }
+}
 
-    static void checkAliceFields(std::uint16_t word, bool alice) {
-        if (!alice)
-            return;
-        for (const tarvo::FieldDesc* f : tarvo::kAliceModeFields) {
-            if (!f->get(word))
-                notFromABoard(
-                    fmt::format("configure: in ALICE mode the channel control word "
-                                "0x{:04X} has {} clear, which ALICE mode sets",
-                                word, f->name));
+// The index of the first record of `step` in a configure sequence of the plan, as far as the
+// plan was read; the records' count when there is none.
+std::size_t firstRecordOf(const configure::Plan& plan, configure::Step step) {
+    std::size_t at = 0;
+    std::optional<std::size_t> found;
+    configure::emitRecords(plan, [&](configure::Step s, const configure::Place&, std::uint16_t,
+                                     std::uint16_t) {
+        if (s == step && !found)
+            found = at;
+        ++at;
+    });
+    return found.value_or(at);
+}
+
+void importConfigure(const std::vector<Record>& records, BoardFile& board) {
+    const configure::Recognised read = configure::recognise(records);
+    const configure::Plan& plan = read.plan;
+    const std::uint16_t broadcast =
+        configure::stepValue(plan, configure::Step::BroadcastWord, configure::Place{});
+    // The findings come in record order: the channel control word's stray bits where its first
+    // record stands, the egress command word before what follows it.
+    const std::size_t wordAt = firstRecordOf(plan, configure::Step::BroadcastWord);
+    const std::size_t faultAt = read.fault ? read.fault->record : records.size();
+    if (wordAt < records.size() && wordAt < faultAt)
+        checkChannelBits(broadcast, records[wordAt]);
+    if (read.fault && read.fault->kind == configure::Fault::Kind::AfterEnd)
+        checkEgressCommand(plan.egressCommand, records[read.fault->record - 1]);
+    if (read.fault)
+        notAConfigure(*read.fault, records);
+    checkEgressCommand(plan.egressCommand, records.back());
+
+    unsigned released = 0;
+    for (unsigned unit = 0; unit < tarvo::kIngressUnits; ++unit) {
+        for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
+            if (!plan.chenb[unit][ch])
+                continue;
+            board.enables.push_back({fmt::format(".{}_{}", unit, ch), true, 0});
+            released |= 1u << unit;
         }
     }
-
-    const std::vector<Record>& records_;
-    std::size_t at_ = 0;
-    unsigned released_ = 0;  // bit i: unit i has an enabled channel
-};
+    checkInhibits(plan, released);
+    // A unit released without an enabled channel: one of its channels enabled, then disabled.
+    for (unsigned unit = 0; unit < tarvo::kIngressUnits; ++unit) {
+        const unsigned bit = 1u << unit;
+        if ((plan.inhibit & bit) || (released & bit))
+            continue;
+        board.enables.push_back({fmt::format(".{}_0", unit), true, 0});
+        board.enables.push_back({fmt::format(".{}_0", unit), false, 0});
+    }
+    const bool alice = plan.egressCommand != 0;
+    board.mode = alice ? std::string(tarvo::kAliceModeText) : std::string();
+    checkAliceFields(plan.channelWord, alice);
+    for (const tarvo::SettingsKeyDesc& k : tarvo::kChannelKeys)
+        board.channel.push_back(rowOf(k, plan.channelWord, kChannelPath));
+    std::vector<std::string> masks;
+    for (const configure::Mask& m : plan.masks)
+        masks.push_back(fmt::format("{} {} {:x} {:x}", m.unit, m.channel(), m.address(),
+                                    m.pattern()));
+    if (!masks.empty())
+        board.masks.push_back({kMaskPath, std::move(masks), 0});
+}
 
 }  // namespace
 
@@ -331,7 +313,7 @@ Imported importBoard(const std::vector<std::uint8_t>& reset,
     try {
         importReset(reset, out.board);
         const std::vector<Record> records = recordsOf(configure, "configure");
-        ConfigureReader(records).read(out.board);
+        importConfigure(records, out.board);
     } catch (const NotFromABoard& e) {
         out.findings.push_back(e.sentence);
     }

@@ -1,4 +1,4 @@
-// A model of the Tarvo board that register-write sequences are applied to, and its state as text.
+// A model of the Tarvo board that register-write sequences are applied to.
 #pragma once
 
 #include <array>
@@ -9,6 +9,7 @@
 
 #include "host/model/Decode.hxx"
 #include "seq/Geometry.hxx"
+#include "seq/SequenceReader.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
@@ -32,6 +33,8 @@ namespace host {
 // - The mailbox (ingress_mbx): each write appends its word to the mailbox of the unit that the
 //   current cfg_target selects (every unit with cfg_broadcast). Words have no effect until a
 //   transfer delivers them.
+// - Control edges, mailboxes and what each word is to its unit come from the one reader of
+//   sequences (seq/SequenceReader.hxx).
 // - A unit reads delivered words as mailbox commands (seq/MailboxCodec.hxx): a channel control
 //   command is followed by one channel control word, which becomes the word of that channel, or
 //   of every channel for the all-channels number; a pixel-mask command is followed by pixel-mask
@@ -56,28 +59,25 @@ class BoardSim {
         std::vector<std::uint16_t> words;  // written since the last write reset, not yet delivered
     };
 
+    using Units = std::array<std::array<Channel, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits>;
+
     // Applies one sequence; returns its error lines, each naming the record or offset concerned.
     std::vector<std::string> apply(const std::vector<std::uint8_t>& sequence);
-
-    // The board state: egress settings, the channel grid with unit inhibits, masks, mailboxes.
-    std::string render() const;
 
     std::uint16_t reg(unsigned r) const { return regs_.at(r); }
     bool written(unsigned r) const { return written_.at(r); }
     const Channel& channel(unsigned unit, unsigned ch) const { return units_.at(unit).at(ch); }
-    const Mailbox& mailbox(unsigned unit) const { return mailboxes_.at(unit); }
+    Mailbox mailbox(unsigned unit) const;
     bool unitInhibited(unsigned unit) const;
 
   private:
     void write(const Record& r, std::vector<std::string>& errors);
     void command(std::uint16_t value, const Record& r, std::vector<std::string>& errors);
-    void ingressControl(std::uint16_t value, const Record& r, std::vector<std::string>& errors);
-    void deliver(unsigned unit, const Record& r, std::vector<std::string>& errors);
 
     std::array<std::uint16_t, tarvo::kEgressRegisters> regs_{};
     std::array<bool, tarvo::kEgressRegisters> written_{};
-    std::array<std::array<Channel, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> units_{};
-    std::array<Mailbox, tarvo::kIngressUnits> mailboxes_{};
+    Units units_{};
+    tarvo::reader::SequenceReader reader_;  // the control value and the waiting mailbox words
 };
 
 }  // namespace host

@@ -31,7 +31,9 @@ RegisterDiagram diagramOf(const BoardSim& sim, unsigned reg,
     out.number = reg;
     out.name = std::string(d.name);
     out.meaning = std::string(d.meaning);
+    out.kind = d.kind;
     out.value = sim.reg(reg);
+    out.whole.assign(image.begin() + 2 * d.first, image.begin() + 2 * (d.first + d.count));
     const std::string name(d.name);
     const unsigned part = reg - d.first;
     switch (d.kind) {
@@ -41,22 +43,15 @@ RegisterDiagram diagramOf(const BoardSim& sim, unsigned reg,
             break;
         case tarvo::RegisterKind::MacAddress:
         case tarvo::RegisterKind::IpAddress: {
-            const std::uint8_t* bytes = image.data() + 2 * d.first;
-            out.shown = d.kind == tarvo::RegisterKind::MacAddress ? macText(bytes) : ipText(bytes);
             out.fields.push_back({fmt::format("{} byte {}", name, 2 * part), "", 0, 8});
             out.fields.push_back({fmt::format("{} byte {}", name, 2 * part + 1), "", 8, 8});
             break;
         }
         case tarvo::RegisterKind::Number:
         case tarvo::RegisterKind::HexNumber:
-            out.shown = fmt::format("{}", out.value);
             out.fields.push_back({name, out.meaning, 0, 16});
             break;
         case tarvo::RegisterKind::Number32: {
-            std::uint32_t whole = 0;
-            for (unsigned i = d.count; i-- > 0;)
-                whole = whole << 16 | sim.reg(d.first + i);
-            out.shown = fmt::format("{}", whole);
             out.fields.push_back({fmt::format("{} bits {}-{}", name, 16 * part, 16 * part + 15),
                                   out.meaning, 0, 16});
             break;

@@ -10,6 +10,7 @@
 #include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
 #include "host/model/SequenceLanes.hxx"
+#include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -27,8 +28,10 @@ struct RegisterDiagram {
     unsigned number = 0;
     std::string name;     // the register's name in the map
     std::string meaning;  // what it holds
-    std::string shown;    // its value as people read it ("00:11:22:33:44:55", "4"); may be empty
+    tarvo::RegisterKind kind = tarvo::RegisterKind::Reserved;
     std::uint16_t value = 0;
+    std::vector<std::uint8_t> whole;  // the bytes of its whole field (an address, a 32-bit
+                                      // number over two registers), as the board holds them
     std::vector<FieldBox> fields;  // in bit order
 };
 

@@ -9,18 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "seq/BoardDescription.hxx"
 #include "seq/MailboxCodec.hxx"
+#include "seq/SequenceReader.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
 
 // One register write of a sequence.
-struct Record {
-    std::size_t offset = 0;  // byte offset of the record in the sequence
-    unsigned number = 0;     // position in the sequence, counted from 1
-    unsigned reg = 0;        // register number
-    std::uint16_t value = 0;
-};
+using Record = tarvo::Record;
 
 // A sequence split into its records.
 struct Framing {
@@ -34,17 +31,8 @@ struct Framing {
 // or of a record, a truncated last record, a count that disagrees with the records that follow.
 Framing splitRecords(const std::vector<std::uint8_t>& bytes);
 
-// The fields of a word, in bit order, separated by blanks: a one-bit field by its name when it is
-// set, a wider field always as name=value, set reserved bits as "reserved=0x...". The inhibit
-// field of the ingress control word also lists the inhibited units: "inhibit=0xE (units 1 2 3)".
-std::string describeWord(tarvo::WordId kind, std::uint16_t value);
-
 // The name of the register field that holds register reg; empty beyond the map.
 std::string_view registerName(unsigned reg);
-
-// "00:11:22:33:44:55" and "10.1.2.3" for address bytes in their order.
-std::string macText(const std::uint8_t* bytes);
-std::string ipText(const std::uint8_t* bytes);
 
 // A write of the mailbox as the units it reaches read it.
 struct MailboxWrite {
@@ -53,12 +41,15 @@ struct MailboxWrite {
     tarvo::mailbox::Word word{tarvo::mailbox::Role::AfterUnknown, 0};  // what the word is to them
 };
 
-// One decoded record.
+// One decoded record: the register it writes and what its value is there.
 struct DecodedRecord {
     Record record;
-    std::string name;                     // register name, "?" outside the register map
-    std::string fields;                   // what the value means
-    std::optional<MailboxWrite> mailbox;  // for a write of the mailbox register
+    std::string name;                           // register name, "?" outside the register map
+    const tarvo::RegisterDesc* reg = nullptr;   // null outside the register map
+    unsigned part = 0;                          // the register's place in its field, from 0
+    std::vector<std::uint8_t> whole;            // in a reset dump, on the first register of an
+                                                // address or 32-bit number: the field's bytes
+    std::optional<MailboxWrite> mailbox;        // for a write of the mailbox register
 };
 
 // What the head of a decoded sequence says.
@@ -74,10 +65,9 @@ struct DecodedHeader {
 std::string_view mailboxRoleName(tarvo::mailbox::Role role);
 
 struct Decoded {
-    std::string text;                    // header line, column titles, one row per record
+    DecodedHeader header;
+    std::vector<DecodedRecord> records;  // every complete record, in order
     std::vector<std::string> errors;     // faults, each naming its byte offset; empty when sound
-    std::vector<DecodedRecord> records;  // the rows of `text`
-    bool resetDump = false;              // one record for each register of the map, in order
 };
 
 // Decodes as much of a sequence as its bytes allow. Every complete record gets a row. Writes of
@@ -87,15 +77,9 @@ struct Decoded {
 // Byte format faults (see splitRecords) and records for registers outside the map are errors.
 Decoded decodeSequence(const std::vector<std::uint8_t>& bytes);
 
-// The report of decodeSequence (text, then one "error: ..." line per error) handed to line one
-// line at a time, without its line break, as it is made: nothing of it is held, so a long
-// sequence costs no more memory than its bytes. Returns true when there was an error.
-bool streamReport(const std::vector<std::uint8_t>& bytes,
-                  const std::function<void(const std::string&)>& line);
-
 // Walks a sequence as decodeSequence reads it and hands each part to its handler as it is made:
-// the header first, then every record in order, then every error. Nothing is held, as in
-// streamReport. Returns true when there was an error.
+// the header first, then every record in order, then every error. Nothing of it is held, so a
+// long sequence costs no more memory than its bytes. Returns true when there was an error.
 bool walkDecoded(const std::vector<std::uint8_t>& bytes,
                  const std::function<void(const DecodedHeader&)>& header,
                  const std::function<void(const DecodedRecord&)>& record,

@@ -63,12 +63,14 @@ void wordFields(const tarvo::WordDesc& w, Explanation& e) {
     e.reserved = static_cast<std::uint16_t>(e.value & ~w.knownBits());
 }
 
-// What decode shows in the row of a one-record sequence writing value to reg.
-std::string decodedRow(unsigned reg, std::uint16_t value) {
-    const Decoded d = decodeSequence({1, 0, static_cast<std::uint8_t>(reg), 0,
-                                      static_cast<std::uint8_t>(value & 0xFF),
-                                      static_cast<std::uint8_t>(value >> 8)});
-    return d.records.empty() ? std::string() : d.records.front().fields;
+// The record of a one-record sequence writing value to reg, as decode reads it.
+std::optional<DecodedRecord> decodedRow(unsigned reg, std::uint16_t value) {
+    Decoded d = decodeSequence({1, 0, static_cast<std::uint8_t>(reg), 0,
+                                static_cast<std::uint8_t>(value & 0xFF),
+                                static_cast<std::uint8_t>(value >> 8)});
+    if (d.records.empty())
+        return std::nullopt;
+    return std::move(d.records.front());
 }
 
 }  // namespace

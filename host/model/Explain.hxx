@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/Decode.hxx"
 #include "host/model/Provenance.hxx"
 
 namespace host {
@@ -25,7 +26,8 @@ struct Explanation {
     std::string name;     // the register's name, or the word type's ("channel_ctl_t")
     std::string meaning;  // what it holds
     std::uint16_t value = 0;
-    std::string decoded;             // the fields as decode shows them in a record's row
+    std::optional<DecodedRecord> decoded;  // the value as decode reads it in a record of the
+                                           // register; none for a word given by its type
     std::vector<FieldValue> fields;  // in bit order
     std::uint16_t reserved = 0;      // the set bits that no field covers
 };

@@ -1,47 +1,104 @@
 // The records of a sequence grouped into steps, one lane per ingress unit, as the board takes them.
 #include "host/model/SequenceLanes.hxx"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <optional>
 
 #include "seq/Geometry.hxx"
 #include "seq/MailboxCodec.hxx"
-#include "seq/tarvo.hxx"
+#include "seq/SequenceReader.hxx"
 
 namespace host {
 
 namespace {
 
-constexpr std::uint16_t kActionBits = ingress_ctl_t::cfg_mbx_wrrst::mask |
-                                      ingress_ctl_t::cfg_mbx_rdrst::mask |
-                                      ingress_ctl_t::cfg_xfer::mask;
-constexpr std::uint16_t kResetBits =
-    ingress_ctl_t::cfg_mbx_wrrst::mask | ingress_ctl_t::cfg_mbx_rdrst::mask;
+namespace mailbox = tarvo::mailbox;
+using tarvo::reader::Edge;
 
-// A mailbox command of one unit that still takes words.
-struct OpenCommand {
-    std::size_t step = 0;    // index of its step in the unit's lane
-    bool masks = false;      // a pixel-mask command: words up to the terminator
-    unsigned wordsLeft = 0;  // a control command: its control word
-};
-
-std::string recordText(const Record& r) {
-    return fmt::format("record {}: {} = 0x{:04X}", r.number, registerName(r.reg), r.value);
-}
-
-StepKind ingressControlKind(std::uint16_t previous, std::uint16_t value) {
-    const auto rising = static_cast<std::uint16_t>(value & ~previous & kActionBits);
-    const auto falling = static_cast<std::uint16_t>(previous & ~value & kActionBits);
-    if (rising & kResetBits)
+StepKind controlKind(const tarvo::reader::ControlWrite& w) {
+    if (w.has(Edge::WriteReset) || w.has(Edge::ReadReset))
         return StepKind::Reset;
-    if (rising & ingress_ctl_t::cfg_xfer::mask)
+    if (w.has(Edge::Transfer))
         return StepKind::Transfer;
-    if (falling)
-        return StepKind::Release;
+    if (w.has(Edge::ResetsEnd))
+        return StepKind::ResetsEnd;
+    if (w.has(Edge::TransferEnd))
+        return StepKind::TransferEnd;
     return StepKind::Select;
 }
+
+// Turns the reader's events into steps: a control write is a step of its target's lane, a
+// mailbox word opens a step of its target's lane or continues the one its command opened.
+class LaneBuilder : public tarvo::reader::Handler {
+  public:
+    LaneBuilder() {
+        for (unsigned u = 0; u < tarvo::kIngressUnits; ++u)
+            lanes[u].unit = static_cast<int>(u);
+    }
+
+    void write(const Record& r) override {
+        index_ = read_++;
+        if (r.reg != tarvo::kRegIngressCtl && r.reg != tarvo::kRegIngressMbx)
+            add(lanes[tarvo::kIngressUnits], StepKind::Other, r);
+    }
+
+    void control(const tarvo::reader::ControlWrite& w) override {
+        add(lanes[w.target], controlKind(w), w.record);
+    }
+
+    void mailboxWord(const tarvo::reader::MailboxWrite& w) override {
+        Lane& lane = lanes[w.target];
+        std::optional<std::size_t>& open = open_[w.target];
+        const mailbox::Word& word = w.word;
+        switch (word.role) {
+            case mailbox::Role::ChannelControlCommand:
+            case mailbox::Role::PixelMaskCommand: {
+                open.reset();
+                if (!mailbox::addresses(word.channel)) {
+                    add(lane, StepKind::Other, w.record);
+                    return;
+                }
+                const bool masks = word.role == mailbox::Role::PixelMaskCommand;
+                const StepKind kind = masks                                     ? StepKind::Masks
+                                      : word.channel == mailbox::kAllChannels ? StepKind::Broadcast
+                                                                              : StepKind::Channel;
+                add(lane, kind, w.record, word.channel);
+                open = lane.steps.size() - 1;
+                return;
+            }
+            case mailbox::Role::ChannelWord:
+            case mailbox::Role::MaskData:
+            case mailbox::Role::MaskEnd: {
+                if (!open) {
+                    add(lane, StepKind::Other, w.record);
+                    return;
+                }
+                LaneStep& step = lane.steps[*open];
+                ++step.records;
+                step.writes.push_back(w.record);
+                if (word.role != mailbox::Role::MaskData)
+                    open.reset();
+                return;
+            }
+            case mailbox::Role::UnknownCommand:
+            case mailbox::Role::AfterUnknown:
+                open.reset();
+                add(lane, StepKind::Other, w.record);
+                return;
+        }
+    }
+
+    std::array<Lane, tarvo::kIngressUnits + 1> lanes{};
+
+  private:
+    void add(Lane& lane, StepKind kind, const Record& r, unsigned channel = 0) {
+        lane.steps.push_back({kind, index_, 1, channel, {r}});
+    }
+
+    unsigned read_ = 0;   // the records read so far
+    unsigned index_ = 0;  // the index of the record being read
+    std::array<std::optional<std::size_t>, tarvo::kIngressUnits> open_{};
+};
 
 }  // namespace
 
@@ -57,10 +114,12 @@ const char* stepKindText(StepKind kind) {
             return "control word for one channel";
         case StepKind::Masks:
             return "pixel masks";
+        case StepKind::ResetsEnd:
+            return "end of the mailbox resets";
         case StepKind::Transfer:
             return "mailbox transfer";
-        case StepKind::Release:
-            return "release";
+        case StepKind::TransferEnd:
+            return "end of the mailbox transfer";
         case StepKind::Other:
             return "other write";
     }
@@ -68,62 +127,12 @@ const char* stepKindText(StepKind kind) {
 }
 
 std::vector<Lane> sequenceLanes(const std::vector<Record>& records) {
-    std::array<Lane, tarvo::kIngressUnits + 1> lanes{};
-    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u)
-        lanes[u].unit = static_cast<int>(u);
-    Lane& egress = lanes[tarvo::kIngressUnits];
-    std::array<std::optional<OpenCommand>, tarvo::kIngressUnits> open{};
-    std::uint16_t control = 0;
-
-    auto addStep = [](Lane& lane, StepKind kind, unsigned index, const Record& r,
-                      unsigned channel = 0) {
-        lane.steps.push_back({kind, index, 1, channel, recordText(r)});
-    };
-
-    for (unsigned index = 0; index < records.size(); ++index) {
-        const Record& r = records[index];
-        if (r.reg == tarvo::kRegIngressCtl) {
-            const unsigned unit = ingress_ctl_t::cfg_target::get(r.value);
-            addStep(lanes[unit], ingressControlKind(control, r.value), index, r);
-            control = r.value;
-            continue;
-        }
-        if (r.reg != tarvo::kRegIngressMbx) {
-            addStep(egress, StepKind::Other, index, r);
-            continue;
-        }
-        const unsigned unit = ingress_ctl_t::cfg_target::get(control);
-        Lane& lane = lanes[unit];
-        std::optional<OpenCommand>& cmd = open[unit];
-        if (cmd) {
-            LaneStep& step = lane.steps[cmd->step];
-            ++step.records;
-            step.detail += "; " + recordText(r);
-            const bool ends =
-                cmd->masks ? bits_t::terminator::get(r.value) != 0 : --cmd->wordsLeft == 0;
-            if (ends)
-                cmd.reset();
-            continue;
-        }
-        const unsigned type = cmd_t::type::get(r.value);
-        const unsigned channel = cmd_t::channel::get(r.value);
-        const bool addressed =
-            channel == tarvo::mailbox::kAllChannels || channel < tarvo::kChannelsPerUnit;
-        if (!addressed ||
-            (type != tarvo::mailbox::kChannelControl && type != tarvo::mailbox::kPixelMask)) {
-            addStep(lane, StepKind::Other, index, r);
-            continue;
-        }
-        const bool masks = type == tarvo::mailbox::kPixelMask;
-        const StepKind kind = masks                                     ? StepKind::Masks
-                              : channel == tarvo::mailbox::kAllChannels ? StepKind::Broadcast
-                                                                        : StepKind::Channel;
-        addStep(lane, kind, index, r, channel);
-        cmd = OpenCommand{lane.steps.size() - 1, masks, masks ? 0u : 1u};
-    }
-
+    LaneBuilder builder;
+    tarvo::reader::SequenceReader reader;
+    for (const Record& r : records)
+        reader.read(r, builder);
     std::vector<Lane> out;
-    for (Lane& lane : lanes) {
+    for (Lane& lane : builder.lanes) {
         if (!lane.steps.empty())
             out.push_back(std::move(lane));
     }

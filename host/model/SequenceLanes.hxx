@@ -1,7 +1,6 @@
 // The records of a sequence grouped into steps, one lane per ingress unit, as the board takes them.
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "host/model/Decode.hxx"
@@ -15,8 +14,9 @@ enum class StepKind {
     Broadcast,  // a control command for all channels of the unit, with its control word
     Channel,    // a control command for one channel, with its control word
     Masks,      // a pixel-mask command with its mask words
+    ResetsEnd,  // lowers the mailbox resets that an earlier write raised
     Transfer,   // raises the mailbox transfer
-    Release,    // lowers action bits that an earlier write raised
+    TransferEnd,  // lowers the mailbox transfer
     Other,      // a mailbox word that opens no known command, or a write of another register
 };
 
@@ -25,8 +25,8 @@ struct LaneStep {
     StepKind kind = StepKind::Other;
     unsigned firstRecord = 0;  // index in the sequence's records, counted from 0
     unsigned records = 0;
-    unsigned channel = 0;  // the channel of a Channel or Masks step
-    std::string detail;    // one line: the records' registers and values, and what they mean
+    unsigned channel = 0;        // the channel of a Channel or Masks step
+    std::vector<Record> writes;  // the step's records, in order
 };
 
 // The steps of one ingress unit, or (unit -1) the writes of registers outside the ingress path.
@@ -41,7 +41,7 @@ struct Lane {
 // and continues the command that an earlier word of that unit opened.
 std::vector<Lane> sequenceLanes(const std::vector<Record>& records);
 
-// The step kind in words, for legends: "select", "mailbox resets", ...
+// The step kind in words, for legends: "select the unit", "mailbox resets", ...
 const char* stepKindText(StepKind kind);
 
 }  // namespace host

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "host/view/DecodeText.hxx"
+#include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -40,14 +42,14 @@ constexpr const char* kStyle = R"(
   --set: #3567d4; --set-fg: #ffffff; --clear: #ffffff; --res: #c9cdd4; --bad: #d13b3b;
   --badge: #7a4fd0; --mark-off: rgba(0,0,0,0.12);
   --k-select: #8a96a8; --k-reset: #d9822b; --k-broadcast: #7a4fd0; --k-channel: #2f9e62;
-  --k-masks: #c2469c; --k-transfer: #3567d4; --k-release: #b5bcc7; --k-other: #5f6b7a; }
+  --k-masks: #c2469c; --k-transfer: #3567d4; --k-end: #b5bcc7; --k-other: #5f6b7a; }
 @media (prefers-color-scheme: dark) { :root {
   --bg: #12161c; --card: #1b2029; --fg: #e4e8ee; --muted: #9aa5b4; --line: #3a4250;
   --on: #3fb877; --on-fg: #0c1a12; --inh: #5a4522; --inh-fg: #f3dfbd; --never: #262c36;
   --set: #5b8cf0; --set-fg: #0b1428; --clear: #12161c; --res: #4a515e; --bad: #f06262;
   --badge: #a07ef0; --mark-off: rgba(255,255,255,0.16);
   --k-select: #7d889a; --k-reset: #e0954a; --k-broadcast: #a07ef0; --k-channel: #3fb877;
-  --k-masks: #e06bbd; --k-transfer: #5b8cf0; --k-release: #59616e; --k-other: #9aa5b4; } }
+  --k-masks: #e06bbd; --k-transfer: #5b8cf0; --k-end: #59616e; --k-other: #9aa5b4; } }
 * { box-sizing: border-box; }
 body { margin: 0; padding: 24px 32px 48px; background: var(--bg); color: var(--fg);
   font: 14px/1.45 system-ui, -apple-system, "Segoe UI", sans-serif; }
@@ -104,7 +106,7 @@ rect.step { stroke: var(--card); stroke-width: 1; }
 .k-channel { fill: var(--k-channel); background: var(--k-channel); }
 .k-masks { fill: var(--k-masks); background: var(--k-masks); }
 .k-transfer { fill: var(--k-transfer); background: var(--k-transfer); }
-.k-release { fill: var(--k-release); background: var(--k-release); }
+.k-end { fill: var(--k-end); background: var(--k-end); }
 .k-other { fill: var(--k-other); background: var(--k-other); }
 text.steplabel { fill: #ffffff; text-anchor: middle; font-size: 10px; pointer-events: none; }
 .findings li { color: var(--bad); }
@@ -136,17 +138,52 @@ const char* stepClass(StepKind kind) {
             return "k-masks";
         case StepKind::Transfer:
             return "k-transfer";
-        case StepKind::Release:
-            return "k-release";
+        case StepKind::ResetsEnd:
+        case StepKind::TransferEnd:
+            return "k-end";
         case StepKind::Other:
             return "k-other";
     }
     return "";
 }
 
-constexpr StepKind kStepKinds[] = {StepKind::Select,  StepKind::Reset, StepKind::Broadcast,
-                                   StepKind::Channel, StepKind::Masks, StepKind::Transfer,
-                                   StepKind::Release, StepKind::Other};
+constexpr StepKind kStepKinds[] = {StepKind::Select,    StepKind::Reset,    StepKind::ResetsEnd,
+                                   StepKind::Broadcast, StepKind::Channel,  StepKind::Masks,
+                                   StepKind::Transfer,  StepKind::TransferEnd, StepKind::Other};
+
+// A register's value as people read it ("00:11:22:33:44:55", "4"); empty for a word.
+std::string shownValue(const RegisterDiagram& reg) {
+    switch (reg.kind) {
+        case tarvo::RegisterKind::MacAddress:
+            return macText(reg.whole.data());
+        case tarvo::RegisterKind::IpAddress:
+            return ipText(reg.whole.data());
+        case tarvo::RegisterKind::Number:
+        case tarvo::RegisterKind::HexNumber:
+            return fmt::format("{}", reg.value);
+        case tarvo::RegisterKind::Number32: {
+            std::uint32_t whole = 0;
+            for (std::size_t i = reg.whole.size(); i-- > 0;)
+                whole = whole << 8 | reg.whole[i];
+            return fmt::format("{}", whole);
+        }
+        case tarvo::RegisterKind::Word:
+        case tarvo::RegisterKind::Mailbox:
+        case tarvo::RegisterKind::Reserved:
+            return {};
+    }
+    return {};
+}
+
+// The records of a step: their registers and values.
+std::string stepDetail(const LaneStep& s) {
+    std::string out;
+    for (const Record& r : s.writes) {
+        out += fmt::format("{}record {}: {} = 0x{:04X}", out.empty() ? "" : "; ", r.number,
+                           registerName(r.reg), r.value);
+    }
+    return out;
+}
 
 const char* stateText(ChannelState s) {
     switch (s) {
@@ -391,7 +428,7 @@ std::string sequenceLanesSvg(const SequenceView& seq) {
             const int x = kLaneLeft + static_cast<int>(s.firstRecord) * kSlot;
             const int w = static_cast<int>(s.records) * kSlot;
             const std::string tip =
-                fmt::format("{}, {}: {}", label, stepKindText(s.kind), s.detail);
+                fmt::format("{}, {}: {}", label, stepKindText(s.kind), stepDetail(s));
             out += fmt::format(
                 R"(<g class="stepg" data-detail="{0}">{1}<rect class="step {2}" x="{3}" y="{4}" width="{5}" height="{6}" rx="3"/>)",
                 htmlEscape(tip), hover(tip), stepClass(s.kind), x, y, w, kLaneH);
@@ -493,7 +530,7 @@ std::string boardPage(const BoardView& view) {
             "class=\"num\">{}</span> <b>{}</b> <span class=\"hex\">0x{:04X}</span>{}{}"
             "</figcaption>\n",
             reg.number, reg.number, htmlEscape(reg.name), reg.value,
-            reg.shown.empty() ? "" : " = " + htmlEscape(reg.shown),
+            shownValue(reg).empty() ? "" : " = " + htmlEscape(shownValue(reg)),
             reg.meaning.empty() ? ""
                                 : " <span class=\"num\">" + htmlEscape(reg.meaning) + "</span>");
         out += registerDiagramSvg(reg);

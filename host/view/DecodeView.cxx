@@ -1,6 +1,7 @@
 // A decoded register-write sequence for programs: one JSON document, made as it is printed.
 #include "host/view/DecodeView.hxx"
 
+#include "host/view/DecodeText.hxx"
 #include "host/view/WordJson.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/MailboxCodec.hxx"
@@ -11,34 +12,6 @@ namespace {
 
 namespace mailbox = tarvo::mailbox;
 
-const mailbox::CommandDesc* commandOf(unsigned type) {
-    for (const mailbox::CommandDesc& c : mailbox::kCommands) {
-        if (c.type == type)
-            return &c;
-    }
-    return nullptr;
-}
-
-// The type of a mailbox word: a command word, or the data word of the command it belongs to;
-// nothing after an unknown command.
-const tarvo::WordDesc* mailboxWordType(const mailbox::Word& w) {
-    switch (w.role) {
-        case mailbox::Role::ChannelControlCommand:
-        case mailbox::Role::PixelMaskCommand:
-        case mailbox::Role::UnknownCommand:
-            return &tarvo::wordOf<cmd_t>();
-        case mailbox::Role::ChannelWord:
-        case mailbox::Role::MaskData:
-        case mailbox::Role::MaskEnd: {
-            const mailbox::CommandDesc* c = commandOf(w.type);
-            return c ? &tarvo::wordOf(c->data) : nullptr;
-        }
-        case mailbox::Role::AfterUnknown:
-            return nullptr;
-    }
-    return nullptr;
-}
-
 Json mailboxJson(const MailboxWrite& write) {
     const mailbox::Word& w = write.word;
     Json units = Json::array();
@@ -46,9 +19,9 @@ Json mailboxJson(const MailboxWrite& write) {
         if (write.broadcast || u == write.unit)
             units.push_back(u);
     }
-    const tarvo::WordDesc* type = mailboxWordType(w);
+    const tarvo::WordDesc* type = w.kind == tarvo::WordId::none ? nullptr : &tarvo::wordOf(w.kind);
     const bool known = w.role != mailbox::Role::AfterUnknown;
-    const mailbox::CommandDesc* command = known ? commandOf(w.type) : nullptr;
+    const mailbox::CommandDesc* command = w.command;
     Json out;
     out["units"] = std::move(units);
     out["broadcast"] = write.broadcast;
@@ -131,7 +104,7 @@ class DocumentLines {
 
 Json recordJson(const DecodedRecord& d) {
     const Record& r = d.record;
-    const tarvo::RegisterDesc* reg = tarvo::findRegister(r.reg);
+    const tarvo::RegisterDesc* reg = d.reg;
     const bool word = reg && reg->word != tarvo::WordId::none;
     Json out;
     out["record"] = r.number;
@@ -140,7 +113,7 @@ Json recordJson(const DecodedRecord& d) {
     out["name"] = d.name;
     out["value"] = r.value;
     out["hex"] = hexWord(r.value);
-    out["decoded"] = d.fields;
+    out["decoded"] = recordFieldsText(d);
     out["fields"] = word ? wordFieldsJson(tarvo::wordOf(reg->word), r.value) : Json::object();
     out["reserved"] = word ? reservedBits(tarvo::wordOf(reg->word), r.value) : 0;
     out["mailbox"] = d.mailbox ? mailboxJson(*d.mailbox) : Json();

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "host/view/DecodeText.hxx"
 #include "host/view/WordJson.hxx"
 
 namespace host {
@@ -54,6 +55,11 @@ Json sourceJson(const BitSource& s) {
     return {};
 }
 
+// The fields as decode shows them in a record's row.
+std::string decodedText(const Explanation& e) {
+    return e.decoded ? recordFieldsText(*e.decoded) : std::string();
+}
+
 }  // namespace
 
 std::string explainText(const Explanation& e) {
@@ -61,8 +67,9 @@ std::string explainText(const Explanation& e) {
                           ? fmt::format("{} {} ({})", e.name, hexWord(e.value), e.value)
                           : fmt::format("{} {} {} ({})", e.reg, e.name, hexWord(e.value), e.value);
     out += e.meaning.empty() ? "\n" : ": " + e.meaning + "\n";
-    if (!e.decoded.empty())
-        out += "  " + e.decoded + "\n";
+    const std::string decoded = decodedText(e);
+    if (!decoded.empty())
+        out += "  " + decoded + "\n";
     std::size_t width = 8;
     for (const FieldValue& f : e.fields)
         width = std::max(width, f.name.size());
@@ -95,7 +102,7 @@ std::string explainJson(const Explanation& e) {
     j["meaning"] = e.meaning;
     j["value"] = e.value;
     j["hex"] = hexWord(e.value);
-    j["decoded"] = e.decoded;
+    j["decoded"] = decodedText(e);
     j["fields"] = std::move(fields);
     j["reserved"] = e.reserved;
     return documentText(j);

@@ -1,12 +1,16 @@
-// The state of a simulated board for programs: one JSON document.
+// The state of a simulated board for people (text) and for programs (one JSON document).
 #include "host/view/SimulateView.hxx"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "host/model/BoardView.hxx"
 #include "host/model/Decode.hxx"
 #include "host/view/CheckView.hxx"
+#include "host/view/DecodeText.hxx"
 #include "host/view/WordJson.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
@@ -16,6 +20,7 @@ namespace host {
 namespace {
 
 using tarvo::RegisterDesc;
+using tarvo::fieldOf;
 using tarvo::RegisterKind;
 
 const char* kindToken(RegisterKind kind) {
@@ -101,6 +106,61 @@ Json channelJson(const ChannelCell& cell, unsigned channel) {
     return out;
 }
 
+// One letter per set bit of a channel control word, in bit order, for the channel grid.
+struct Letter {
+    char letter;
+    const tarvo::FieldDesc& field;
+};
+
+const Letter kLetters[] = {
+    {'A', fieldOf<channel_ctl_t::mode>()},
+    {'Z', fieldOf<channel_ctl_t::zs>()},
+    {'S', fieldOf<channel_ctl_t::suppress_empty>()},
+    {'I', fieldOf<channel_ctl_t::emulator_inhb>()},
+    {'L', fieldOf<channel_ctl_t::emulator_mode>()},
+    {'V', fieldOf<channel_ctl_t::emulator_enable>()},
+    {'M', fieldOf<channel_ctl_t::mask_mode>()},
+};
+
+std::string cellOf(const BoardSim::Channel& c) {
+    if (!c.configured)
+        return "-";
+    std::string cell(1, channel_ctl_t::inhb::get(c.ctl) ? 'x' : 'E');
+    for (const Letter& l : kLetters) {
+        if (c.ctl & l.field.mask())
+            cell += l.letter;
+    }
+    if (c.ctl & ~tarvo::wordOf<channel_ctl_t>().knownBits())
+        cell += 'R';
+    return cell;
+}
+
+// How the value of a register field reads in the egress section.
+std::string valueText(const RegisterDesc& d, const std::uint16_t* regs, const std::uint8_t* image) {
+    const std::uint16_t v = regs[d.first];
+    switch (d.kind) {
+        case RegisterKind::MacAddress:
+            return macText(image + 2 * d.first);
+        case RegisterKind::IpAddress:
+            return ipText(image + 2 * d.first);
+        case RegisterKind::Number:
+            return fmt::format("{}", v);
+        case RegisterKind::HexNumber:
+            return fmt::format("{} (0x{:04X})", v, v);
+        case RegisterKind::Number32:
+            return fmt::format("{}", v | static_cast<std::uint32_t>(regs[d.first + 1]) << 16);
+        case RegisterKind::Word: {
+            const std::string fields = describeWord(d.word, v);
+            return fields.empty() ? fmt::format("0x{:04X}", v)
+                                  : fmt::format("0x{:04X}  {}", v, fields);
+        }
+        case RegisterKind::Mailbox:
+        case RegisterKind::Reserved:
+            return fmt::format("0x{:04X}", v);
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
@@ -130,6 +190,120 @@ std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& er
         checks.push_back(findingJson(f));
     doc["findings"] = std::move(checks);
     return documentText(doc);
+}
+
+std::string simulateText(const BoardSim& sim) {
+    std::array<std::uint16_t, tarvo::kEgressRegisters> regs{};
+    std::array<bool, tarvo::kEgressRegisters> written{};
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
+        regs[r] = sim.reg(r);
+        written[r] = sim.written(r);
+    }
+    std::string out = "egress registers\n";
+    // A line of the egress section; "never written" when none of its registers was.
+    auto line = [&](std::string_view name, unsigned first, unsigned count,
+                    const std::string& text) {
+        const bool any = std::any_of(written.begin() + first, written.begin() + first + count,
+                                     [](bool w) { return w; });
+        out += fmt::format("  {:<17} {}\n", name, any ? text : "never written");
+    };
+    std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> image{};
+    for (unsigned r = 0; r < tarvo::kEgressRegisters; ++r) {
+        image[2 * r] = static_cast<std::uint8_t>(regs[r] & 0xFF);
+        image[2 * r + 1] = static_cast<std::uint8_t>(regs[r] >> 8);
+    }
+    auto show = [&](const RegisterDesc& d) {
+        line(d.name, d.first, d.count, valueText(d, regs.data(), image.data()));
+        if (d.first != tarvo::kRegEgressCtl)
+            return;
+        const std::uint16_t ectl = regs[tarvo::kRegEgressCtl];
+        line("gbe port", d.first, d.count,
+             fmt::format("{} ({})", egress_ctl_t::gbe_port::get(ectl),
+                         egress_ctl_t::gbe_static_port::get(ectl) ? "static port mode"
+                                                                  : "no static port mode"));
+    };
+    // The egress registers in order, then the two that configure the ingress units; reserved
+    // registers only when they are not 0.
+    const auto ingressSide = [](const RegisterDesc& d) {
+        return d.first == tarvo::kRegIngressCtl || d.first == tarvo::kRegIngressMbx;
+    };
+    std::string reserved;
+    for (const RegisterDesc& d : tarvo::kRegisters) {
+        if (d.kind == RegisterKind::Reserved) {
+            for (unsigned r = d.first; r < d.first + d.count; ++r) {
+                if (regs[r])
+                    reserved += fmt::format(" {}=0x{:04X}", r, regs[r]);
+            }
+            continue;
+        }
+        if (!ingressSide(d))
+            show(d);
+    }
+    for (const RegisterDesc& d : tarvo::kRegisters) {
+        if (ingressSide(d))
+            show(d);
+    }
+    if (!reserved.empty())
+        out += fmt::format("  {:<17}{}\n", "reserved, not 0", reserved);
+
+    std::size_t width = 3;
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
+            width = std::max(width, cellOf(sim.channel(u, c)).size() + 2);
+    }
+    out += "\ningress channels\n          ";
+    for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
+        out += fmt::format("{:<{}}", c, width);
+    out += " unit\n";
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        out += fmt::format("  unit {}  ", u);
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
+            out += fmt::format("{:<{}}", cellOf(sim.channel(u, c)), width);
+        const char* state = !written[tarvo::kRegIngressCtl] ? "-"
+                            : sim.unitInhibited(u)               ? "inhibited"
+                                                             : "released";
+        out += fmt::format(" {}\n", state);
+    }
+    out += "  legend: E enabled (inhb clear), x inhibited (inhb set), - never configured;\n";
+    out += "  then one letter per set bit:";
+    for (const Letter& l : kLetters)
+        out += fmt::format(" {} {}", l.letter, l.field.name);
+    out += ", R reserved bits\n";
+
+    out += "\npixel masks\n";
+    bool anyMask = false;
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c) {
+            const auto& masks = sim.channel(u, c).masks;
+            if (masks.empty())
+                continue;
+            anyMask = true;
+            out += fmt::format("  unit {} channel {}:", u, c);
+            for (const auto& [address, pattern] : masks) {
+                out += fmt::format(" 0x{:03X}=0x{:X}", address, pattern);
+            }
+            out += '\n';
+        }
+    }
+    if (!anyMask)
+        out += "  none\n";
+
+    out += "\nmailboxes\n";
+    bool pending = false;
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        const BoardSim::Mailbox m = sim.mailbox(u);
+        if (m.words.empty())
+            continue;
+        pending = true;
+        const std::size_t n = m.words.size();
+        out += fmt::format("  unit {}: {} word{} not transferred:", u, n, n == 1 ? "" : "s");
+        for (const std::uint16_t word : m.words)
+            out += fmt::format(" 0x{:04X}", word);
+        out += '\n';
+    }
+    if (!pending)
+        out += "  nothing waiting for a transfer\n";
+    return out;
 }
 
 }  // namespace host

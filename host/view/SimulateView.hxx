@@ -1,4 +1,4 @@
-// The state of a simulated board for programs: one JSON document.
+// The state of a simulated board for people (text) and for programs (one JSON document).
 #pragma once
 
 #include <string>
@@ -18,5 +18,9 @@ namespace host {
 // check's for the board file, as check --json gives them (none for sequence files).
 std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
                          const std::vector<PlacedFinding>& findings);
+
+// The board state as text: egress settings, the channel grid with unit inhibits, masks,
+// mailboxes.
+std::string simulateText(const BoardSim& sim);
 
 }  // namespace host

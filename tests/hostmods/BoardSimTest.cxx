@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "host/input/Hex.hxx"
+#include "host/view/SimulateView.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {
@@ -61,7 +62,7 @@ TEST(BoardSim, ConfigureExampleEnablesExactlyOneChannel) {
         EXPECT_EQ(sim.unitInhibited(u), u != 0);
         EXPECT_TRUE(sim.mailbox(u).words.empty());  // all delivered
     }
-    const std::string text = sim.render();
+    const std::string text = host::simulateText(sim);
     EXPECT_EQ(gridOf(text),
               gridWith("x", 0, 3, "E", {"released", "inhibited", "inhibited", "inhibited"}));
     EXPECT_NE(text.find("\npixel masks\n  none\n"), std::string::npos) << text;
@@ -89,7 +90,7 @@ TEST(BoardSim, MasksLandOnTheChannelTheyName) {
     EXPECT_EQ(sim.channel(0, 3).ctl, 0x0022);
     EXPECT_EQ(sim.reg(19), 0x0010);  // alice_on set kesh_alice
 
-    const std::string text = sim.render();
+    const std::string text = host::simulateText(sim);
     EXPECT_EQ(gridOf(text),
               gridWith("xAL", 0, 3, "EAL", {"released", "inhibited", "inhibited", "inhibited"}));
     EXPECT_NE(text.find("\npixel masks\n  unit 0 channel 3: 0x01A=0x5\n"
@@ -138,9 +139,9 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
     // Words left waiting show in the state and are delivered by a later sequence's transfer.
     host::BoardSim sim;
     sim.apply(sequenceOf(fill));
-    EXPECT_NE(sim.render().find("\nmailboxes\n  unit 0: 2 words not transferred: 0x3000 0x0000\n"),
+    EXPECT_NE(host::simulateText(sim).find("\nmailboxes\n  unit 0: 2 words not transferred: 0x3000 0x0000\n"),
               std::string::npos);
-    EXPECT_EQ(gridOf(sim.render()),
+    EXPECT_EQ(gridOf(host::simulateText(sim)),
               gridWith("-", 0, 3, "-", {"released", "inhibited", "inhibited", "inhibited"}));
     EXPECT_TRUE(sim.apply(sequenceOf({{24, 0x004E}, {24, 0x000E}})).empty());
     EXPECT_TRUE(sim.channel(0, 3).configured);
@@ -255,7 +256,7 @@ TEST(BoardSim, ResetConfigureStartBuildTheWholeBoard) {
     EXPECT_TRUE(sim.apply(start).empty());
 
     EXPECT_EQ(sim.reg(15), 0x02D9);
-    const std::string text = sim.render();
+    const std::string text = host::simulateText(sim);
     const char* lines[] = {
         "\n  macdst            00:11:22:33:44:55\n",
         "\n  macsrc            00:66:77:88:99:aa\n",
@@ -337,7 +338,7 @@ TEST(BoardSim, MalformedSequencesGiveErrorLinesAndNeverCrash) {
         host::BoardSim sim;
         EXPECT_EQ(sim.apply(r.bytes), r.errors);
         EXPECT_EQ(sim.channel(0, 3).configured, r.channel3);
-        EXPECT_FALSE(sim.render().empty());
+        EXPECT_FALSE(host::simulateText(sim).empty());
     }
 
     // A mask read before the missing terminator stays set.

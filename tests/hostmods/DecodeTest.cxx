@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "host/input/Hex.hxx"
+#include "host/view/DecodeText.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {
@@ -34,14 +35,14 @@ void expectRecords(const host::Decoded& d, const std::vector<Expect>& rows) {
         EXPECT_EQ(r.record.offset, 2 + 4 * (e.number - 1));
         EXPECT_EQ(r.record.reg, e.reg);
         EXPECT_EQ(r.name, e.name);
-        EXPECT_EQ(r.fields, e.fields);
+        EXPECT_EQ(host::recordFieldsText(r), e.fields);
     }
 }
 
 TEST(Decode, ResetExampleShowsAddressesNumbersAndFlags) {
     const host::Decoded d = host::decodeSequence(fromHex(hostdata::kResetExampleHex));
     EXPECT_TRUE(d.errors.empty());
-    EXPECT_TRUE(d.resetDump);
+    EXPECT_TRUE(d.header.resetDump);
     ASSERT_EQ(d.records.size(), 32u);
     expectRecords(d, {
                          {1, 0, "macdst", "macdst 00:11:22:33:44:55"},  // whole address on row 0
@@ -67,17 +68,18 @@ TEST(Decode, ResetExampleShowsAddressesNumbersAndFlags) {
                          {31, 30, "mep_hwm", "288"},
                          {32, 31, "ingress_mbx", "unit 0: command channel control, channel 0"},
                      });
-    EXPECT_EQ(d.text.substr(0, d.text.find('\n')),
+    const std::string text = host::decodeText(d);
+    EXPECT_EQ(text.substr(0, text.find('\n')),
               "header: count 32, 32 records in 130 bytes (a reset dump of registers 0 to 31)");
-    EXPECT_NE(d.text.find("\n   7     26    6  ipdst             0x010A  ipdst 10.1.2.3\n"),
+    EXPECT_NE(text.find("\n   7     26    6  ipdst             0x010A  ipdst 10.1.2.3\n"),
               std::string::npos)
-        << d.text;
+        << text;
 }
 
 TEST(Decode, AddressRegistersOutsideAResetDumpShowTheirBytesOnly) {
     const host::Decoded d = host::decodeSequence(sequenceOf({{0, 0x1100}, {6, 0x010A}}));
     EXPECT_TRUE(d.errors.empty());
-    EXPECT_FALSE(d.resetDump);
+    EXPECT_FALSE(d.header.resetDump);
     expectRecords(
         d, {{1, 0, "macdst", "macdst bytes 0-1 00:11"}, {2, 6, "ipdst", "ipdst bytes 0-1 10.1"}});
 }
@@ -85,7 +87,7 @@ TEST(Decode, AddressRegistersOutsideAResetDumpShowTheirBytesOnly) {
 TEST(Decode, ConfigureExampleFollowsTheMailboxOfEachUnit) {
     const host::Decoded d = host::decodeSequence(sequenceOf(hostdata::configureExample()));
     EXPECT_TRUE(d.errors.empty());
-    EXPECT_FALSE(d.resetDump);
+    EXPECT_FALSE(d.header.resetDump);
     ASSERT_EQ(d.records.size(), 31u);
     expectRecords(d, {
                          {1, 24, "ingress_ctl", "inhibit=0xE (units 1 2 3) cfg_target=0"},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/view/DecodeText.hxx"
+
 #include "seq/BoardDescription.hxx"
 #include "tests/hostmods/SequenceData.hxx"
 
@@ -47,8 +49,9 @@ TEST(Explain, NamesHexNumbersAndWordTypesFindTheSameDescription) {
     ASSERT_TRUE(byName && byHex);
     EXPECT_EQ(byName->reg, 15);
     EXPECT_EQ(byHex->reg, 15);
-    EXPECT_EQ(byName->decoded, byHex->decoded);
-    EXPECT_FALSE(byName->decoded.empty());
+    ASSERT_TRUE(byName->decoded && byHex->decoded);
+    EXPECT_EQ(host::recordFieldsText(*byName->decoded), host::recordFieldsText(*byHex->decoded));
+    EXPECT_FALSE(host::recordFieldsText(*byName->decoded).empty());
     for (const tarvo::WordDesc& w : tarvo::kWords) {
         SCOPED_TRACE(std::string(w.name));
         const auto e = host::explainValue(w.name, 0xFFFF);

@@ -1,0 +1,123 @@
+// What a configure sequence is made of: the records its steps make, and the plan read back from
+// records.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "seq/Geometry.hxx"
+#include "seq/MailboxCodec.hxx"
+#include "seq/SequenceReader.hxx"
+#include "seq/tarvo.hxx"
+
+namespace tarvo::configure {
+
+// The pixel-mask command of one valid mask text.
+struct Mask {
+    unsigned unit = 0;
+    std::array<std::uint16_t, 3> words{};  // command word, mask word, end word
+
+    unsigned channel() const { return cmd_t::channel::get(words[0]); }
+    unsigned address() const { return bits_t::address::get(words[1]); }
+    unsigned pattern() const { return bits_t::pattern::get(words[1]); }
+};
+
+// Everything the records of a configure sequence are made of.
+struct Plan {
+    unsigned inhibit = 0;            // the inhibit field of every ingress control value
+    std::uint16_t channelWord = 0;   // the channel control word; its inhibit bit goes out per step
+    std::uint16_t egressCommand = 0;
+    bool chenb[kIngressUnits][kChannelsPerUnit] = {};
+    std::vector<Mask> masks;  // in table order
+};
+
+// Where in the sequence a step's record stands: its unit, and for a repeated group the channel or
+// the mask it belongs to.
+struct Place {
+    unsigned unit = 0;
+    unsigned channel = 0;
+    const Mask* mask = nullptr;
+};
+
+// The value of the record of `step` at `at`.
+std::uint16_t stepValue(const Plan& plan, Step step, const Place& at);
+
+// Gives every record of the plan's sequence, in order, to record(step, place, register, value):
+// for each unit the steps of its block (a group per enabled channel in ascending order, a group
+// per mask text of the unit in table order), then the steps at the end.
+template <class Record>
+void emitRecords(const Plan& plan, Record&& record) {
+    constexpr std::size_t n = sizeof kSteps / sizeof kSteps[0];
+    auto group = [&](std::size_t from, std::size_t to, const Place& at) {
+        for (std::size_t s = from; s < to; ++s) {
+            const Step step = kSteps[s].step;
+            record(step, at, firstRegister(kSteps[s].reg), stepValue(plan, step, at));
+        }
+    };
+    std::size_t end = 0;
+    for (unsigned u = 0; u < kIngressUnits; ++u) {
+        std::size_t s = 0;
+        while (s < n && kSteps[s].repeat != Repeat::AtEnd) {
+            const Repeat repeat = kSteps[s].repeat;
+            std::size_t e = s;
+            while (e < n && kSteps[e].repeat == repeat)
+                ++e;
+            switch (repeat) {
+                case Repeat::PerUnit:
+                case Repeat::AtEnd:
+                    group(s, e, Place{u});
+                    break;
+                case Repeat::PerEnabledChannel:
+                    for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
+                        if (plan.chenb[u][j])
+                            group(s, e, Place{u, j});
+                    }
+                    break;
+                case Repeat::PerMaskText:
+                    for (const Mask& m : plan.masks) {
+                        if (m.unit == u)
+                            group(s, e, Place{u, m.channel(), &m});
+                    }
+                    break;
+            }
+            s = e;
+        }
+        end = s;
+    }
+    group(end, n, Place{});
+}
+
+// Why records are not a configure sequence: the first record that no step's rule admits.
+struct Fault {
+    enum class Kind {
+        Ends,           // the records end where `step` follows
+        WrongRegister,  // record `record` writes another register than `step`'s
+        WrongValue,     // record `record` is `step` with another value than `want`
+        ChannelOrder,   // record `record` releases `channel`, not above the last one, `last`
+        AfterEnd,       // record `record` follows the last step
+    };
+    Kind kind = Kind::Ends;
+    Step step = Step::Select;
+    unsigned unit = 0;
+    std::size_t record = 0;  // index into the records
+    std::uint16_t want = 0;
+    unsigned channel = 0;
+    unsigned last = 0;
+};
+
+struct Recognised {
+    Plan plan;                   // as far as the records were read
+    std::optional<Fault> fault;  // none when the records are a configure sequence of the plan
+};
+
+// Reads records as the steps of a configure sequence. The inhibit field comes from the first
+// selection, the channel control word from the first control word for all channels (which must
+// have its inhibit set), enabled channels from the channel commands, masks from the mask
+// commands and the egress command word as it is; every other record must be what the plan gives.
+// Stops at the first fault.
+Recognised recognise(const std::vector<Record>& records);
+
+}  // namespace tarvo::configure
