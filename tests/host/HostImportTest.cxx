@@ -36,6 +36,9 @@ TEST(HostImport, BoardsComeBackAsBoardFilesThatGiveTheSameBytes) {
     struct Row {
         const char* what;
         Changes changes;  // JSON pointers of the example board and their new values
+        // What check says of the imported board: nothing, or the finding that its source
+        // board has too.
+        const char* finding = nullptr;
     } rows[] = {
         {"the example board as it is", {}},
         {"another mode than ALICE: the channel word's ALICE fields from the table",
@@ -45,6 +48,32 @@ TEST(HostImport, BoardsComeBackAsBoardFilesThatGiveTheSameBytes) {
         {"the last channel of the last unit, and a disabled row",
          {{"/enable",
            {{{"element", ".3_8"}, {"value", true}}, {{"element", ".0_1"}, {"value", false}}}}}},
+        // A channel enabled and then disabled again leaves its unit released without an
+        // enabled channel.
+        {"a channel enabled, then disabled again",
+         {{"/enable",
+           {{{"element", ".0_3"}, {"value", true}}, {{"element", ".0_3"}, {"value", false}}}}},
+         "stays released by the earlier row"},
+        {"units released without a channel beside units with channels and inhibited units",
+         {{"/enable",
+           {{{"element", ".1_8"}, {"value", true}},
+            {{"element", ".2_0"}, {"value", true}},
+            {{"element", ".1_8"}, {"value", false}},
+            {{"element", ".3_4"}, {"value", true}},
+            {{"element", ".3_5"}, {"value", true}},
+            {{"element", ".3_4"}, {"value", false}}}}},
+         "stays released by the earlier row"},
+        {"every unit released without a channel",
+         {{"/enable",
+           {{{"element", ".0_0"}, {"value", true}},
+            {{"element", ".1_0"}, {"value", true}},
+            {{"element", ".2_0"}, {"value", true}},
+            {{"element", ".3_0"}, {"value", true}},
+            {{"element", ".0_0"}, {"value", false}},
+            {{"element", ".1_0"}, {"value", false}},
+            {{"element", ".2_0"}, {"value", false}},
+            {{"element", ".3_0"}, {"value", false}}}}},
+         "stays released by the earlier row"},
         {"masks of every unit, the largest address and pattern",
          {{"/mask",
            {{{"element", ".Ingress.Masks"},
@@ -73,7 +102,15 @@ TEST(HostImport, BoardsComeBackAsBoardFilesThatGiveTheSameBytes) {
         const auto [reset2, configure2] = sequencesOf(imported);
         EXPECT_EQ(reset2, reset);
         EXPECT_EQ(configure2, configure);
-        EXPECT_EQ(runTarvo({"check", imported}).status, 0) << "the imported board is clean";
+        const Result check = runTarvo({"check", imported});
+        if (!row.finding) {
+            EXPECT_EQ(check.status, 0) << "the imported board is clean: " << check.out;
+            continue;
+        }
+        EXPECT_EQ(check.status, 1);
+        EXPECT_NE((check.out + check.err).find(row.finding), std::string::npos)
+            << check.out << check.err;
+        EXPECT_NE(runTarvo({"check", path}).status, 0) << "the source board has it too";
     }
 }
 

@@ -163,6 +163,19 @@ TEST(Decode, MailboxWordsOutsideTheConfigureSequenceStillReadByTheProtocol) {
         });
 }
 
+// Regression: words were read as written, across transfers, while the unit reads each delivery
+// afresh; a word after a transfer is read as the command the unit takes it for.
+TEST(Decode, AWordAfterATransferOpensANewCommandAsTheUnitReadsIt) {
+    const host::Decoded d = host::decodeSequence(sequenceOf({
+        {24, 0x0000},  // unit 0
+        {31, 0x3001},  // pixel mask command for channel 3, left open
+        {24, 0x0040},  // transfer: the open command ends the delivery
+        {31, 0x0001},  // a pixel mask command for channel 0, not a mask word
+    }));
+    EXPECT_TRUE(d.errors.empty());
+    expectRecords(d, {{4, 31, "ingress_mbx", "unit 0: command pixel mask, channel 0"}});
+}
+
 TEST(Decode, BrokenSequencesGiveErrorsWithOffsetsAndDecodeWhatTheyCan) {
     const std::vector<std::uint8_t> good = sequenceOf(hostdata::configureExample());  // 126 bytes
     struct Row {
