@@ -116,7 +116,8 @@ class Recogniser {
             Mask m;
             m.unit = u;
             const std::uint16_t word = data < records_.size() ? records_[data].value : 0;
-            m.words = mailbox::pixelMask(*ch, bits_t::address::get(word), bits_t::pattern::get(word));
+            m.words =
+                mailbox::pixelMask(*ch, bits_t::address::get(word), bits_t::pattern::get(word));
             plan.masks.push_back(m);
             for (std::size_t k = from; k < to; ++k)
                 take(kSteps[k].step, Place{u, *ch, &plan.masks.back()});

@@ -27,8 +27,8 @@ struct Mask {
 
 // Everything the records of a configure sequence are made of.
 struct Plan {
-    unsigned inhibit = 0;            // the inhibit field of every ingress control value
-    std::uint16_t channelWord = 0;   // the channel control word; its inhibit bit goes out per step
+    unsigned inhibit = 0;           // the inhibit field of every ingress control value
+    std::uint16_t channelWord = 0;  // the channel control word; its inhibit bit goes out per step
     std::uint16_t egressCommand = 0;
     bool chenb[kIngressUnits][kChannelsPerUnit] = {};
     std::vector<Mask> masks;  // in table order

@@ -88,7 +88,8 @@ void SequenceReader::word(const Record& r, Handler& h) {
         if (u == target)
             seen = w;
     }
-    h.mailboxWord(MailboxWrite{r, target, ingress_ctl_t::cfg_broadcast::get(ctl_) != 0, units, seen});
+    h.mailboxWord(
+        MailboxWrite{r, target, ingress_ctl_t::cfg_broadcast::get(ctl_) != 0, units, seen});
 }
 
 }  // namespace tarvo::reader

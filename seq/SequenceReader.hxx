@@ -52,8 +52,8 @@ struct MailboxWrite {
     const Record& record;
     unsigned target;
     bool broadcast;
-    unsigned units;         // bit u: the word waits in the mailbox of unit u
-    mailbox::Word word;     // the word as the target unit reads it
+    unsigned units;      // bit u: the word waits in the mailbox of unit u
+    mailbox::Word word;  // the word as the target unit reads it
 };
 
 // A transfer that delivers the waiting words of one unit, in the order written.

@@ -168,8 +168,8 @@ namespace configure = tarvo::configure;
         what += " " + std::to_string(f.unit);
     switch (f.kind) {
         case Kind::Ends:
-            notFromABoard(fmt::format(
-                "the configure sequence ends where {} (register {}) follows", what, reg));
+            notFromABoard(fmt::format("the configure sequence ends where {} (register {}) follows",
+                                      what, reg));
         case Kind::WrongRegister: {
             const Record& r = records[f.record];
             notFromABoard(fmt::format("configure record {}: {}, where {} (register {}) follows",
@@ -192,8 +192,9 @@ namespace configure = tarvo::configure;
                             "releases channels in ascending order once each",
                             records[f.record].number, f.channel, f.unit, f.last));
         case Kind::AfterEnd:
-            notFromABoard(fmt::format("configure record {} follows {}, which ends a configure sequence",
-                                      records[f.record].number, what));
+            notFromABoard(
+                fmt::format("configure record {} follows {}, which ends a configure sequence",
+                            records[f.record].number, what));
     }
     notFromABoard("the configure sequence cannot be read");
 }
@@ -213,11 +214,11 @@ void checkEgressCommand(std::uint16_t value, const Record& r) {
     egress_cmd_t alice{};
     alice.set<egress_cmd_t::alice_on>(1);
     if (value != 0 && value != alice.us)
-        notFromABoard(fmt::format("configure record {}: {}, where {}, 0 or alice_on alone is "
-                                  "0x{:04X}",
-                                  r.number, registerText(r.reg, r.value),
-                                  configure::stepOf(configure::Step::EgressCommand).name,
-                                  alice.us));
+        notFromABoard(
+            fmt::format("configure record {}: {}, where {}, 0 or alice_on alone is "
+                        "0x{:04X}",
+                        r.number, registerText(r.reg, r.value),
+                        configure::stepOf(configure::Step::EgressCommand).name, alice.us));
 }
 
 // A unit with an enabled channel is released; a released unit without one comes from a channel
@@ -248,12 +249,12 @@ void checkAliceFields(std::uint16_t word, bool alice) {
 std::size_t firstRecordOf(const configure::Plan& plan, configure::Step step) {
     std::size_t at = 0;
     std::optional<std::size_t> found;
-    configure::emitRecords(plan, [&](configure::Step s, const configure::Place&, std::uint16_t,
-                                     std::uint16_t) {
-        if (s == step && !found)
-            found = at;
-        ++at;
-    });
+    configure::emitRecords(
+        plan, [&](configure::Step s, const configure::Place&, std::uint16_t, std::uint16_t) {
+            if (s == step && !found)
+                found = at;
+            ++at;
+        });
     return found.value_or(at);
 }
 
@@ -299,8 +300,8 @@ void importConfigure(const std::vector<Record>& records, BoardFile& board) {
         board.channel.push_back(rowOf(k, plan.channelWord, kChannelPath));
     std::vector<std::string> masks;
     for (const configure::Mask& m : plan.masks)
-        masks.push_back(fmt::format("{} {} {:x} {:x}", m.unit, m.channel(), m.address(),
-                                    m.pattern()));
+        masks.push_back(
+            fmt::format("{} {} {:x} {:x}", m.unit, m.channel(), m.address(), m.pattern()));
     if (!masks.empty())
         board.masks.push_back({kMaskPath, std::move(masks), 0});
 }

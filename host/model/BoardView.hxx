@@ -32,7 +32,7 @@ struct RegisterDiagram {
     std::uint16_t value = 0;
     std::vector<std::uint8_t> whole;  // the bytes of its whole field (an address, a 32-bit
                                       // number over two registers), as the board holds them
-    std::vector<FieldBox> fields;  // in bit order
+    std::vector<FieldBox> fields;     // in bit order
 };
 
 enum class ChannelState { Never, Enabled, Inhibited };

@@ -38,8 +38,7 @@ void describeRecord(DecodedRecord& d, const std::uint8_t* dump) {
         return;
     d.part = d.record.reg - reg->first;
     const bool whole = reg->kind == RegisterKind::MacAddress ||
-                       reg->kind == RegisterKind::IpAddress ||
-                       reg->kind == RegisterKind::Number32;
+                       reg->kind == RegisterKind::IpAddress || reg->kind == RegisterKind::Number32;
     if (dump && whole && d.part == 0)
         d.whole.assign(dump + 2 * reg->first, dump + 2 * (reg->first + reg->count));
 }

@@ -44,12 +44,12 @@ struct MailboxWrite {
 // One decoded record: the register it writes and what its value is there.
 struct DecodedRecord {
     Record record;
-    std::string name;                           // register name, "?" outside the register map
-    const tarvo::RegisterDesc* reg = nullptr;   // null outside the register map
-    unsigned part = 0;                          // the register's place in its field, from 0
-    std::vector<std::uint8_t> whole;            // in a reset dump, on the first register of an
-                                                // address or 32-bit number: the field's bytes
-    std::optional<MailboxWrite> mailbox;        // for a write of the mailbox register
+    std::string name;                          // register name, "?" outside the register map
+    const tarvo::RegisterDesc* reg = nullptr;  // null outside the register map
+    unsigned part = 0;                         // the register's place in its field, from 0
+    std::vector<std::uint8_t> whole;           // in a reset dump, on the first register of an
+                                               // address or 32-bit number: the field's bytes
+    std::optional<MailboxWrite> mailbox;       // for a write of the mailbox register
 };
 
 // What the head of a decoded sequence says.

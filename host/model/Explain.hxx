@@ -28,8 +28,8 @@ struct Explanation {
     std::uint16_t value = 0;
     std::optional<DecodedRecord> decoded;  // the value as decode reads it in a record of the
                                            // register; none for a word given by its type
-    std::vector<FieldValue> fields;  // in bit order
-    std::uint16_t reserved = 0;      // the set bits that no field covers
+    std::vector<FieldValue> fields;        // in bit order
+    std::uint16_t reserved = 0;            // the set bits that no field covers
 };
 
 // The value explained for `what`: a register number from 0 to 31 (decimal, or hex with 0x), a

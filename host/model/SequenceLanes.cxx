@@ -59,7 +59,7 @@ class LaneBuilder : public tarvo::reader::Handler {
                     return;
                 }
                 const bool masks = word.role == mailbox::Role::PixelMaskCommand;
-                const StepKind kind = masks                                     ? StepKind::Masks
+                const StepKind kind = masks                                   ? StepKind::Masks
                                       : word.channel == mailbox::kAllChannels ? StepKind::Broadcast
                                                                               : StepKind::Channel;
                 add(lane, kind, w.record, word.channel);

@@ -9,15 +9,15 @@ namespace host {
 
 // What a step does to the unit of its lane.
 enum class StepKind {
-    Select,     // an ingress control write that selects the unit and raises no action bit
-    Reset,      // raises a mailbox write or read reset
-    Broadcast,  // a control command for all channels of the unit, with its control word
-    Channel,    // a control command for one channel, with its control word
-    Masks,      // a pixel-mask command with its mask words
-    ResetsEnd,  // lowers the mailbox resets that an earlier write raised
-    Transfer,   // raises the mailbox transfer
+    Select,       // an ingress control write that selects the unit and raises no action bit
+    Reset,        // raises a mailbox write or read reset
+    Broadcast,    // a control command for all channels of the unit, with its control word
+    Channel,      // a control command for one channel, with its control word
+    Masks,        // a pixel-mask command with its mask words
+    ResetsEnd,    // lowers the mailbox resets that an earlier write raised
+    Transfer,     // raises the mailbox transfer
     TransferEnd,  // lowers the mailbox transfer
-    Other,      // a mailbox word that opens no known command, or a write of another register
+    Other,        // a mailbox word that opens no known command, or a write of another register
 };
 
 // One step: consecutive records of one lane.

@@ -147,8 +147,8 @@ const char* stepClass(StepKind kind) {
     return "";
 }
 
-constexpr StepKind kStepKinds[] = {StepKind::Select,    StepKind::Reset,    StepKind::ResetsEnd,
-                                   StepKind::Broadcast, StepKind::Channel,  StepKind::Masks,
+constexpr StepKind kStepKinds[] = {StepKind::Select,    StepKind::Reset,       StepKind::ResetsEnd,
+                                   StepKind::Broadcast, StepKind::Channel,     StepKind::Masks,
                                    StepKind::Transfer,  StepKind::TransferEnd, StepKind::Other};
 
 // A register's value as people read it ("00:11:22:33:44:55", "4"); empty for a word.

@@ -19,8 +19,8 @@ namespace host {
 
 namespace {
 
-using tarvo::RegisterDesc;
 using tarvo::fieldOf;
+using tarvo::RegisterDesc;
 using tarvo::RegisterKind;
 
 const char* kindToken(RegisterKind kind) {
@@ -260,8 +260,8 @@ std::string simulateText(const BoardSim& sim) {
         for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
             out += fmt::format("{:<{}}", cellOf(sim.channel(u, c)), width);
         const char* state = !written[tarvo::kRegIngressCtl] ? "-"
-                            : sim.unitInhibited(u)               ? "inhibited"
-                                                             : "released";
+                            : sim.unitInhibited(u)          ? "inhibited"
+                                                            : "released";
         out += fmt::format(" {}\n", state);
     }
     out += "  legend: E enabled (inhb clear), x inhibited (inhb set), - never configured;\n";

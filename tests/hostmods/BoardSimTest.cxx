@@ -139,7 +139,8 @@ TEST(BoardSim, OnlyATransferDeliversTheMailbox) {
     // Words left waiting show in the state and are delivered by a later sequence's transfer.
     host::BoardSim sim;
     sim.apply(sequenceOf(fill));
-    EXPECT_NE(host::simulateText(sim).find("\nmailboxes\n  unit 0: 2 words not transferred: 0x3000 0x0000\n"),
+    EXPECT_NE(host::simulateText(sim).find(
+                  "\nmailboxes\n  unit 0: 2 words not transferred: 0x3000 0x0000\n"),
               std::string::npos);
     EXPECT_EQ(gridOf(host::simulateText(sim)),
               gridWith("-", 0, 3, "-", {"released", "inhibited", "inhibited", "inhibited"}));

@@ -56,9 +56,10 @@ std::vector<std::string> lanesText(const std::vector<Write>& writes) {
 TEST(SequenceLanes, ConfigureSequenceGivesOneLanePerUnitAndTheEgressCommandLast) {
     // The end of the resets and the end of the transfer are steps of their own.
     const std::string idle = ": select reset reset-end all/2 xfer xfer-end";
-    EXPECT_EQ(lanesText(hostdata::configureAliceExample()),
-              (std::vector<std::string>{"0: select reset reset-end all/2 ch3/2 masks3/3 xfer xfer-end",
-                                        "1" + idle, "2" + idle, "3" + idle, "e: other"}));
+    EXPECT_EQ(
+        lanesText(hostdata::configureAliceExample()),
+        (std::vector<std::string>{"0: select reset reset-end all/2 ch3/2 masks3/3 xfer xfer-end",
+                                  "1" + idle, "2" + idle, "3" + idle, "e: other"}));
 }
 
 TEST(SequenceLanes, StepsFollowTheUnitAndTheCommandOfEachWord) {
