@@ -25,7 +25,9 @@ struct Mask {
     unsigned pattern() const { return bits_t::pattern::get(words[1]); }
 };
 
-// Everything the records of a configure sequence are made of.
+// Everything the records of a configure sequence are made of. Each part is set in one place and
+// every record names its step and place, so that where a part came from (a table row, a default)
+// can be kept beside it and followed to each record it makes.
 struct Plan {
     unsigned inhibit = 0;           // the inhibit field of every ingress control value
     std::uint16_t channelWord = 0;  // the channel control word; its inhibit bit goes out per step

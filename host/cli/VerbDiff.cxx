@@ -10,6 +10,7 @@
 #include "host/input/InputError.hxx"
 #include "host/model/BoardDiff.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DiffView.hxx"
 
 namespace host {
 namespace {
@@ -34,7 +35,7 @@ int runDiff(const DiffOptions& options, const GlobalOptions& global) {
     const Simulation a = simulateInput(inputA, options.binary, library);
     const Simulation b = simulateInput(inputB, options.binary, library);
     std::string view;
-    const std::vector<std::string> lines = diffBoards(a.sim, b.sim);
+    const std::vector<std::string> lines = diffLines(diffBoards(a.sim, b.sim));
     for (const std::string& line : lines)
         view += line + "\n";
     // A side that the model could not apply in full is no proof of equality. A sequence file's

@@ -16,16 +16,7 @@ std::string where(const Record& r) {
 }
 
 using tarvo::fieldOf;
-using tarvo::kChannelsPerUnit;
-using tarvo::kEgressRegisters;
-using tarvo::kIngressUnits;
-using tarvo::kRegCmd;
-using tarvo::kRegEgressCtl;
 using tarvo::kRegEgressCtl2;
-using tarvo::kRegIngressCtl;
-using tarvo::kRegIngressMbx;
-using tarvo::RegisterDesc;
-using tarvo::RegisterKind;
 namespace mailbox = tarvo::mailbox;
 
 // Calls f with each channel of a unit that a mailbox command for channel ch addresses: that

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/view/DiffView.hxx"
+
 #include "tests/hostmods/SequenceData.hxx"
 
 namespace {
@@ -70,7 +72,7 @@ TEST(BoardDiff, EachKindOfDifferenceIsOneNamedLine) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.guards);
-        EXPECT_EQ(host::diffBoards(simOf(r.a), simOf(r.b)), r.lines);
+        EXPECT_EQ(host::diffLines(host::diffBoards(simOf(r.a), simOf(r.b))), r.lines);
     }
 }
 
