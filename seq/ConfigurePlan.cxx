@@ -13,8 +13,6 @@ ingress_ctl_t selection(const Plan& plan, unsigned unit) {
     return w;
 }
 
-constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
-
 // Reads the records one step at a time; a fault ends the reading by exception, caught in
 // recognise.
 class Recogniser {
@@ -24,10 +22,7 @@ class Recogniser {
     void run() {
         for (unsigned u = 0; u < kIngressUnits; ++u)
             unit(u);
-        std::size_t s = 0;
-        while (kSteps[s].repeat != Repeat::AtEnd)
-            ++s;
-        for (; s < kStepCount; ++s)
+        for (std::size_t s = firstEndStep(); s < kStepCount; ++s)
             take(kSteps[s].step, Place{});
         if (at_ != records_.size())
             fail(Fault::Kind::AfterEnd, Step::EgressCommand, 0, at_);
@@ -53,27 +48,21 @@ class Recogniser {
     }
 
     void unit(unsigned u) {
-        std::size_t s = 0;
-        while (kSteps[s].repeat != Repeat::AtEnd) {
-            const Repeat repeat = kSteps[s].repeat;
-            std::size_t e = s;
-            while (e < kStepCount && kSteps[e].repeat == repeat)
-                ++e;
+        forEachBlockGroup([&](Repeat repeat, std::size_t from, std::size_t to) {
             switch (repeat) {
                 case Repeat::PerUnit:
                 case Repeat::AtEnd:
-                    for (std::size_t k = s; k < e; ++k)
+                    for (std::size_t k = from; k < to; ++k)
                         take(kSteps[k].step, Place{u});
-                    break;
+                    return;
                 case Repeat::PerEnabledChannel:
-                    channels(u, s, e);
-                    break;
+                    channels(u, from, to);
+                    return;
                 case Repeat::PerMaskText:
-                    masks(u, s, e);
-                    break;
+                    masks(u, from, to);
+                    return;
             }
-            s = e;
-        }
+        });
     }
 
     // The channel of a command word of `type` for one channel of the unit at the next record.

@@ -47,49 +47,66 @@ struct Place {
 // The value of the record of `step` at `at`.
 std::uint16_t stepValue(const Plan& plan, Step step, const Place& at);
 
+constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
+
+// The index of the first step at the end, after the steps of the units' blocks.
+constexpr std::size_t firstEndStep() {
+    std::size_t s = 0;
+    while (s < kStepCount && kSteps[s].repeat != Repeat::AtEnd)
+        ++s;
+    return s;
+}
+
+// Calls group(repeat, from, to) for each group of a unit's block, in order: the steps from
+// `from` up to `to` share `repeat`.
+template <class Group>
+void forEachBlockGroup(Group&& group) {
+    constexpr std::size_t end = firstEndStep();
+    std::size_t s = 0;
+    while (s < end) {
+        const Repeat repeat = kSteps[s].repeat;
+        std::size_t e = s;
+        while (e < end && kSteps[e].repeat == repeat)
+            ++e;
+        group(repeat, s, e);
+        s = e;
+    }
+}
+
 // Gives every record of the plan's sequence, in order, to record(step, place, register, value):
 // for each unit the steps of its block (a group per enabled channel in ascending order, a group
 // per mask text of the unit in table order), then the steps at the end.
 template <class Record>
 void emitRecords(const Plan& plan, Record&& record) {
-    constexpr std::size_t n = sizeof kSteps / sizeof kSteps[0];
-    auto group = [&](std::size_t from, std::size_t to, const Place& at) {
+    auto steps = [&](std::size_t from, std::size_t to, const Place& at) {
         for (std::size_t s = from; s < to; ++s) {
             const Step step = kSteps[s].step;
             record(step, at, firstRegister(kSteps[s].reg), stepValue(plan, step, at));
         }
     };
-    std::size_t end = 0;
     for (unsigned u = 0; u < kIngressUnits; ++u) {
-        std::size_t s = 0;
-        while (s < n && kSteps[s].repeat != Repeat::AtEnd) {
-            const Repeat repeat = kSteps[s].repeat;
-            std::size_t e = s;
-            while (e < n && kSteps[e].repeat == repeat)
-                ++e;
+        forEachBlockGroup([&](Repeat repeat, std::size_t from, std::size_t to) {
             switch (repeat) {
                 case Repeat::PerUnit:
                 case Repeat::AtEnd:
-                    group(s, e, Place{u});
-                    break;
+                    steps(from, to, Place{u});
+                    return;
                 case Repeat::PerEnabledChannel:
                     for (unsigned j = 0; j < kChannelsPerUnit; ++j) {
                         if (plan.chenb[u][j])
-                            group(s, e, Place{u, j});
+                            steps(from, to, Place{u, j});
                     }
-                    break;
+                    return;
                 case Repeat::PerMaskText:
                     for (const Mask& m : plan.masks) {
                         if (m.unit == u)
-                            group(s, e, Place{u, m.channel(), &m});
+                            steps(from, to, Place{u, m.channel(), &m});
                     }
-                    break;
+                    return;
             }
-            s = e;
-        }
-        end = s;
+        });
     }
-    group(end, n, Place{});
+    steps(firstEndStep(), kStepCount, Place{});
 }
 
 // Why records are not a configure sequence: the first record that no step's rule admits.

@@ -66,12 +66,15 @@ void SequenceReader::control(const Record& r, Handler& h) {
         }
         if (!write.has(Edge::Transfer))
             continue;
-        // The delivered words leave the mailbox, and the next word opens a new delivery.
-        std::vector<mailbox::Word> words;
+        // The delivered words leave the mailbox, and the next word opens a new delivery. The
+        // unit reads them from a fresh start, as their roles were given when they were written.
+        std::vector<std::uint16_t> words;
         words.swap(unit.waiting);
-        const mailbox::Parser read = unit.parser;
         unit.parser = mailbox::Parser{};
-        h.delivered(Delivery{r, u, words, read.state(), read.openCommand()});
+        mailbox::Parser read;
+        for (const std::uint16_t w : words)
+            h.delivered(DeliveredWord{r, u, read.next(w)});
+        h.deliveryEnd(DeliveryEnd{r, u, read.state(), read.openCommand()});
     }
 }
 
@@ -84,7 +87,8 @@ void SequenceReader::word(const Record& r, Handler& h) {
             continue;
         Unit& unit = units_[u];
         const mailbox::Word w = unit.parser.next(r.value);
-        unit.waiting.push_back(w);
+        if (keep_)
+            unit.waiting.push_back(r.value);
         if (u == target)
             seen = w;
     }

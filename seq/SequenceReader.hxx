@@ -56,13 +56,20 @@ struct MailboxWrite {
     mailbox::Word word;  // the word as the target unit reads it
 };
 
-// A transfer that delivers the waiting words of one unit, in the order written.
-struct Delivery {
+// A word that a transfer delivers to a unit, as the unit reads it: the words waiting since its
+// last write reset or transfer, one event each in the order written, read from a fresh start.
+struct DeliveredWord {
     const Record& record;  // the control write that raised cfg_xfer
     unsigned unit;
-    const std::vector<mailbox::Word>& words;
-    mailbox::Parser::State end;  // where the unit's reading stands after the last word
-    std::uint16_t openCommand;   // the word that opened the last command
+    mailbox::Word word;
+};
+
+// The end of a delivery: where the unit's reading stands after its last word.
+struct DeliveryEnd {
+    const Record& record;
+    unsigned unit;
+    mailbox::Parser::State end;
+    std::uint16_t openCommand;  // the word that opened the last command
 };
 
 // What a reader's events go to; each does nothing unless overridden.
@@ -72,32 +79,41 @@ class Handler {
     virtual void write(const Record&) {}
     virtual void control(const ControlWrite&) {}
     virtual void mailboxWord(const MailboxWrite&) {}
-    virtual void delivered(const Delivery&) {}
+    virtual void delivered(const DeliveredWord&) {}
+    virtual void deliveryEnd(const DeliveryEnd&) {}
 };
 
-// Reads records in order and keeps what the ingress side holds between them: the control value
-// and each unit's waiting words. One reader may read several sequences in turn, as one board
-// takes them.
+// Reads records in order and keeps what the ingress side holds between them: the control value,
+// where each unit's reading stands and, unless told not to, each unit's waiting words. One reader
+// may read several sequences in turn, as one board takes them.
 class SequenceReader {
   public:
+    // Whether the waiting words are kept: a reader that only labels words as written (a decoder)
+    // drops them, so that its memory does not grow with the words; its deliveries then hold no
+    // words.
+    enum class Waiting { Keep, Drop };
+
+    explicit SequenceReader(Waiting waiting = Waiting::Keep) : keep_(waiting == Waiting::Keep) {}
+
     // Hands the record to h.write, then the events it causes: a control write and after it the
-    // deliveries of its transfers in unit order, or a mailbox word.
+    // deliveries of its transfers in unit order (each word, then the end), or a mailbox word.
     void read(const Record& r, Handler& h);
 
     // The words waiting in unit u's mailbox for a transfer.
-    const std::vector<mailbox::Word>& waiting(unsigned unit) const {
+    const std::vector<std::uint16_t>& waiting(unsigned unit) const {
         return units_.at(unit).waiting;
     }
 
   private:
     struct Unit {
-        std::vector<mailbox::Word> waiting;
-        mailbox::Parser parser;
+        std::vector<std::uint16_t> waiting;
+        mailbox::Parser parser;  // where the reading of the waiting words stands
     };
 
     void control(const Record& r, Handler& h);
     void word(const Record& r, Handler& h);
 
+    bool keep_;
     std::uint16_t ctl_ = 0;
     std::array<Unit, kIngressUnits> units_{};
 };

@@ -188,14 +188,15 @@ class EventLog : public reader::Handler {
         lines.push_back("mbx u" + std::to_string(w.target) + " units " + units + " " +
                         roleName(w.word.role));
     }
-    void delivered(const reader::Delivery& d) override {
-        std::string line = "deliver u" + std::to_string(d.unit) + ":";
-        for (const tarvo::mailbox::Word& w : d.words)
-            line += std::string(" ") + roleName(w.role);
-        if (d.end != Parser::State::Command)
-            line += " (open)";
-        lines.push_back(line);
+    void delivered(const reader::DeliveredWord& d) override {
+        delivery += std::string(" ") + roleName(d.word.role);
     }
+    void deliveryEnd(const reader::DeliveryEnd& d) override {
+        lines.push_back("deliver u" + std::to_string(d.unit) + ":" + delivery +
+                        (d.end != Parser::State::Command ? " (open)" : ""));
+        delivery.clear();
+    }
+    std::string delivery;
     std::vector<std::string> lines;
 };
 
@@ -252,9 +253,17 @@ TEST(SequenceReader, WordsThatNoTransferDeliveredWait) {
     EventLog log;
     for (const Record& rec : recordsOf({{24, 0x0200}, {31, 0x3000}, {31, 0x0000}, {24, 0x0100}}))
         rd.read(rec, log);
-    ASSERT_EQ(rd.waiting(2).size(), 2u);
-    EXPECT_EQ(rd.waiting(2)[1].role, Role::ChannelWord);
+    ASSERT_EQ(rd.waiting(2), (std::vector<std::uint16_t>{0x3000, 0x0000}));
     EXPECT_TRUE(rd.waiting(1).empty());
+    // A reader that drops the waiting words labels them all the same.
+    reader::SequenceReader dropping(reader::SequenceReader::Waiting::Drop);
+    EventLog labels;
+    for (const Record& rec : recordsOf({{24, 0x0200}, {31, 0x3000}, {31, 0x0000}, {24, 0x0240}}))
+        dropping.read(rec, labels);
+    EXPECT_TRUE(dropping.waiting(2).empty());
+    EXPECT_EQ(labels.lines,
+              (std::vector<std::string>{"ctl u2 select", "mbx u2 units 4 ctl-cmd",
+                                        "mbx u2 units 4 ctl-word", "ctl u2 xfer", "deliver u2:"}));
 }
 
 namespace configure = tarvo::configure;

@@ -2,6 +2,7 @@
 #include "host/model/BoardDiff.hxx"
 
 #include <set>
+#include <utility>
 
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
@@ -36,6 +37,18 @@ DiffSide sideOf(bool present, std::uint16_t value) {
     return side;
 }
 
+// A difference of a unit's channel (or of the unit, with channel 0).
+Difference channelDifference(DifferenceKind kind, unsigned unit, unsigned channel, DiffSide a,
+                             DiffSide b) {
+    Difference diff;
+    diff.kind = kind;
+    diff.unit = unit;
+    diff.channel = channel;
+    diff.a = std::move(a);
+    diff.b = std::move(b);
+    return diff;
+}
+
 DiffSide maskSide(const BoardSim::Channel& c, std::uint16_t address) {
     const auto it = c.masks.find(address);
     const bool present = it != c.masks.end();
@@ -63,12 +76,11 @@ std::vector<Difference> diffBoards(const BoardSim& a, const BoardSim& b) {
     for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         if (unitState(a, u) == unitState(b, u))
             continue;
-        Difference diff;
-        diff.kind = DifferenceKind::Unit;
-        diff.unit = u;
-        diff.a.unit = unitState(a, u);
-        diff.b.unit = unitState(b, u);
-        out.push_back(std::move(diff));
+        DiffSide sa;
+        DiffSide sb;
+        sa.unit = unitState(a, u);
+        sb.unit = unitState(b, u);
+        out.push_back(channelDifference(DifferenceKind::Unit, u, 0, sa, sb));
     }
     const tarvo::WordDesc& channelWord = tarvo::wordOf<channel_ctl_t>();
     for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
@@ -79,12 +91,7 @@ std::vector<Difference> diffBoards(const BoardSim& a, const BoardSim& b) {
             const DiffSide sa = sideOf(ca.configured, ca.configured ? ca.ctl : 0);
             const DiffSide sb = sideOf(cb.configured, cb.configured ? cb.ctl : 0);
             if (ca.configured != cb.configured || ca.ctl != cb.ctl) {
-                Difference diff;
-                diff.kind = DifferenceKind::Channel;
-                diff.unit = u;
-                diff.channel = c;
-                diff.a = sa;
-                diff.b = sb;
+                Difference diff = channelDifference(DifferenceKind::Channel, u, c, sa, sb);
                 if (ca.configured && cb.configured)
                     diff.fields = fieldChanges(channelWord, ca.ctl, cb.ctl);
                 out.push_back(std::move(diff));
@@ -99,13 +106,8 @@ std::vector<Difference> diffBoards(const BoardSim& a, const BoardSim& b) {
                 const DiffSide mb = maskSide(cb, address);
                 if (ma.present == mb.present && ma.value == mb.value)
                     continue;
-                Difference diff;
-                diff.kind = DifferenceKind::Mask;
-                diff.unit = u;
-                diff.channel = c;
+                Difference diff = channelDifference(DifferenceKind::Mask, u, c, ma, mb);
                 diff.address = address;
-                diff.a = ma;
-                diff.b = mb;
                 out.push_back(std::move(diff));
             }
         }
@@ -115,12 +117,11 @@ std::vector<Difference> diffBoards(const BoardSim& a, const BoardSim& b) {
         std::vector<std::uint16_t> wb = b.mailbox(u).words;
         if (wa == wb)
             continue;
-        Difference diff;
-        diff.kind = DifferenceKind::Mailbox;
-        diff.unit = u;
-        diff.a.words = std::move(wa);
-        diff.b.words = std::move(wb);
-        out.push_back(std::move(diff));
+        DiffSide sa;
+        DiffSide sb;
+        sa.words = std::move(wa);
+        sb.words = std::move(wb);
+        out.push_back(channelDifference(DifferenceKind::Mailbox, u, 0, sa, sb));
     }
     return out;
 }

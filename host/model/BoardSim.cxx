@@ -52,69 +52,74 @@ void applyPair(std::uint16_t cmd, std::uint16_t& reg, const Record& r,
 // What a unit does with the words a transfer delivers: a control word becomes the word of its
 // channels, a mask word sets the pattern of its address; faults become error lines.
 class Deliveries : public tarvo::reader::Handler {
+    static std::string who(const Record& r, unsigned unit) {
+        return fmt::format("{}: unit {}", where(r), unit);
+    }
+
   public:
     Deliveries(BoardSim::Units& units, std::vector<std::string>& errors)
         : units_(units), errors_(errors) {}
 
-    void delivered(const tarvo::reader::Delivery& d) override {
+    void delivered(const tarvo::reader::DeliveredWord& d) override {
         auto& channels = units_[d.unit];
-        const std::string who = fmt::format("{}: unit {}", where(d.record), d.unit);
-        for (const mailbox::Word& word : d.words) {
-            const unsigned ch = word.channel;
-            const bool exists = mailbox::addresses(ch);
-            switch (word.role) {
-                case mailbox::Role::ChannelControlCommand:
-                case mailbox::Role::MaskEnd:
-                    continue;
-                case mailbox::Role::ChannelWord:
-                    if (!exists) {
-                        errors_.push_back(
-                            fmt::format("{}: channel control command for channel {}, "
-                                        "which does not exist; it is ignored",
-                                        who, ch));
-                        continue;
-                    }
-                    forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
-                        c.configured = true;
-                        c.ctl = word.word;
-                    });
-                    continue;
-                case mailbox::Role::PixelMaskCommand:
-                    if (!exists) {
-                        errors_.push_back(
-                            fmt::format("{}: pixel mask command for channel {}, which does "
-                                        "not exist; its masks are ignored",
-                                        who, ch));
-                    }
-                    continue;
-                case mailbox::Role::MaskData:
-                    if (!exists)
-                        continue;
-                    forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
-                        c.masks[static_cast<std::uint16_t>(word.address)] =
-                            static_cast<std::uint8_t>(word.pattern);
-                    });
-                    continue;
-                case mailbox::Role::UnknownCommand:
-                case mailbox::Role::AfterUnknown:
+        const mailbox::Word& word = d.word;
+        const unsigned ch = word.channel;
+        const bool exists = mailbox::addresses(ch);
+        switch (word.role) {
+            case mailbox::Role::ChannelControlCommand:
+            case mailbox::Role::MaskEnd:
+            case mailbox::Role::AfterUnknown:  // the rest of a delivery after an unknown command
+                return;
+            case mailbox::Role::ChannelWord:
+                if (!exists) {
                     errors_.push_back(
-                        fmt::format("{}: mailbox command 0x{:04X} has the unknown type {}; the "
-                                    "rest of the delivery is dropped",
-                                    who, word.word, word.type));
+                        fmt::format("{}: channel control command for channel {}, "
+                                    "which does not exist; it is ignored",
+                                    who(d.record, d.unit), ch));
                     return;
-            }
+                }
+                forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
+                    c.configured = true;
+                    c.ctl = word.word;
+                });
+                return;
+            case mailbox::Role::PixelMaskCommand:
+                if (!exists) {
+                    errors_.push_back(
+                        fmt::format("{}: pixel mask command for channel {}, which does "
+                                    "not exist; its masks are ignored",
+                                    who(d.record, d.unit), ch));
+                }
+                return;
+            case mailbox::Role::MaskData:
+                if (!exists)
+                    return;
+                forAddressed(channels, ch, [&word](BoardSim::Channel& c) {
+                    c.masks[static_cast<std::uint16_t>(word.address)] =
+                        static_cast<std::uint8_t>(word.pattern);
+                });
+                return;
+            case mailbox::Role::UnknownCommand:
+                errors_.push_back(
+                    fmt::format("{}: mailbox command 0x{:04X} has the unknown type {}; the "
+                                "rest of the delivery is dropped",
+                                who(d.record, d.unit), word.word, word.type));
+                return;
         }
+    }
+
+    void deliveryEnd(const tarvo::reader::DeliveryEnd& d) override {
         if (d.end == mailbox::Parser::State::ControlWord) {
             errors_.push_back(
                 fmt::format("{}: the channel control command 0x{:04X} ends the "
                             "delivery without its control word",
-                            who, d.openCommand));
+                            who(d.record, d.unit), d.openCommand));
         }
         if (d.end == mailbox::Parser::State::MaskWords) {
             errors_.push_back(
                 fmt::format("{}: the pixel mask command 0x{:04X} ends the "
                             "delivery without its terminator word",
-                            who, d.openCommand));
+                            who(d.record, d.unit), d.openCommand));
         }
     }
 
@@ -138,10 +143,7 @@ std::vector<std::string> BoardSim::apply(const std::vector<std::uint8_t>& sequen
 }
 
 BoardSim::Mailbox BoardSim::mailbox(unsigned unit) const {
-    Mailbox m;
-    for (const tarvo::mailbox::Word& w : reader_.waiting(unit))
-        m.words.push_back(w.word);
-    return m;
+    return Mailbox{reader_.waiting(unit)};
 }
 
 bool BoardSim::unitInhibited(unsigned unit) const {

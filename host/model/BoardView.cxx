@@ -79,6 +79,18 @@ const char* channelStateToken(ChannelState state) {
     return "";
 }
 
+const char* unitStateText(UnitState state) {
+    switch (state) {
+        case UnitState::Unknown:
+            return "not written";
+        case UnitState::Released:
+            return "released";
+        case UnitState::Inhibited:
+            return "inhibited";
+    }
+    return "";
+}
+
 BoardView boardView(const BoardSim& sim, const std::string& title,
                     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sequences,
                     const std::vector<std::string>& errors) {

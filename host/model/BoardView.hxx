@@ -57,6 +57,9 @@ struct SequenceView {
 
 enum class UnitState { Unknown, Released, Inhibited };
 
+// The state in words ("not written", "released", "inhibited"), for the page and diff's lines.
+const char* unitStateText(UnitState state);
+
 struct BoardView {
     std::string title;                       // what was simulated
     std::vector<RegisterDiagram> registers;  // the written registers, in register order

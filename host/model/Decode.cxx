@@ -1,4 +1,4 @@
-// Decoding of register-write sequences into readable rows: records, registers and their fields.
+// Decoding of register-write sequences into records: registers, their fields, mailbox words.
 #include "host/model/Decode.hxx"
 
 #include <fmt/format.h>
@@ -126,7 +126,7 @@ void walkReport(const std::vector<std::uint8_t>& bytes, Head&& head, Row&& row, 
     }
     head(DecodedHeader{bytes.size() < kHeaderBytes ? 0u : bytes[0], records, bytes.size(),
                        resetDump});
-    tarvo::reader::SequenceReader reader;
+    tarvo::reader::SequenceReader reader(tarvo::reader::SequenceReader::Waiting::Drop);
     MailboxWrites writes;
     for (std::size_t i = 0; i < records; ++i) {
         DecodedRecord d;

@@ -1,4 +1,4 @@
-// Decoding of register-write sequences into readable rows: records, registers and their fields.
+// Decoding of register-write sequences into records: registers, their fields, mailbox words.
 #pragma once
 
 #include <cstddef>

@@ -128,7 +128,7 @@ const char* stepKindText(StepKind kind) {
 
 std::vector<Lane> sequenceLanes(const std::vector<Record>& records) {
     LaneBuilder builder;
-    tarvo::reader::SequenceReader reader;
+    tarvo::reader::SequenceReader reader(tarvo::reader::SequenceReader::Waiting::Drop);
     for (const Record& r : records)
         reader.read(r, builder);
     std::vector<Lane> out;

@@ -197,18 +197,6 @@ const char* stateText(ChannelState s) {
     return "";
 }
 
-const char* unitText(UnitState s) {
-    switch (s) {
-        case UnitState::Unknown:
-            return "not written";
-        case UnitState::Released:
-            return "released";
-        case UnitState::Inhibited:
-            return "inhibited";
-    }
-    return "";
-}
-
 // A hover text: a native tooltip and the data the script shows.
 std::string hover(const std::string& text) {
     return fmt::format("<title>{}</title>", htmlEscape(text));
@@ -296,7 +284,7 @@ std::string channelGridSvg(const BoardView& view) {
         out += fmt::format(R"(<text x="0" y="{}" font-weight="600" font-size="13">unit {}</text>)",
                            y + 26, u);
         out += fmt::format(R"(<text class="muted" x="0" y="{}">{}</text>)", y + 44,
-                           unitText(view.units[u]));
+                           unitStateText(view.units[u]));
         for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
             const ChannelCell& c = view.cells[u][ch];
             const int x = kGridLeft + static_cast<int>(ch) * (kCellW + kCellGap);

@@ -23,18 +23,6 @@ std::string registerValue(const DiffSide& s) {
     return s.present ? fmt::format("0x{:04X}", s.value) : "never written";
 }
 
-const char* unitText(UnitState state) {
-    switch (state) {
-        case UnitState::Unknown:
-            return "not written";
-        case UnitState::Released:
-            return "released";
-        case UnitState::Inhibited:
-            return "inhibited";
-    }
-    return "";
-}
-
 std::string channelText(const DiffSide& s) {
     if (!s.present)
         return "never configured";
@@ -61,7 +49,8 @@ std::string lineOf(const Difference& d) {
             return fmt::format("register {} {}: {} -> {}{}", d.reg, d.name, registerValue(d.a),
                                registerValue(d.b), fields);
         case DifferenceKind::Unit:
-            return fmt::format("unit {}: {} -> {}", d.unit, unitText(d.a.unit), unitText(d.b.unit));
+            return fmt::format("unit {}: {} -> {}", d.unit, unitStateText(d.a.unit),
+                               unitStateText(d.b.unit));
         case DifferenceKind::Channel:
             return fmt::format("unit {} channel {}: {} -> {}{}", d.unit, d.channel,
                                channelText(d.a), channelText(d.b), fields);
