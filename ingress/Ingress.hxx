@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "seq/ConfigurePlan.hxx"
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
 
@@ -26,11 +27,9 @@ void defaultChannelSettingsToReg(const DynVar& tab, channel_ctl_t& ctl, bool ali
 void setChannelEnableArray(const DynVar& enbtab, bool (&chenb)[kIngressUnits][kChannelsPerUnit],
                            ingress_ctl_t& ingctl, ReadObserver* observer = nullptr);
 
-// The pixel-mask command of one valid mask text: its ingress unit and its mailbox words.
-struct PixelMaskCommand {
-    unsigned unit;
-    std::array<std::uint16_t, 3> words;
-};
+// The pixel-mask command of one valid mask text: its ingress unit and its mailbox words, as the
+// configure steps take it.
+using PixelMaskCommand = configure::Mask;
 
 // The pixel-mask commands of the mask table's valid texts, in table order, into masks (cleared
 // first); texts that name no channel of the board or have too few fields give none.

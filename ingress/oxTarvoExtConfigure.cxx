@@ -59,11 +59,7 @@ DynVar* makeConfigureSequence(const DynVar& tab, const DynVar& enbtab, const Dyn
     setChannelEnableArray(enbtab, in.chenb, ingctl);
     in.inhibit = ingctl.get<ingress_ctl_t::inhibit>();
 
-    std::vector<PixelMaskCommand> masks;
-    collectPixelMasks(masktab, masks);
-    in.masks.reserve(masks.size());
-    for (const PixelMaskCommand& m : masks)
-        in.masks.push_back({m.unit, m.words});
+    collectPixelMasks(masktab, in.masks);
 
     RecordCounter counter;
     configure::emitRecords(in, counter);

@@ -6,13 +6,6 @@ namespace tarvo::configure {
 
 namespace {
 
-ingress_ctl_t selection(const Plan& plan, unsigned unit) {
-    ingress_ctl_t w{};
-    w.set<ingress_ctl_t::inhibit>(plan.inhibit);
-    w.set<ingress_ctl_t::cfg_target>(unit);
-    return w;
-}
-
 // Reads the records one step at a time; a fault ends the reading by exception, caught in
 // recognise.
 class Recogniser {
@@ -143,40 +136,6 @@ class Recogniser {
 };
 
 }  // namespace
-
-std::uint16_t stepValue(const Plan& plan, Step step, const Place& at) {
-    ingress_ctl_t ctl = selection(plan, at.unit);
-    switch (step) {
-        case Step::Select:
-        case Step::ResetsEnd:
-        case Step::TransferEnd:
-            return ctl.us;
-        case Step::Resets:
-            ctl.set<ingress_ctl_t::cfg_mbx_wrrst>(1);
-            ctl.set<ingress_ctl_t::cfg_mbx_rdrst>(1);
-            return ctl.us;
-        case Step::Transfer:
-            ctl.set<ingress_ctl_t::cfg_xfer>(1);
-            return ctl.us;
-        case Step::BroadcastCommand:
-            return mailbox::commandWord(mailbox::kChannelControl, mailbox::kAllChannels);
-        case Step::BroadcastWord:
-            return channel_ctl_t::inhb::set(plan.channelWord, 1);
-        case Step::ChannelCommand:
-            return mailbox::commandWord(mailbox::kChannelControl, at.channel);
-        case Step::ChannelWord:
-            return channel_ctl_t::inhb::set(plan.channelWord, 0);
-        case Step::MaskCommand:
-            return at.mask ? at.mask->words[0] : 0;
-        case Step::MaskWord:
-            return at.mask ? at.mask->words[1] : 0;
-        case Step::MaskEnd:
-            return at.mask ? at.mask->words[2] : 0;
-        case Step::EgressCommand:
-            return plan.egressCommand;
-    }
-    return 0;
-}
 
 Recognised recognise(const std::vector<Record>& records) {
     Recogniser r(records);

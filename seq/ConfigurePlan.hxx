@@ -44,8 +44,43 @@ struct Place {
     const Mask* mask = nullptr;
 };
 
-// The value of the record of `step` at `at`.
-std::uint16_t stepValue(const Plan& plan, Step step, const Place& at);
+// The value of the record of `step` at `at`: every control value selects the unit with the
+// plan's inhibit, and raises the action bits of its step.
+inline std::uint16_t stepValue(const Plan& plan, Step step, const Place& at) {
+    ingress_ctl_t ctl{};
+    ctl.set<ingress_ctl_t::inhibit>(plan.inhibit);
+    ctl.set<ingress_ctl_t::cfg_target>(at.unit);
+    switch (step) {
+        case Step::Select:
+        case Step::ResetsEnd:
+        case Step::TransferEnd:
+            return ctl.us;
+        case Step::Resets:
+            ctl.set<ingress_ctl_t::cfg_mbx_wrrst>(1);
+            ctl.set<ingress_ctl_t::cfg_mbx_rdrst>(1);
+            return ctl.us;
+        case Step::Transfer:
+            ctl.set<ingress_ctl_t::cfg_xfer>(1);
+            return ctl.us;
+        case Step::BroadcastCommand:
+            return mailbox::commandWord(mailbox::kChannelControl, mailbox::kAllChannels);
+        case Step::BroadcastWord:
+            return channel_ctl_t::inhb::set(plan.channelWord, 1);
+        case Step::ChannelCommand:
+            return mailbox::commandWord(mailbox::kChannelControl, at.channel);
+        case Step::ChannelWord:
+            return channel_ctl_t::inhb::set(plan.channelWord, 0);
+        case Step::MaskCommand:
+            return at.mask ? at.mask->words[0] : 0;
+        case Step::MaskWord:
+            return at.mask ? at.mask->words[1] : 0;
+        case Step::MaskEnd:
+            return at.mask ? at.mask->words[2] : 0;
+        case Step::EgressCommand:
+            return plan.egressCommand;
+    }
+    return 0;
+}
 
 constexpr std::size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
 
