@@ -108,15 +108,15 @@ void forEachBlockGroup(Group&& group) {
     }
 }
 
-// Gives every record of the plan's sequence, in order, to record(step, place, register, value):
+// Gives every record of the plan's sequence, in order, to emit(step, place, register, value):
 // for each unit the steps of its block (a group per enabled channel in ascending order, a group
 // per mask text of the unit in table order), then the steps at the end.
-template <class Record>
-void emitRecords(const Plan& plan, Record&& record) {
+template <class Emit>
+void emitRecords(const Plan& plan, Emit&& emit) {
     auto steps = [&](std::size_t from, std::size_t to, const Place& at) {
         for (std::size_t s = from; s < to; ++s) {
             const Step step = kSteps[s].step;
-            record(step, at, firstRegister(kSteps[s].reg), stepValue(plan, step, at));
+            emit(step, at, firstRegister(kSteps[s].reg), stepValue(plan, step, at));
         }
     };
     for (unsigned u = 0; u < kIngressUnits; ++u) {
