@@ -20,7 +20,7 @@
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/ValueJson.hxx"
-#include "host/model/Decode.hxx"
+#include "host/view/DecodeText.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -96,7 +96,7 @@ void traceCall(int fd, const ctrl::Script& script, const std::string& name, ctrl
     }
     const std::vector<std::uint8_t> bytes = sequenceBytes(result, name + "()");
     dprintf(fd, "%s) = %zu bytes:\n", line.c_str(), bytes.size());
-    streamReport(bytes, [fd](const std::string& l) { dprintf(fd, "  %s\n", l.c_str()); });
+    streamDecodeText(bytes, [fd](const std::string& l) { dprintf(fd, "  %s\n", l.c_str()); });
 }
 
 // A value that a script may build must be one that the saved store can be read back with.
