@@ -67,5 +67,6 @@ Verb setupImport(CLI::App& app, const GlobalOptions& global);
 Verb setupKeys(CLI::App& app, const GlobalOptions& global);
 Verb setupMap(CLI::App& app, const GlobalOptions& global);
 Verb setupRun(CLI::App& app, const GlobalOptions& global);
+Verb setupTest(CLI::App& app, const GlobalOptions& global);
 
 }  // namespace host

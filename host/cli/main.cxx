@@ -148,6 +148,7 @@ constexpr VerbSetup kVerbSetups[] = {
     {"decode", setupDecode}, {"simulate", setupSimulate},   {"check", setupCheck},
     {"diff", setupDiff},     {"explain", setupExplain},     {"keys", setupKeys},
     {"map", setupMap},       {"import", setupImport},       {"run", setupRun},
+    {"test", setupTest},
 };
 
 int run(int argc, char** argv) {

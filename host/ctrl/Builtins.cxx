@@ -11,6 +11,12 @@ const BuiltinInfo kBuiltins[] = {
 #undef TARVO_CTRL_ROW
 };
 
+const BuiltinInfo kTestBuiltins[] = {
+#define TARVO_CTRL_ROW(name, id, least, most, refs) {name, Builtin::id, least, most, refs},
+    TARVO_CTRL_TEST_BUILTINS(TARVO_CTRL_ROW)
+#undef TARVO_CTRL_ROW
+};
+
 struct IntConstant {
     const char* name;
     std::int32_t value;
@@ -59,9 +65,13 @@ const TextConstant kTextConstants[] = {
 
 }  // namespace
 
-const BuiltinInfo* findBuiltin(const std::string& name) {
+const BuiltinInfo* findBuiltin(const std::string& name, bool tests) {
     for (const BuiltinInfo& b : kBuiltins) {
         if (name == b.name)
+            return &b;
+    }
+    for (const BuiltinInfo& b : kTestBuiltins) {
+        if (tests && name == b.name)
             return &b;
     }
     return nullptr;

@@ -76,9 +76,16 @@ namespace host::ctrl {
     X("delay", Delay, 1, 2, '-')                     \
     X("getPath", GetPath, 1, 2, '-')
 
+// The assertions of tarvo test, known only to a script checked as a test file.
+#define TARVO_CTRL_TEST_BUILTINS(X)          \
+    X("assertEqual", AssertEqual, 2, 3, '-') \
+    X("assertTrue", AssertTrue, 1, 2, '-')   \
+    X("assertFalse", AssertFalse, 1, 2, '-') \
+    X("assertSequence", AssertSequence, 2, 3, '-')
+
 enum class Builtin {
 #define TARVO_CTRL_ENUM(name, id, least, most, refs) id,
-    TARVO_CTRL_BUILTINS(TARVO_CTRL_ENUM)
+    TARVO_CTRL_BUILTINS(TARVO_CTRL_ENUM) TARVO_CTRL_TEST_BUILTINS(TARVO_CTRL_ENUM)
 #undef TARVO_CTRL_ENUM
 };
 
@@ -90,8 +97,8 @@ struct BuiltinInfo {
     char refs;
 };
 
-// The built-in called name; null when there is none.
-const BuiltinInfo* findBuiltin(const std::string& name);
+// The built-in called name; null when there is none. The assertions are found only with tests.
+const BuiltinInfo* findBuiltin(const std::string& name, bool tests = false);
 
 // True when argument i (from 0) of a call of b, the expression arg, is a reference.
 bool isRefArgument(const BuiltinInfo& b, std::size_t i, const Expr& arg);

@@ -67,12 +67,12 @@ struct VarInfo {
 
 class Checker {
   public:
-    explicit Checker(Script& s) : s_(s) {}
+    Checker(Script& s, Purpose purpose) : s_(s), tests_(purpose == Purpose::Test) {}
 
     void run() {
         for (std::size_t i = 0; i < s_.functions.size(); ++i) {
             Function& f = s_.functions[i];
-            if (findBuiltin(f.name))
+            if (findBuiltin(f.name, tests_))
                 refuse(f.pos,
                        shown(f.name) + " is a built-in function and cannot be defined again");
             if (!functions_.emplace(f.name, static_cast<int>(i)).second)
@@ -88,6 +88,8 @@ class Checker {
         for (Function& f : s_.functions)
             function(f);
         const auto main = functions_.find("main");
+        if (main == functions_.end() && tests_)
+            return;
         if (main == functions_.end())
             refuse(Pos{1, 1}, "the script has no main() function");
         const Function& m = s_.functions[static_cast<std::size_t>(main->second)];
@@ -334,7 +336,7 @@ class Checker {
             }
             return;
         }
-        if (const BuiltinInfo* b = findBuiltin(e.name)) {
+        if (const BuiltinInfo* b = findBuiltin(e.name, tests_)) {
             const int n = static_cast<int>(e.kids.size());
             if (n < b->minArgs || (b->maxArgs >= 0 && n > b->maxArgs)) {
                 const std::string want = b->maxArgs < 0
@@ -370,6 +372,7 @@ class Checker {
     }
 
     Script& s_;
+    bool tests_ = false;
     std::map<std::string, int> functions_;
     std::vector<std::map<std::string, VarInfo>> scopes_;
     std::map<std::string, VarInfo> globals_;
@@ -382,8 +385,8 @@ class Checker {
 
 }  // namespace
 
-void check(Script& script) {
-    Checker(script).run();
+void check(Script& script, Purpose purpose) {
+    Checker(script, purpose).run();
 }
 
 }  // namespace host::ctrl

@@ -10,6 +10,8 @@ namespace host::ctrl {
 // cannot run: an undeclared or twice declared name, a write to a const, break or continue
 // outside a loop, a call of a script function or built-in with the wrong number of
 // arguments, a reference argument that is no variable or element, a missing main().
-void check(Script& script);
+// A test file (tarvo test) needs no main() and may call the assertion built-ins.
+enum class Purpose { Run, Test };
+void check(Script& script, Purpose purpose = Purpose::Run);
 
 }  // namespace host::ctrl

@@ -79,7 +79,7 @@ Evaluator::Evaluator(const Script& script, const Environment& env) : script_(scr
         globals_[i].type = script.globalTypes[i];
 }
 
-int Evaluator::run() {
+int Evaluator::run(int fn) {
     // One budget for every value of the script, counted from its start.
     struct Budget {
         explicit Budget(std::size_t bytes) { memory::start(bytes); }
@@ -89,20 +89,20 @@ int Evaluator::run() {
     frame_ = &none;
     for (const StmtPtr& g : script_.globals)
         exec(*g);
-    const Function& main = script_.functions[static_cast<std::size_t>(script_.mainIndex)];
+    const Function& entry = script_.functions[static_cast<std::size_t>(fn)];
     Expr call;
     call.kind = ExprKind::Call;
-    call.pos = main.pos;
-    call.name = main.name;
+    call.pos = entry.pos;
+    call.name = entry.name;
     call.callee = Callee::User;
-    call.slot = script_.mainIndex;
+    call.slot = fn;
     Val result = callUser(call);
     // The callbacks still due run before the script ends.
     runCallbacks();
     if (!pendingDebug_.empty())
         env_.print(std::exchange(pendingDebug_, std::string()));
     std::int32_t status = 0;
-    if (main.ret.type.base != Base::Void && !result.get().toInteger(status))
+    if (entry.ret.type.base != Base::Void && !result.get().toInteger(status))
         status = 0;
     return status;
 }

@@ -81,7 +81,9 @@ struct Place {
 class Evaluator {
   public:
     Evaluator(const Script& script, const Environment& env);
-    int run();
+    // Initialises the globals, runs the function numbered fn (main, or a test) and the
+    // callbacks still due; its integer result, 0 for none.
+    int run(int fn);
 
     // For the argument expressions handed to the extension.
     Val evaluate(const Expr& e) { return eval(e); }
@@ -155,6 +157,8 @@ class Evaluator {
     Val builtinText(const Expr& e, Builtin which);
     Val builtinError(const Expr& e, Builtin which);
     Val builtinTime(const Expr& e, Builtin which);
+    // The assertions of tarvo test: TRUE when the assertion holds.
+    Val builtinAssert(const Expr& e, Builtin which);
     // Notes an error of a built-in on the thread's last-error list, with its code.
     void noteError(const std::string& text, std::int32_t code);
     // Queues the callbacks of the connections to the element name (as the store knows it).

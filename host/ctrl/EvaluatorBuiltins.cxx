@@ -1115,6 +1115,11 @@ Val Evaluator::callBuiltin(const Expr& e) {
             case Builtin::FormatTime:
             case Builtin::Delay:
                 return builtinTime(e, which);
+            case Builtin::AssertEqual:
+            case Builtin::AssertTrue:
+            case Builtin::AssertFalse:
+            case Builtin::AssertSequence:
+                return builtinAssert(e, which);
             case Builtin::GetPath: {
                 // getPath(dir [, file]): below the project folder, which holds the script's
                 // scripts/ (or scripts/libs/) folder, or else is the script's own folder;

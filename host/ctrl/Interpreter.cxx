@@ -7,7 +7,12 @@ namespace host::ctrl {
 
 int runScript(const Script& script, const Environment& env) {
     Evaluator ev(script, env);
-    return ev.run();
+    return ev.run(script.mainIndex);
+}
+
+void runTest(const Script& script, const Environment& env, int function) {
+    Evaluator ev(script, env);
+    ev.run(function);
 }
 
 }  // namespace host::ctrl

@@ -35,6 +35,13 @@ struct Environment {
     std::function<void(const std::string& name, Pos pos, const std::vector<const Variable*>& args,
                        const Variable* result)>
         traceCall;
+    // Under tarvo test: each assertion that failed, at pos, with what failed (one line, or a
+    // dyn's lines after it); an exception it throws ends the run.
+    std::function<void(Pos pos, const std::string& what)> assertionFailed;
+    // Under tarvo test: how the sequence got differs from the one that the hex text expected,
+    // as lines for assertionFailed; empty when the two are the same bytes.
+    std::function<std::string(const std::vector<std::uint8_t>& got, const std::string& hex)>
+        sequenceDiff;
 };
 
 // The deepest nesting of calls, statements and expressions while the script runs.
@@ -45,5 +52,10 @@ constexpr int kMaxRunDepth = 1000;
 // what the script printed so far, and when the script runs more than maxSteps statements
 // and loop turns.
 int runScript(const Script& script, const Environment& env);
+
+// The same for a test of a test file: the globals in file order, then the script's function
+// number function, which takes no arguments. Throws as runScript does; a failed assertion
+// throws nothing, it goes to env.assertionFailed.
+void runTest(const Script& script, const Environment& env, int function);
 
 }  // namespace host::ctrl

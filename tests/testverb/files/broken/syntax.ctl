@@ -1,0 +1,3 @@
+void testBroken() {
+  int x = ;
+}
