@@ -103,8 +103,8 @@ TestFile loadTestFile(const std::string& path, const TestOptions& options, std::
             if (fn.name.rfind(kTestPrefix, 0) != 0)
                 continue;
             if (!fn.params.empty())
-                ctrl::refuse(fn.pos,
-                             shown(fn.name) + " takes parameters; a test function takes none");
+                ctrl::refuse(
+                    fn.pos, ctrl::shown(fn.name) + " takes parameters; a test function takes none");
             f.tests.push_back(static_cast<int>(i));
         }
     } catch (const ctrl::ScriptError& e) {
