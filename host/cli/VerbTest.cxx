@@ -246,8 +246,9 @@ Verb setupTest(CLI::App& app, const GlobalOptions& global) {
             "still run. Prints PASS or FAIL with each test, the reasons and what a failed test\n"
             "printed below it, then \"N passed, M failed\". Exit status: 0 when all passed, 1\n"
             "when a test failed, 2 for a test file that does not check.",
-            {"tarvo test tests/ctrl/testfiles/pass.ctl",
-             "tarvo test tests/ctrl/testfiles --junit results.xml"});
+            {"tarvo test examples/tests --lib-path examples",
+             "tarvo test examples/tests/configure-board_test.ctl --lib-path examples \\\n"
+             "      --junit results.xml"});
     return Verb{cmd, [options, &global] { return runTests(*options, global); }};
 }
 

@@ -180,6 +180,7 @@ int run(int argc, char** argv) {
          "tarvo configure examples/board.json --out configure.bin",
          "tarvo import --reset reset.bin --configure configure.bin --binary",
          "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
+         "tarvo test examples/tests --lib-path examples",
          "tarvo -q configure examples/board.json", "tarvo --version"});
     GlobalOptions global;
     addGlobalOptions(app, global);

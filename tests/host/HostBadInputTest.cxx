@@ -152,7 +152,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "the key \"a\\nb\".\n"},
         {{"frobnicate\nx"},
          "unknown verb \"frobnicate\\nx\"; expected one of call, start, stop, reset, configure, "
-         "status, decode, simulate, check, diff, explain, keys, map, import, run.\n"},
+         "status, decode, simulate, check, diff, explain, keys, map, import, run, test.\n"},
         {{"call", "oxTarvoExt_init", "{\"dpe\": \"\"}"},
          "argument 1, column 9: \"\" is not a datapoint element name such as "
          "\"System1:Tarvo01.Ingress.Status\".\n"},
@@ -170,7 +170,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"frobnicate", "x"},
          "unknown verb \"frobnicate\"; expected one of call, start, stop, reset, configure, "
          "status, "
-         "decode, simulate, check, diff, explain, keys, map, import, run.\n"},
+         "decode, simulate, check, diff, explain, keys, map, import, run, test.\n"},
         {{}, "A subcommand is required (see tarvo --help).\n"},
         // a usage fault points at the help of its verb
         {{"start"}, "REGIN is required (see tarvo start --help).\n"},
@@ -194,10 +194,12 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         // a mistyped verb or function gets the nearest names
         {{"strat", "0"},
          "unknown verb \"strat\" (did you mean start?); expected one of call, start, stop, reset, "
-         "configure, status, decode, simulate, check, diff, explain, keys, map, import, run.\n"},
+         "configure, status, decode, simulate, check, diff, explain, keys, map, import, run, "
+         "test.\n"},
         {{"-q", "chek", "x"},
          "unknown verb \"chek\" (did you mean check?); expected one of call, start, stop, reset, "
-         "configure, status, decode, simulate, check, diff, explain, keys, map, import, run.\n"},
+         "configure, status, decode, simulate, check, diff, explain, keys, map, import, run, "
+         "test.\n"},
         {{"call", "oxTarvoExt_makeStopSequense"},
          "unknown function \"oxTarvoExt_makeStopSequense\" (did you mean "
          "oxTarvoExt_makeStopSequence?); expected one of oxTarvoExt_init, "

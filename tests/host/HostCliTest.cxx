@@ -788,7 +788,8 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
 
 const char* const kVerbs[] = {"call",    "start",  "stop",     "reset",  "configure",
                               "status",  "decode", "simulate", "check",  "diff",
-                              "explain", "keys",   "map",      "import", "run"};
+                              "explain", "keys",   "map",      "import", "run",
+                              "test"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
@@ -829,6 +830,8 @@ TEST(HostHelp, ExamplesShowEachVerbAtTheTopAndEveryFormOfIt) {
         {"import", {"tarvo import --reset reset.hex", "tarvo import --binary", "--out"}},
         // the example script, and the store saved afterwards
         {"run", {"tarvo run examples/configure-board.ctl", "--datapoints-out"}},
+        // the example tests, and their JUnit XML
+        {"test", {"tarvo test examples/tests", "--junit"}},
     };
     const std::vector<std::string> top = examplesOf(runTarvo({"--help"}).out);
     for (const Row& row : rows) {
