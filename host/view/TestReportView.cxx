@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "host/input/Shown.hxx"
+#include "host/view/BoardPage.hxx"
 
 namespace host {
 namespace {
@@ -22,7 +23,7 @@ void eachLine(const std::string& text, Line&& line) {
 }
 
 // Text for an XML attribute or element: bytes that XML cannot hold as \xNN (shown()), then the
-// five special characters as entities. Line breaks stay.
+// special characters as entities (htmlEscape, whose entities XML knows too). Line breaks stay.
 std::string xml(const std::string& text) {
     std::string out;
     bool first = true;
@@ -31,35 +32,19 @@ std::string xml(const std::string& text) {
             out += '\n';
         first = false;
         const std::string kept = shown(line, std::string::npos);
+        std::string chars;
         for (std::size_t i = 0; i < kept.size(); ++i) {
-            const char c = kept[i];
             // U+FFFE and U+FFFF are valid UTF-8 but no XML characters.
             if (kept.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < kept.size() &&
                 (kept[i + 2] == '\xBE' || kept[i + 2] == '\xBF')) {
-                out += fmt::format("\\xEF\\xBF\\x{:02X}", static_cast<unsigned char>(kept[i + 2]));
+                chars +=
+                    fmt::format("\\xEF\\xBF\\x{:02X}", static_cast<unsigned char>(kept[i + 2]));
                 i += 2;
                 continue;
             }
-            switch (c) {
-                case '&':
-                    out += "&amp;";
-                    break;
-                case '<':
-                    out += "&lt;";
-                    break;
-                case '>':
-                    out += "&gt;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
-                case '\'':
-                    out += "&apos;";
-                    break;
-                default:
-                    out += c;
-            }
+            chars += kept[i];
         }
+        out += htmlEscape(chars);
     });
     return out;
 }
