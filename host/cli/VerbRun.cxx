@@ -6,9 +6,9 @@
 #include <DynVar.hxx>
 
 #include <cstdio>
-#include <limits>
 #include <memory>
 
+#include "host/cli/ScriptSetup.hxx"
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/ctrl/Checker.hxx"
@@ -31,13 +31,10 @@ struct RunOptions {
     std::string script;
     std::string datapoints;
     std::string datapointsOut;
-    std::vector<std::string> libPaths;
     bool quiet = false;
     bool checkOnly = false;
     bool trace = false;
-    std::uint64_t maxSteps = 10'000'000;
-    std::uint64_t maxMemoryMiB = 256;
-    std::vector<std::string> debugFlags;
+    ScriptOptions scriptOptions;
 };
 
 // While alive and on, what is written to standard error (the library's own lines) is dropped.
@@ -68,15 +65,8 @@ class QuietStderr {
     int saved_ = -1;
 };
 
-std::string place(const ctrl::Script& script, ctrl::Pos pos) {
-    const auto file = static_cast<std::size_t>(pos.file);
-    return fmt::format("{}:{}:{}",
-                       inputName(file < script.files.size() ? script.files[file] : script.file),
-                       pos.line, pos.col);
-}
-
 std::string where(const ctrl::Script& script, const ctrl::ScriptError& e) {
-    return fmt::format("tarvo: {}: {}.", place(script, e.pos()), e.what());
+    return fmt::format("tarvo: {}: {}.", scriptPlace(script, e.pos()), e.what());
 }
 
 // One call of the extension on fd (standard error as it was before -q silenced the library):
@@ -85,7 +75,7 @@ std::string where(const ctrl::Script& script, const ctrl::ScriptError& e) {
 void traceCall(int fd, const ctrl::Script& script, const std::string& name, ctrl::Pos pos,
                const std::vector<const Variable*>& args, const Variable* result) {
     std::fflush(stderr);
-    std::string line = fmt::format("tarvo: trace: {}: {}(", place(script, pos), name);
+    std::string line = fmt::format("tarvo: trace: {}: {}(", scriptPlace(script, pos), name);
     for (std::size_t i = 0; i < args.size(); ++i)
         line += (i ? ", " : "") + printValue(args[i]);
     const bool sequence = result && result->isA() == DYNCHAR_VAR &&
@@ -123,7 +113,7 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     const std::string text = readFile(options.script);
     ctrl::Script script;
     try {
-        ctrl::load(script, options.script, text, options.libPaths);
+        ctrl::load(script, options.script, text, options.scriptOptions.libPaths);
         ctrl::check(script);
     } catch (const ctrl::ScriptError& e) {
         std::fprintf(stderr, "%s\n", where(script, e).c_str());
@@ -131,7 +121,7 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     }
     if (!options.quiet) {
         for (const ctrl::Warning& w : script.warnings)
-            std::fprintf(stderr, "tarvo: %s: %s.\n", place(script, w.pos).c_str(),
+            std::fprintf(stderr, "tarvo: %s: %s.\n", scriptPlace(script, w.pos).c_str(),
                          w.sentence.c_str());
     }
     if (options.checkOnly)
@@ -149,14 +139,7 @@ int runRun(const RunOptions& options, const GlobalOptions& global) {
     {
         const QuietStderr quiet(options.quiet);
         Library lib(libraryPath(global));
-        ctrl::Environment env;
-        env.extension = &lib.extension();
-        env.thread = &lib.thread();
-        env.print = printResult;
-        env.maxSteps = options.maxSteps;
-        env.maxMemory = options.maxMemoryMiB << 20;
-        env.debugFlags = options.debugFlags;
-        env.nameOf = elementName;
+        ctrl::Environment env = scriptEnvironment(lib, options.scriptOptions);
         if (options.trace) {
             env.traceCall = [&script, traceFd](const std::string& name, ctrl::Pos pos,
                                                const std::vector<const Variable*>& args,
@@ -191,21 +174,10 @@ Verb setupRun(CLI::App& app, const GlobalOptions& global) {
     addDatapointsOption(*cmd, options->datapoints);
     addOutputOption(*cmd, "--datapoints-out", options->datapointsOut,
                     "Save the store to FILE at the end (- standard output)");
-    cmd->add_option("--lib-path", options->libPaths,
-                    "Look for #uses libraries in DIR/libs (repeatable)")
-        ->type_name("DIR")
-        ->allow_extra_args(false);
     cmd->add_flag("--check", options->checkOnly, "Check the script and its libraries; run nothing");
     cmd->add_flag("--trace", options->trace, "Show each call of the library on standard error");
     cmd->add_flag("-q,--quiet", options->quiet, "No warnings, nor the library's own lines");
-    addNumberOption(*cmd, "--max-steps", options->maxSteps, 1,
-                    std::numeric_limits<std::uint64_t>::max(),
-                    "Stop after N statements and loop turns (10000000)");
-    addNumberOption(*cmd, "--max-memory", options->maxMemoryMiB, 1, std::uint64_t{1} << 20,
-                    "Memory for all of the script's values, in MiB (256)")
-        ->type_name("MIB");
-    cmd->add_option("--dbg", options->debugFlags, "A debug flag set for DebugFN and DebugFTN")
-        ->type_name("FLAG");
+    addScriptOptions(*cmd, options->scriptOptions, "the script");
     setHelp(*cmd,
             "Runs main() of SCRIPT, a CTRL script in the subset that tarvo run supports (see\n"
             "README.md). Its calls of the library's functions go through the function table\n"

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <limits>
 #include <memory>
 
+#include "host/cli/ScriptSetup.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/ctrl/Checker.hxx"
 #include "host/ctrl/Interpreter.hxx"
-#include "host/ctrl/Parser.hxx"
+#include "host/ctrl/Libraries.hxx"
 #include "host/input/Datapoints.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
@@ -32,9 +32,7 @@ struct TestOptions {
     std::vector<std::string> places;
     std::string datapoints;
     std::string junit;
-    std::uint64_t maxSteps = 10'000'000;
-    std::uint64_t maxMemoryMiB = 256;
-    std::vector<std::string> debugFlags;
+    ScriptOptions scriptOptions;
 };
 
 // A test file, checked, with its tests and the datapoints that each of them starts from.
@@ -86,21 +84,18 @@ std::vector<std::string> testFiles(const std::vector<std::string>& places) {
     return files;
 }
 
-std::string place(const std::string& file, ctrl::Pos pos) {
-    return fmt::format("{}:{}:{}", inputName(file), pos.line, pos.col);
-}
-
 // The file read, parsed and checked as a test file, with its tests found; the message of the
 // first thing wrong with it ("tarvo: FILE:LINE:COL: ...") in problem otherwise.
 TestFile loadTestFile(const std::string& path, const TestOptions& options, std::string& problem) {
     TestFile f;
     f.path = path;
     try {
-        f.script = ctrl::parse(inputName(path), readFile(path));
+        ctrl::load(f.script, path, readFile(path), options.scriptOptions.libPaths);
         ctrl::check(f.script, ctrl::Purpose::Test);
         for (std::size_t i = 0; i < f.script.functions.size(); ++i) {
+            // The tests are the test file's own; its libraries' functions are what they test.
             const ctrl::Function& fn = f.script.functions[i];
-            if (fn.name.rfind(kTestPrefix, 0) != 0)
+            if (fn.pos.file != 0 || fn.name.rfind(kTestPrefix, 0) != 0)
                 continue;
             if (!fn.params.empty())
                 ctrl::refuse(
@@ -108,7 +103,7 @@ TestFile loadTestFile(const std::string& path, const TestOptions& options, std::
             f.tests.push_back(static_cast<int>(i));
         }
     } catch (const ctrl::ScriptError& e) {
-        problem = fmt::format("{}: {}.", place(path, e.pos()), e.what());
+        problem = fmt::format("{}: {}.", scriptPlace(f.script, e.pos()), e.what());
         return f;
     }
     f.datapoints = options.datapoints;
@@ -144,23 +139,17 @@ TestResult runOne(const TestFile& file, int fn, const TestOptions& options, Libr
     DpStore::instance().clear();
     if (!file.datapoints.empty())
         loadDatapoints(file.datapoints);
-    ctrl::Environment env;
-    env.extension = &lib.extension();
-    env.thread = &lib.thread();
+    ctrl::Environment env = scriptEnvironment(lib, options.scriptOptions);
     env.print = [&result](const std::string& line) { result.output.push_back(line); };
-    env.maxSteps = options.maxSteps;
-    env.maxMemory = options.maxMemoryMiB << 20;
-    env.debugFlags = options.debugFlags;
-    env.nameOf = elementName;
     env.assertionFailed = [&result, &file](ctrl::Pos pos, const std::string& what) {
-        result.failures.push_back(TestFailure{place(file.path, pos), what, false});
+        result.failures.push_back(TestFailure{scriptPlace(file.script, pos), what, false});
     };
     env.sequenceDiff = sequenceFailure;
     const auto start = std::chrono::steady_clock::now();
     try {
         ctrl::runTest(file.script, env, fn);
     } catch (const ctrl::ScriptError& e) {
-        result.failures.push_back(TestFailure{place(file.path, e.pos()), e.what(), true});
+        result.failures.push_back(TestFailure{scriptPlace(file.script, e.pos()), e.what(), true});
     }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -186,8 +175,8 @@ int runTests(const TestOptions& options, const GlobalOptions& global) {
     for (const TestFile& f : files) {
         if (!f.datapoints.empty())
             loadDatapoints(f.datapoints);
-        for (const std::string& w : f.script.warnings)
-            warn(w);
+        for (const ctrl::Warning& w : f.script.warnings)
+            warn(scriptPlace(f.script, w.pos) + ": " + w.sentence);
     }
     if (tests == 0)
         throw InputError("no test*() function in the test files named.");
@@ -222,30 +211,24 @@ Verb setupTest(CLI::App& app, const GlobalOptions& global) {
         ->required()
         ->type_name("FILE|DIR");
     cmd->add_option("--datapoints", options->datapoints,
-                    "Datapoints that every test starts from (default: the test file's .json)")
+                    "Datapoints for every test (else the .json beside it)")
         ->type_name("FILE");
     addOutputOption(*cmd, "--junit", options->junit, "Write the results as JUnit XML to FILE");
-    addNumberOption(*cmd, "--max-steps", options->maxSteps, 1,
-                    std::numeric_limits<std::uint64_t>::max(),
-                    "Stop a test after N statements and loop turns (10000000)");
-    addNumberOption(*cmd, "--max-memory", options->maxMemoryMiB, 1, std::uint64_t{1} << 20,
-                    "Memory for all of a test's values, in MiB (256)")
-        ->type_name("MIB");
-    cmd->add_option("--dbg", options->debugFlags, "A debug flag set for DebugFN and DebugFTN")
-        ->type_name("FLAG");
+    addScriptOptions(*cmd, options->scriptOptions, "a test");
     setHelp(*cmd,
-            "Runs every function whose name begins with test, and that takes no parameters, of\n"
-            "each test file named or found below a folder named (*.ctl, in the sorted order of\n"
-            "their paths; libs/ folders hold libraries, not tests), as tarvo run runs main().\n"
-            "Each test starts from a fresh datapoint store and fresh file-level variables: the\n"
-            "store holds --datapoints FILE, or else the .json file beside the test file of the\n"
-            "same name, or else nothing. Test files may call assertEqual(got, expected [,\n"
-            "note]), assertTrue(x [, note]), assertFalse(x [, note]) and assertSequence(seq,\n"
-            "\"HEX\" [, note]), which shows both sequences decoded, record by record, when they\n"
-            "differ. A failed assertion or a run-time error fails the test; the other tests\n"
-            "still run. Prints PASS or FAIL with each test, the reasons and what a failed test\n"
-            "printed below it, then \"N passed, M failed\". Exit status: 0 when all passed, 1\n"
-            "when a test failed, 2 for a test file that does not check.",
+            "Runs every function whose name begins with test and that takes no\n"
+            "parameters, of each test file named or found below a folder named (*.ctl, in\n"
+            "the sorted order of their paths; libs/ folders hold libraries, not tests), as\n"
+            "tarvo run runs main(). Each test starts from fresh file-level variables and a\n"
+            "fresh datapoint store, which holds --datapoints FILE, or else the .json file\n"
+            "beside the test file of the same name, or else nothing. Test files may call\n"
+            "assertEqual(got, expected [, note]), assertTrue(x [, note]), assertFalse(x [,\n"
+            "note]) and assertSequence(seq, \"HEX\" [, note]), which shows both sequences\n"
+            "decoded, record by record, when they differ. A failed assertion or a run-time\n"
+            "error fails the test; the other tests still run. Prints PASS or FAIL with each\n"
+            "test, below a failed one its reasons and what it printed, then \"N passed, M\n"
+            "failed\". --junit FILE writes the results as JUnit XML too. Exit status: 0 when\n"
+            "all passed, 1 when a test failed, 2 for a test file that does not check.",
             {"tarvo test examples/tests --lib-path examples",
              "tarvo test examples/tests/configure-board_test.ctl --lib-path examples \\\n"
              "      --junit results.xml"});

@@ -2,6 +2,8 @@
 // assertSequence, the JUnit XML read back by a real XML parser, and the refusals.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/host/RunTarvo.hxx"
 
 namespace {
@@ -206,6 +208,40 @@ TEST(TarvoTest, RefusalsExitWithStatus2BeforeAnyTestRuns) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(messages(r), row.err);
     }
+}
+
+TEST(TarvoTest, TheExampleTestsPass) {
+    const std::string examples = std::string(TARVO_SOURCE_DIR) + "/examples";
+    const Result r = runTarvo({"test", examples + "/tests", "--lib-path", examples});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("\n7 passed, 0 failed\n"), std::string::npos) << r.out;
+}
+
+TEST(TarvoTest, TestsAreTheTestFilesOwnAndDatapointsReplaceTheFileBesideIt) {
+    const TempDir dir;
+    // A library's test* function is something the tests use, not a test.
+    std::filesystem::create_directory(dir.path() + "/libs");
+    dir.write("libs/helpers.ctl",
+              "bool testPattern(string s) { return s == \"x\"; }\n"
+              "void testNever() { assertTrue(FALSE, \"a library's\"); }\n");
+    const std::string file = dir.write("uses_test.ctl",
+                                       "#uses \"helpers\"\n"
+                                       "void testUses() {\n"
+                                       "  assertTrue(testPattern(\"x\"));\n"
+                                       "}\n");
+    const Result uses = runTarvo({"test", file});
+    EXPECT_EQ(uses.status, 0) << uses.err;
+    EXPECT_EQ(uses.out, "PASS " + file + " testUses\n1 passed, 0 failed\n");
+
+    const std::string store =
+        dir.write("store.json", R"({"Tarvo01.Egress.Settings.MepEventCount": 5})");
+    const std::string pass = kFiles + "/passing/store_test.ctl";
+    const Result r = runTarvo({"test", pass, "--datapoints", store});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.out.find(pass + ":7:3: assertEqual(): the event count of store_test.json: got [5], "
+                                "expected [4]\n"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(TarvoTest, AssertionsAreUnknownToTarvoRun) {
