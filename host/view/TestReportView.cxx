@@ -88,8 +88,9 @@ std::vector<std::string> testLines(const TestResult& result) {
     }
     if (!result.output.empty()) {
         out.emplace_back("  output:");
-        for (const std::string& line : result.output)
-            out.push_back("    " + line);
+        // A printed dyn is one output line of several lines.
+        for (const std::string& printed : result.output)
+            eachLine(printed, [&out](const std::string& line) { out.push_back("    " + line); });
     }
     return out;
 }

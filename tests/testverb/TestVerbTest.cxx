@@ -37,7 +37,8 @@ TEST(TarvoTest, FailingTestsSayWhereAndWhyAndTheOthersStillRun) {
                          ":3:3: assertEqual(): sum: got [2], expected [3]\n  " + file +
                          ":4:3: assertEqual(): got [dyn_string 1 items\n         1: \"a\"\n    ], "
                          "expected [dyn_string 2 items\n         1: \"a\"\n         2: \"b\"\n    "
-                         "]\n  output:\n    [\"after the failed assertions\"]\n"),
+                         "]\n  output:\n    [\"after the failed assertions\"][dyn_int 1 items\n    "
+                         "     1: 7\n    ]\n"),
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("PASS " + file + " testPasses\n"), std::string::npos) << r.out;
@@ -161,7 +162,7 @@ TEST(TarvoTest, JunitXmlIsReadByAnXmlParserWithItsCountsAndFailures) {
          kFiles + "/failing/board_test.ctl:18:3: assertSequence(): start: the sequences differ "
                   "(- got, + expected):"},
         {"what a test printed", "string(//testcase[@name='testEqual']/system-out)",
-         "[\"after the failed assertions\"]\n"},
+         "[\"after the failed assertions\"][dyn_int 1 items\n     1: 7\n]\n"},
         {"special characters come back as written, other bytes as \\xNN",
          "string(//testcase[@name='testOdd']/failure/@message)",
          odd + ":3:3: assertTrue(): a<b & 'c' \\x07 \\xFE]]>: got [FALSE], expected TRUE"},

@@ -2,7 +2,7 @@
 void testEqual() {
   assertEqual(1 + 1, 3, "sum");
   assertEqual(makeDynString("a"), makeDynString("a", "b"));
-  DebugN("after the failed assertions");
+  DebugN("after the failed assertions", makeDynInt(7));
 }
 
 void testPasses() {
