@@ -2,6 +2,8 @@
 // assertSequence, the JUnit XML read back by a real XML parser, and the refusals.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "tests/host/RunTarvo.hxx"
@@ -109,7 +111,8 @@ TEST(TarvoTest, AssertSequenceShowsBothSequencesDecodedRecordByRecord) {
 }
 
 TEST(TarvoTest, JunitXmlIsReadByAnXmlParserWithItsCountsAndFailures) {
-    if (std::string(TARVO_XMLLINT).empty())
+    // Found when the build was configured, and still there.
+    if (std::string(TARVO_XMLLINT).empty() || access(TARVO_XMLLINT, X_OK) != 0)
         GTEST_SKIP() << "skipped: xmllint (libxml2-utils) is not installed";
     const TempDir dir;
     // Names and notes with XML's special characters, a control character and bytes that are
