@@ -98,6 +98,9 @@ run simulate-json 0 "$none" simulate "$board" --json
 run check-json 0 "$none" check "$board" --json
 run run-script 0 "$none" run "$examples/configure-board.ctl" --datapoints "$datapoints" \
     --datapoints-out "$work/store.json"
+run test-examples 0 "$none" test "$examples/tests" --lib-path "$examples" \
+    --junit "$work/results.xml"
+run test-failing 1 "$none" test "$root/tests/testverb/files/failing"
 run missing-board 2 "$none" reset "$work/no-such-board.json"
 run unknown-verb 2 "$none" frobnicate
 
