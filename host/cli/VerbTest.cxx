@@ -85,7 +85,7 @@ std::vector<std::string> testFiles(const std::vector<std::string>& places) {
 }
 
 // The file read, parsed and checked as a test file, with its tests found; the message of the
-// first thing wrong with it ("tarvo: FILE:LINE:COL: ...") in problem otherwise.
+// first thing wrong with it ("FILE:LINE:COL: ...") in problem otherwise.
 TestFile loadTestFile(const std::string& path, const TestOptions& options, std::string& problem) {
     TestFile f;
     f.path = path;
