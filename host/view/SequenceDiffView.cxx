@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/model/Decode.hxx"
+#include "host/view/DecodeText.hxx"
 
 namespace host {
 namespace {
@@ -33,8 +34,8 @@ std::vector<std::string> sequenceDiff(const std::vector<std::uint8_t>& got,
         return {};
     const Decoded a = decodeSequence(got);
     const Decoded b = decodeSequence(expected);
-    const std::vector<std::string> rowsA = lines(a.text);
-    const std::vector<std::string> rowsB = lines(b.text);
+    const std::vector<std::string> rowsA = lines(decodeText(a));
+    const std::vector<std::string> rowsB = lines(decodeText(b));
     std::vector<std::string> out;
     out.push_back("- " + rowsA.at(0));
     out.push_back("+ " + rowsB.at(0));
