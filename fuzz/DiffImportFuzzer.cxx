@@ -18,6 +18,7 @@
 #include "host/model/BoardDiff.hxx"
 #include "host/model/BoardImport.hxx"
 #include "host/model/BoardSim.hxx"
+#include "host/view/DiffView.hxx"
 
 namespace {
 
@@ -61,8 +62,8 @@ void checkDiff(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_
     const host::BoardSim simA = simulated(a);
     const host::BoardSim simB = simulated(b);
     require(host::diffBoards(simA, simA).empty(), "a board differs from itself");
-    const std::vector<std::string> forth = host::diffBoards(simA, simB);
-    const std::vector<std::string> back = host::diffBoards(simB, simA);
+    const std::vector<std::string> forth = host::diffLines(host::diffBoards(simA, simB));
+    const std::vector<std::string> back = host::diffLines(host::diffBoards(simB, simA));
     require(forth.size() == back.size(), "A -> B and B -> A differ in their number of lines");
     for (const std::string& line : forth)
         require(printableLine(line), "a difference that is not one printable line");
