@@ -1,6 +1,7 @@
 // The board's shape and the sizes of its sequences: units, channels, registers, records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "seq/RegisterList.hxx"
@@ -46,6 +47,26 @@ constexpr unsigned kHeaderBytes = 2;
 constexpr unsigned kRecordBytes = 4;
 // The largest record count that the header's one count byte holds.
 constexpr unsigned kMaxRecords = 255;
+
+// The bytes of the header of a sequence of `count` records (count at most kMaxRecords).
+constexpr std::array<std::uint8_t, kHeaderBytes> headerBytes(unsigned count) {
+    return {static_cast<std::uint8_t>(count & 0xFFu), 0};
+}
+
+// The bytes of the record that writes `data` to register `reg`: the data low byte first.
+constexpr std::array<std::uint8_t, kRecordBytes> recordBytes(std::uint16_t reg,
+                                                             std::uint16_t data) {
+    return {static_cast<std::uint8_t>(reg & 0xFFu), 0, static_cast<std::uint8_t>(data & 0xFFu),
+            static_cast<std::uint8_t>(data >> 8)};
+}
+
+// The bytes of the whole sequence of one record that writes `data` to register `reg`.
+constexpr std::array<std::uint8_t, kHeaderBytes + kRecordBytes> singleRecordSequence(
+    std::uint16_t reg, std::uint16_t data) {
+    const auto header = headerBytes(1);
+    const auto record = recordBytes(reg, data);
+    return {header[0], header[1], record[0], record[1], record[2], record[3]};
+}
 
 // The configure sequence, step by step: the one description that the builder follows, the
 // record counts come from and the sequence reader recognises.

@@ -4,22 +4,11 @@
 #include <CharVar.hxx>
 #include <cstdio>
 
-namespace {
-std::uint8_t lowByte(unsigned v) {
-    return static_cast<std::uint8_t>(v & 0xFFu);
-}
-std::uint8_t highByte(unsigned v) {
-    return static_cast<std::uint8_t>((v >> 8) & 0xFFu);
-}
-}  // namespace
-
 namespace tarvo {
 
 void mailboxAppend(DynVar* dv, std::uint16_t addr, std::uint16_t data) {
-    dv->append(new CharVar(lowByte(addr)));
-    dv->append(new CharVar(0));
-    dv->append(new CharVar(lowByte(data)));
-    dv->append(new CharVar(highByte(data)));
+    for (const std::uint8_t b : recordBytes(addr, data))
+        dv->append(new CharVar(b));
 }
 
 bool recordsFit(std::uint32_t nreg, const char* caller) {
@@ -35,8 +24,9 @@ DynVar* finishSequence(DynVar* dv, const char* caller) {
         delete dv;
         return new DynVar(NOTYPE_VAR);
     }
-    dv->insertAsFirst(new CharVar(0));
-    dv->insertAsFirst(new CharVar(lowByte(nreg)));
+    const auto header = headerBytes(nreg);
+    for (auto b = header.rbegin(); b != header.rend(); ++b)
+        dv->insertAsFirst(new CharVar(*b));
     return dv;
 }
 
@@ -48,13 +38,13 @@ DynVar* getDCCcpc(const void* addr, std::uint32_t nreg) {
     }
     const auto* caddr = static_cast<const unsigned char*>(addr);
     auto* dv = new DynVar(CHAR_VAR);
-    dv->append(new CharVar(lowByte(nreg)));
-    dv->append(new CharVar(0));
+    for (const std::uint8_t b : headerBytes(nreg))
+        dv->append(new CharVar(b));
     for (std::uint32_t n = 0; n < nreg; ++n) {
-        dv->append(new CharVar(lowByte(n)));
-        dv->append(new CharVar(0));
-        dv->append(new CharVar(caddr[2 * std::size_t{n}]));
-        dv->append(new CharVar(caddr[2 * std::size_t{n} + 1]));
+        // The image holds each register little-endian, as the record carries it.
+        const auto data = static_cast<std::uint16_t>(unsigned{caddr[2 * std::size_t{n}]} |
+                                                     unsigned{caddr[2 * std::size_t{n} + 1]} << 8u);
+        mailboxAppend(dv, static_cast<std::uint16_t>(n), data);
     }
     return dv;
 }

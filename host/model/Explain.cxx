@@ -7,6 +7,7 @@
 
 #include "host/model/Decode.hxx"
 #include "seq/BoardDescription.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
@@ -65,9 +66,8 @@ void wordFields(const tarvo::WordDesc& w, Explanation& e) {
 
 // The record of a one-record sequence writing value to reg, as decode reads it.
 std::optional<DecodedRecord> decodedRow(unsigned reg, std::uint16_t value) {
-    Decoded d = decodeSequence({1, 0, static_cast<std::uint8_t>(reg), 0,
-                                static_cast<std::uint8_t>(value & 0xFF),
-                                static_cast<std::uint8_t>(value >> 8)});
+    const auto bytes = tarvo::singleRecordSequence(static_cast<std::uint16_t>(reg), value);
+    Decoded d = decodeSequence({bytes.begin(), bytes.end()});
     if (d.records.empty())
         return std::nullopt;
     return std::move(d.records.front());

@@ -85,6 +85,10 @@ std::string explainText(const Explanation& e) {
 }
 
 std::string explainJson(const Explanation& e) {
+    return documentText(explanationJson(e));
+}
+
+Json explanationJson(const Explanation& e) {
     Json fields = Json::array();
     for (const FieldValue& f : e.fields) {
         Json field = {{"name", f.name},
@@ -105,7 +109,7 @@ std::string explainJson(const Explanation& e) {
     j["decoded"] = decodedText(e);
     j["fields"] = std::move(fields);
     j["reserved"] = e.reserved;
-    return documentText(j);
+    return j;
 }
 
 }  // namespace host

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/input/JsonDocument.hxx"
 #include "host/model/Explain.hxx"
 
 namespace host {
@@ -15,5 +16,8 @@ std::string explainText(const Explanation& e);
 // "decoded": ..., "fields": [{"name", "lo", "width", "value", "meaning"}...], "reserved": 0};
 // "register" is null for a word given by its type.
 std::string explainJson(const Explanation& e);
+
+// The object that explainJson prints.
+Json explanationJson(const Explanation& e);
 
 }  // namespace host
