@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/view/DecodeText.hxx"
+#include "host/view/FieldEditor.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 
@@ -459,7 +460,7 @@ std::string boardPage(const BoardView& view) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += fmt::format("<title>Tarvo board: {}</title>\n", htmlEscape(view.title));
-    out += fmt::format("<style>{}</style>\n</head>\n<body>\n", kStyle);
+    out += fmt::format("<style>{}{}</style>\n</head>\n<body>\n", kStyle, kFieldEditorStyle);
 
     unsigned enabled = 0;
     unsigned masks = 0;
@@ -522,6 +523,9 @@ std::string boardPage(const BoardView& view) {
             reg.meaning.empty() ? ""
                                 : " <span class=\"num\">" + htmlEscape(reg.meaning) + "</span>");
         out += registerDiagramSvg(reg);
+        const tarvo::RegisterDesc* desc = tarvo::findRegister(reg.number);
+        if (desc && desc->kind == tarvo::RegisterKind::Word)
+            out += fieldEditorHtml(tarvo::wordOf(desc->word), reg.number, reg.value);
         const bool explained = std::any_of(reg.fields.begin(), reg.fields.end(),
                                            [](const FieldBox& f) { return !f.meaning.empty(); });
         if (reg.fields.size() > 1 && explained) {
@@ -573,7 +577,7 @@ std::string boardPage(const BoardView& view) {
         out += "</ul>";
     }
     out += "</section>\n<div id=\"detail\" aria-live=\"polite\"></div>\n";
-    out += fmt::format("<script>{}</script>\n</body>\n</html>\n", kScript);
+    out += fmt::format("<script>{}{}</script>\n</body>\n</html>\n", kScript, kFieldEditorScript);
     return out;
 }
 

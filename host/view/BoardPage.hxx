@@ -8,7 +8,8 @@
 namespace host {
 
 // One self-contained page: inline CSS and SVG, no external resource, readable without script
-// (a few lines of script show the hover details in a panel as well). Light and dark colours follow
+// (a few lines of script show the hover details in a panel as well, and keep the field editor of
+// each word register's diagram up to date as its boxes change). Light and dark colours follow
 // prefers-color-scheme. Channel cells carry the classes "cell enabled", "cell inhibited" or
 // "cell never"; each register diagram is a <figure class="diagram" data-register="N">.
 std::string boardPage(const BoardView& view);

@@ -10,8 +10,10 @@ namespace host {
 // and the PROM contents. The same input always gives the same text.
 std::string registerMapMarkdown();
 
-// The same document as an HTML page that needs no network and no script; the bit-field
-// diagrams are tables of 16 columns. Light and dark by the browser's colour scheme.
+// The same document as an HTML page that needs no network and shows everything without script;
+// the bit-field diagrams are tables of 16 columns, each word that a record writes with a field
+// editor (its one inline script recomputes the value as the boxes change). Light and dark by the
+// browser's colour scheme.
 std::string registerMapHtml();
 
 }  // namespace host

@@ -109,9 +109,13 @@ TEST(RegisterMapView, ResetColumnNamesThePromBytesAndTheKeysOfARegister) {
     }
 }
 
-TEST(RegisterMapView, HtmlDiagramsSpanSixteenBitsAndNeedNoScript) {
+TEST(RegisterMapView, HtmlDiagramsSpanSixteenBitsAndNeedNoNetwork) {
     const std::string page = host::registerMapHtml();
-    EXPECT_EQ(page.find("<script"), std::string::npos);
+    // One inline script, for the field editors; nothing loaded from elsewhere.
+    EXPECT_EQ(page.find("<script"), page.rfind("<script"));
+    EXPECT_NE(page.find("<script>"), std::string::npos);
+    EXPECT_EQ(page.find(" src="), std::string::npos);
+    EXPECT_EQ(page.find("<link"), std::string::npos);
     EXPECT_EQ(page.find("http"), std::string::npos) << "nothing is fetched";
     EXPECT_NE(page.find("prefers-color-scheme: dark"), std::string::npos);
     const std::regex diagram(
