@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Renders the HTML page of a board in headless Chromium: a PNG screenshot (light and dark), no
 # console message while it loads, and the counts of enabled-channel cells and register diagrams
-# in the rendered DOM. Exit 77 (skipped) when Chromium is not installed.
+# in the rendered DOM; then, in a copy of the page with a few lines that type into the field
+# editor of register 15, that the value, the record and the sequence the page shows are what
+# `tarvo explain` makes of the same fields, and that a value too wide for its field is refused.
+# Exit 77 (skipped) when Chromium is not installed.
 # Usage: browser-page-test.sh TARVO BOARD.json OUTDIR ENABLED_CELLS REGISTER_DIAGRAMS
 set -euo pipefail
 tarvo=${1:?usage: browser-page-test.sh TARVO BOARD OUTDIR ENABLED DIAGRAMS}
@@ -55,5 +58,47 @@ echo "enabled cells: $enabled (want $want_enabled), register diagrams: $diagrams
 [ "$enabled" -eq "$want_enabled" ] || { echo "FAIL: enabled-channel cells"; fail=1; }
 [ "$diagrams" -eq "$want_diagrams" ] || { echo "FAIL: register diagrams"; fail=1; }
 [ "$cells" -eq 36 ] || { echo "FAIL: channel cells"; fail=1; }
+
+# Typing into the editor of egress_ctl: each box gets its text and an input event, as a keystroke
+# gives it; what the outputs then say is written into the DOM for --dump-dom to show.
+typed="$out/board-typed.html"
+sed 's|</body>|<script>\
+(function () {\
+  var form = document.querySelector("form.field-editor[data-register=\\"15\\"]");\
+  function type(name, text) {\
+    var box = form.querySelector("input[name=" + name + "]");\
+    box.focus(); box.value = text; box.dispatchEvent(new Event("input", {bubbles: true}));\
+  }\
+  function shown(id) {\
+    ["value", "record", "sequence", "problem"].forEach(function (c) {\
+      var p = document.createElement("pre"); p.id = id + "-" + c;\
+      p.textContent = form.querySelector("output." + c).textContent;\
+      document.body.appendChild(p);\
+    });\
+  }\
+  var boxes = form.querySelectorAll("input[data-lo]");\
+  for (var i = 0; i < boxes.length; i++) type(boxes[i].name, "0");\
+  type("gbe_port", "2"); type("mep_no_tfc", "0x1");\
+  shown("typed");\
+  type("gbe_port", "4");\
+  shown("refused");\
+})();\
+</script></body>|' "$page" >"$typed"
+"$browser" "${flags[@]}" --dump-dom "file://$typed" >"$out/typed.html" 2>"$out/typed.log"
+reserved=$(grep -o 'data-register="15" data-reserved="[0-9]*"' "$page" | grep -o '[0-9]*"$' | tr -d '"')
+want=$("$tarvo" explain egress_ctl gbe_port=2 mep_no_tfc=1 --from "$reserved" --json)
+want_value=$(printf '%s\n' "$want" | sed -n 's/^  "hex": "0x\(.*\)",$/0x\1/p')
+want_sequence=$(printf '%s\n' "$want" | sed -n 's/^  "sequence": "\(.*\)",*$/\1/p')
+got() { sed -n "s/.*<pre id=\"$1-$2\">\([^<]*\)<\/pre>.*/\1/p" "$out/typed.html"; }
+echo "typed gbe_port=2 mep_no_tfc=0x1: value $(got typed value), sequence $(got typed sequence)"
+echo "explain says: value $want_value, sequence $want_sequence"
+[ -n "$want_sequence" ] && [ "$(got typed sequence)" = "$want_sequence" ] ||
+    { echo "FAIL: the typed sequence differs from explain's"; fail=1; }
+[ "$(got typed value)" = "$want_value ($((want_value)))" ] ||
+    { echo "FAIL: the typed value differs from explain's"; fail=1; }
+[ "$(got typed record)" = "${want_sequence#01 00 }" ] || { echo "FAIL: the typed record"; fail=1; }
+[ "$(got refused problem)" = "gbe_port takes 0 to 3" ] && [ "$(got refused sequence)" = "-" ] ||
+    { echo "FAIL: gbe_port=4 was not refused: $(got refused problem)"; fail=1; }
+
 [ "$fail" -eq 0 ] && echo "screenshots: $out/board.png $out/board-dark.png"
 exit "$fail"
