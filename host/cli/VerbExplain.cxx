@@ -124,10 +124,9 @@ Verb setupExplain(CLI::App& app, const GlobalOptions&) {
                                 tarvo::kEgressRegisters - 1))
         ->required();
     cmd->add_option("VALUE", options->words,
-                    "The 16-bit value, decimal or 0x hex; or FIELD=VALUE settings that make one")
-        ->type_name("VALUE|FIELD=VALUE...");
-    cmd->add_option("--from", options->from,
-                    "With FIELD=VALUE settings: the value they start from (default 0)")
+                    "The 16-bit value, decimal or 0x hex; or FIELD=VALUE...")
+        ->type_name("");
+    cmd->add_option("--from", options->from, "The value that FIELD=VALUE settings change (0)")
         ->type_name("VALUE");
     cmd->add_option("--board", options->board, "The board value of REG, each field with its source")
         ->type_name("BOARD.json");
