@@ -44,7 +44,9 @@ std::optional<Explanation> explanationOf(const ExplainOptions& options) {
         return e;
     }
     if (options.value.empty())
-        throw InputError("explain needs a VALUE, or --board BOARD.json for the board's value.");
+        throw InputError(
+            "explain needs a VALUE, FIELD=VALUE settings, or --board BOARD.json for the board's "
+            "value.");
     const std::int32_t value = parseRegisterWord(options.value, "VALUE");
     if (value < 0 || value > kMaxValue) {
         throw InputError(
