@@ -1,5 +1,5 @@
 // explain with FIELD=VALUE settings end to end: the value, its record and sequence as text and
-// JSON, the sequence read back by decode, and each refusal as bad input.
+// JSON, and the sequence read back by decode (the refusals are rows of HostExplain's bad input).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -52,30 +52,6 @@ TEST(HostEncode, JsonIsTheExplanationWithDecodesRecord) {
     EXPECT_EQ(w.at("record").at("register"), 31);
     EXPECT_EQ(w.at("sequence"), "01 00 1F 00 00 01");
     EXPECT_NE(w.at("note").get<std::string>().find("follows a cmd_t of type 0"), std::string::npos);
-}
-
-TEST(HostEncode, RefusalsAreBadInputWithOneSentence) {
-    struct Row {
-        std::vector<std::string> args;
-        const char* said;  // a part of the one sentence on standard error
-    } rows[] = {
-        {{"explain", "egress_ctl", "gbe_port=4"}, "tarvo: gbe_port takes 0 to 3"},
-        {{"explain", "egress_ctl", "gbe_prot=1"}, "(did you mean gbe_port?); its fields are"},
-        {{"explain", "egress_ctl", "gbe_port=1", "gbe_port=2"}, "gbe_port is given twice"},
-        {{"explain", "mep_event_count", "n=1"}, "tarvo explain mep_event_count VALUE"},
-        {{"explain", "egress_ctl", "0x10", "gbe_port=1"}, "as --from 0x10"},
-        {{"explain", "egress_ctl", "--from", "0x10000", "gbe_port=1"}, "--from \"0x10000\""},
-        {{"explain", "egress", "gbe_port=1"}, "the names are macdst,"},
-        {{"explain", "egress_ctl", "gbe_port=1", "--board", "board.json"}, "not both"},
-        {{"explain", "egress_ctl", "1", "2"}, "explain takes one VALUE, not 2"},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(hosttest::commandLine(r.args));
-        const Result res = runTarvo(r.args);
-        EXPECT_EQ(res.status, 2);
-        EXPECT_EQ(res.out, "");
-        EXPECT_NE(res.err.find(r.said), std::string::npos) << res.err;
-    }
 }
 
 }  // namespace

@@ -235,9 +235,19 @@ TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
         {{"explain", "15", "-1"}, "expected a 16-bit register value from 0 to 65535"},
         {{"explain", "32", "0"}, "is no register number from 0 to 31"},
         {{"explain", "egress", "0"}, "the names are macdst,"},
+        // encoding: FIELD=VALUE settings
+        {{"explain", "egress_ctl", "gbe_port=4"}, "tarvo: gbe_port takes 0 to 3"},
+        {{"explain", "egress_ctl", "gbe_prot=1"}, "(did you mean gbe_port?); its fields are"},
+        {{"explain", "egress_ctl", "gbe_port=1", "gbe_port=2"}, "gbe_port is given twice"},
+        {{"explain", "mep_event_count", "n=1"}, "tarvo explain mep_event_count VALUE"},
+        {{"explain", "egress_ctl", "0x10", "gbe_port=1"}, "as --from 0x10"},
+        {{"explain", "egress_ctl", "--from", "0x10000", "gbe_port=1"}, "--from \"0x10000\""},
+        {{"explain", "egress", "gbe_port=1"}, "the names are macdst,"},
+        {{"explain", "egress_ctl", "gbe_port=1", "--board", "board.json"}, "not both"},
+        {{"explain", "egress_ctl", "1", "2"}, "explain takes one VALUE, not 2"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.args[1] + " " + r.args[2]);
+        SCOPED_TRACE(hosttest::commandLine(r.args));
         const Result res = runTarvo(r.args);
         EXPECT_EQ(res.status, 2);
         EXPECT_EQ(res.out, "");
