@@ -86,7 +86,7 @@ int runEncode(const ExplainOptions& options) {
         throw InputError(
             fmt::format("explain takes a VALUE or FIELD=VALUE settings, not both; "
                         "give the value to start from as --from {}.",
-                        options.words[0]));
+                        inQuotes(options.words[0])));
     }
     const std::uint16_t from = options.from.empty() ? 0 : parseRegisterWord(options.from, "--from");
     const std::optional<EncodeResult> r = encodeValue(options.reg, options.words, from);

@@ -240,7 +240,7 @@ TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
         {{"explain", "egress_ctl", "gbe_prot=1"}, "(did you mean gbe_port?); its fields are"},
         {{"explain", "egress_ctl", "gbe_port=1", "gbe_port=2"}, "gbe_port is given twice"},
         {{"explain", "mep_event_count", "n=1"}, "tarvo explain mep_event_count VALUE"},
-        {{"explain", "egress_ctl", "0x10", "gbe_port=1"}, "as --from 0x10"},
+        {{"explain", "egress_ctl", "0x10", "gbe_port=1"}, "as --from \"0x10\""},
         {{"explain", "egress_ctl", "--from", "0x10000", "gbe_port=1"}, "--from \"0x10000\""},
         {{"explain", "egress", "gbe_port=1"}, "the names are macdst,"},
         {{"explain", "egress_ctl", "gbe_port=1", "--board", "board.json"}, "not both"},
