@@ -56,8 +56,9 @@ std::vector<std::string> loadDatapoints(const std::string& path) {
                         inputName(path), describe(root)));
     }
     // Two spellings of one element ("System1:T.S" and "T.S" in the default system) would let
-    // the later value replace the earlier one unseen.
-    std::map<IdKey, std::pair<std::string, std::string>> seen;  // name and place, by element
+    // the later value replace the earlier one unseen. The place of the earlier spelling is
+    // found only when there is one.
+    std::map<IdKey, std::string> seen;  // the name first given, by element
     std::vector<std::string> names;
     for (const auto& [name, value] : root.items()) {
         const std::string at = childPointer("", name);
@@ -68,11 +69,12 @@ std::vector<std::string> loadDatapoints(const std::string& path) {
                             "\"System1:Tarvo01.Ingress.Status\".",
                             doc.whereKey(at), inQuotes(name)));
         }
-        const auto [earlier, first] = seen.try_emplace(keyOf(id), name, doc.whereKey(at));
+        const auto [earlier, first] = seen.try_emplace(keyOf(id), name);
         if (!first) {
+            const std::string& other = earlier->second;
             throw InputError(fmt::format("{}: {} names the same element as {} at {}.",
-                                         doc.whereKey(at), inQuotes(name),
-                                         inQuotes(earlier->second.first), earlier->second.second));
+                                         doc.whereKey(at), inQuotes(name), inQuotes(other),
+                                         doc.whereKey(childPointer("", other))));
         }
         DpStore::instance().setValue(name, readValue(doc, value, at).release());
         names.push_back(name);

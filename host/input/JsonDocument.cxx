@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <unordered_set>
 #include <vector>
@@ -56,22 +58,51 @@ class CountingIterator {
     const char** cursor_;
 };
 
-// Reads the text again with the parser's events, following how far it has read, to find
-// places: the fault of a text that has one, the start of the value and key at one pointer, or
-// (with maps) the start of every value and key.
-class PositionFinder {
+// Follows the parser through the text as it reads it again: where the previous token ended,
+// and where the next value or key starts.
+class TextFollower {
   public:
-    // With a target, stops once the value at that pointer is found; with maps, records every
-    // place; with neither, looks for the fault alone.
+    TextFollower(const std::string& text, bool comments, const char** cursor)
+        : text_(text), comments_(comments), cursor_(cursor) {}
+
+  protected:
+    std::size_t offsetNow() const { return static_cast<std::size_t>(*cursor_ - text_.data()); }
+    void markRead() { lastEnd_ = offsetNow(); }
+
+    // The first character after the previous token that is no blank, ',', ':' or comment.
+    std::size_t valueStart() const {
+        std::size_t i = lastEnd_;
+        while (i < text_.size()) {
+            const char c = text_[i];
+            const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
+            if (comments_ && c == '/' && (next == '/' || next == '*')) {
+                const std::size_t end = text_.find(next == '/' ? "\n" : "*/", i + 2);
+                i = end == std::string::npos ? text_.size() : end + (next == '/' ? 1 : 2);
+                continue;
+            }
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
+                break;
+            ++i;
+        }
+        return i;
+    }
+
+  private:
+    const std::string& text_;
+    bool comments_;
+    const char** cursor_;
+    std::size_t lastEnd_ = 0;
+};
+
+// Reads the text again with the parser's events, following how far it has read, to find one
+// place: the fault of a text that has one, or the start of the value and key at one pointer.
+class PositionFinder : public TextFollower {
+  public:
+    // With a target, stops once the value at that pointer is found; without, looks for the
+    // fault.
     PositionFinder(const std::string& text, bool comments, const char** cursor,
-                   const std::string* target, std::map<std::string, std::size_t>* offsets,
-                   std::map<std::string, std::size_t>* keyOffsets)
-        : text_(text),
-          comments_(comments),
-          cursor_(cursor),
-          target_(target),
-          offsets_(offsets),
-          keyOffsets_(keyOffsets) {}
+                   const std::string* target)
+        : TextFollower(text, comments, cursor), target_(target) {}
 
     bool null() { return value(); }
     bool boolean(bool) { return value(); }
@@ -89,16 +120,13 @@ class PositionFinder {
         markRead();
         Frame& top = stack_.back();
         // A text that parsed has no repeated key; only the search for a fault looks for one.
-        if (!target_ && !offsets_ && !top.seen.insert(k).second) {
+        if (!target_ && !top.seen.insert(k).second) {
             return fail(at, fmt::format("the key {} is given twice", inQuotes(k)));
         }
         top.key = std::move(k);
         if (!top.onPath)
             return true;
-        const std::string pointer = childPointer(top.pointer, top.key);
-        if (keyOffsets_)
-            (*keyOffsets_)[pointer] = at;
-        if (target_ && pointer == *target_)
+        if (target_ && childPointer(top.pointer, top.key) == *target_)
             keyOffset_ = at;
         return true;
     }
@@ -132,32 +160,11 @@ class PositionFinder {
         std::size_t nextIndex = 0;
         std::string key;
         std::unordered_set<std::string> seen;
-        // The frame's pointer is the target or one of its ancestors (always, with maps); only
-        // then is pointer kept and the pointers of its members made.
+        // The frame's pointer is the target or one of its ancestors; only then is pointer kept
+        // and the pointers of its members made.
         bool onPath = false;
         std::string pointer;
     };
-
-    std::size_t offsetNow() const { return static_cast<std::size_t>(*cursor_ - text_.data()); }
-    void markRead() { lastEnd_ = offsetNow(); }
-
-    // The first character after the previous token that is no blank, ',', ':' or comment.
-    std::size_t valueStart() const {
-        std::size_t i = lastEnd_;
-        while (i < text_.size()) {
-            const char c = text_[i];
-            const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
-            if (comments_ && c == '/' && (next == '/' || next == '*')) {
-                const std::size_t end = text_.find(next == '/' ? "\n" : "*/", i + 2);
-                i = end == std::string::npos ? text_.size() : end + (next == '/' ? 1 : 2);
-                continue;
-            }
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
-                break;
-            ++i;
-        }
-        return i;
-    }
 
     // Notes a value that starts at at below the open container. Returns false when it is the
     // target, which ends the reading; sets placedOnPath_ when a container opened here is on it.
@@ -172,15 +179,13 @@ class PositionFinder {
             pointer =
                 top.isArray ? childPointer(top.pointer, index) : childPointer(top.pointer, top.key);
         }
-        if (offsets_)
-            (*offsets_)[pointer] = at;
         if (target_ && pointer == *target_) {
             valueOffset_ = at;
             return false;
         }
-        placedOnPath_ = offsets_ || (target_ && target_->size() > pointer.size() &&
-                                     target_->compare(0, pointer.size(), pointer) == 0 &&
-                                     (*target_)[pointer.size()] == '/');
+        placedOnPath_ = target_ && target_->size() > pointer.size() &&
+                        target_->compare(0, pointer.size(), pointer) == 0 &&
+                        (*target_)[pointer.size()] == '/';
         if (placedOnPath_)
             placedPointer_ = std::move(pointer);
         return true;
@@ -223,20 +228,97 @@ class PositionFinder {
         return false;
     }
 
-    const std::string& text_;
-    bool comments_;
-    const char** cursor_;
     const std::string* target_;
-    std::map<std::string, std::size_t>* offsets_;
-    std::map<std::string, std::size_t>* keyOffsets_;
     std::vector<Frame> stack_;
     bool placedOnPath_ = false;
     std::string placedPointer_;
-    std::size_t lastEnd_ = 0;
     std::size_t valueOffset_ = npos;
     std::size_t keyOffset_ = npos;
     std::size_t errorOffset_ = 0;
     std::string error_;
+};
+
+// Reads the text again beside the tree built from it, noting where each value and each key of
+// an object member starts, by the value's node: no pointers are made, so that noting the places
+// of every value costs a little more than reading the text.
+class PlaceMapper : public TextFollower {
+  public:
+    PlaceMapper(const std::string& text, bool comments, const char** cursor, const Json& root,
+                JsonPlaces& places)
+        : TextFollower(text, comments, cursor), root_(root), places_(places) {}
+
+    bool null() { return value(); }
+    bool boolean(bool) { return value(); }
+    bool number_integer(Json::number_integer_t) { return value(); }
+    bool number_unsigned(Json::number_unsigned_t) { return value(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool string(Json::string_t&) { return value(); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(Json::string_t&) {
+        keyAt_ = valueStart();
+        markRead();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+  private:
+    struct Frame {
+        const Json* node = nullptr;
+        std::size_t next = 0;  // index of the next member or element
+    };
+
+    // The node of the value that starts now: the text and the tree hold the same values in the
+    // same order. Null where the tree has none, which a tree built from this text never lacks.
+    const Json* place() {
+        std::size_t keyAt = std::string::npos;
+        const Json* node = &root_;
+        if (!stack_.empty()) {
+            Frame& top = stack_.back();
+            const std::size_t i = top.next++;
+            node = nullptr;
+            if (top.node->is_array() && i < top.node->size()) {
+                node = &(*top.node)[i];
+            } else if (top.node->is_object() && i < top.node->size()) {
+                node = &(top.node->get_ref<const Json::object_t&>().begin() +
+                         static_cast<std::ptrdiff_t>(i))
+                            ->second;
+                keyAt = keyAt_;
+            }
+        }
+        if (node)
+            places_.emplace(node, JsonPlace{valueStart(), keyAt});
+        return node;
+    }
+
+    bool value() {
+        const bool known = place() != nullptr;
+        markRead();
+        return known;
+    }
+
+    bool open() {
+        const Json* node = place();
+        if (!node)
+            return false;
+        stack_.push_back(Frame{node, 0});
+        markRead();
+        return true;
+    }
+
+    bool close() {
+        stack_.pop_back();
+        markRead();
+        return true;
+    }
+
+    const Json& root_;
+    JsonPlaces& places_;
+    std::vector<Frame> stack_;
+    std::size_t keyAt_ = std::string::npos;
 };
 
 // Builds the tree alone, for the common case of a text without a fault: no positions and no
@@ -371,7 +453,7 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
                         true, source_.comments))
         return;
     // The text has a fault: reading it again with positions names the fault and its place.
-    PositionFinder fault(text_, source_.comments, &cursor_, nullptr, nullptr, nullptr);
+    PositionFinder fault(text_, source_.comments, &cursor_, nullptr);
     readAgain(fault);
     throw InputError(positionText(fault.failed() ? fault.errorOffset() : text_.size()) + ": " +
                      (fault.failed() ? fault.error() : "not valid JSON") + ".");
@@ -385,22 +467,54 @@ void JsonDocument::readAgain(Handler& handler) const {
                     &handler, nlohmann::detail::input_format_t::json, true, source_.comments);
 }
 
+const Json* JsonDocument::nodeAt(const std::string& pointer) const {
+    const Json* node = &root_;
+    std::size_t at = 0;
+    while (node && at < pointer.size()) {
+        if (pointer[at] != '/')
+            return nullptr;
+        const std::size_t end = std::min(pointer.find('/', at + 1), pointer.size());
+        std::string token = pointer.substr(at + 1, end - at - 1);
+        at = end;
+        if (node->is_array()) {
+            const bool digits = !token.empty() && token.size() <= 18 &&
+                                token.find_first_not_of("0123456789") == std::string::npos &&
+                                (token == "0" || token[0] != '0');
+            const std::size_t index = digits ? std::stoull(token) : node->size();
+            node = index < node->size() ? &(*node)[index] : nullptr;
+            continue;
+        }
+        if (!node->is_object())
+            return nullptr;
+        // The key as childPointer wrote it: "~1" for '/', "~0" for '~'.
+        std::string key;
+        for (std::size_t i = 0; i < token.size(); ++i) {
+            const bool escape = token[i] == '~' && i + 1 < token.size();
+            key += escape && token[i + 1] == '1' ? '/' : token[i];
+            i += escape && (token[i + 1] == '0' || token[i + 1] == '1') ? 1 : 0;
+        }
+        const auto member = node->find(key);
+        node = member == node->end() ? nullptr : &*member;
+    }
+    return node;
+}
+
 std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& pointer) const {
     constexpr std::size_t npos = std::string::npos;
     // A message or two reads the text once each for its place; a reader that asks for many
     // places gets every one of them from a single reading.
     if (!positioned_ && ++lookups_ > kLookupsBeforeMapping) {
-        PositionFinder all(text_, source_.comments, &cursor_, nullptr, &offsets_, &keyOffsets_);
+        PlaceMapper all(text_, source_.comments, &cursor_, root_, places_);
         readAgain(all);
         positioned_ = true;
     }
     if (positioned_) {
-        const auto value = offsets_.find(pointer);
-        const auto key = keyOffsets_.find(pointer);
-        return {value == offsets_.end() ? npos : value->second,
-                key == keyOffsets_.end() ? npos : key->second};
+        const Json* node = nodeAt(pointer);
+        const auto place = node ? places_.find(node) : places_.end();
+        return place == places_.end() ? std::pair{npos, npos}
+                                      : std::pair{place->second.value, place->second.key};
     }
-    PositionFinder one(text_, source_.comments, &cursor_, &pointer, nullptr, nullptr);
+    PositionFinder one(text_, source_.comments, &cursor_, &pointer);
     readAgain(one);
     return {one.valueOffset(), one.keyOffset()};
 }
@@ -408,15 +522,20 @@ std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& p
 TextPosition JsonDocument::positionAt(std::size_t offset) const {
     if (offset > text_.size())
         offset = text_.size();
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < offset; ++i) {
-        if (text_[i] != '\n')
-            continue;
-        ++line;
-        lineStart = i + 1;
+    if (lineStarts_.empty()) {
+        lineStarts_.push_back(0);
+        const char* begin = text_.data();
+        const char* end = begin + text_.size();
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(
+                                         p, '\n', static_cast<std::size_t>(end - p))));) {
+            ++p;
+            lineStarts_.push_back(static_cast<std::size_t>(p - begin));
+        }
     }
-    return {line, offset - lineStart + 1};
+    // The last line that starts at or before offset; a line break belongs to the line it ends.
+    const auto after = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset);
+    const auto line = static_cast<std::size_t>(after - lineStarts_.begin());
+    return {line, offset - *(after - 1) + 1};
 }
 
 std::string JsonDocument::positionText(std::size_t offset) const {

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace host {
 
@@ -34,11 +35,21 @@ struct JsonSource {
     bool comments = false;  // "//" to the end of the line and "/* */" count as blanks
 };
 
+// Where a value and, for an object member, its key start in the text; npos for no key.
+struct JsonPlace {
+    std::size_t value = 0;
+    std::size_t key = std::string::npos;
+};
+using JsonPlaces = std::unordered_map<const Json*, JsonPlace>;
+
 class JsonDocument {
   public:
     // Parses text. Throws InputError for an empty text, text that is not JSON (naming the line
     // and column), a key given twice in one object, and nesting deeper than kMaxJsonDepth.
     JsonDocument(std::string text, JsonSource source);
+    // The places found are kept by the tree's nodes, which a copy would not share.
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
 
     const Json& root() const { return root_; }
     const JsonSource& source() const { return source_; }
@@ -68,11 +79,14 @@ class JsonDocument {
     // After this many places found one reading each, the next reading notes all of them.
     static constexpr unsigned kLookupsBeforeMapping = 2;
 
+    // The line and column of offset, from the line starts (found once, on the first call).
     TextPosition positionAt(std::size_t offset) const;
     std::string positionText(std::size_t offset) const;
     // Feeds the text to handler again, with cursor_ following the parser.
     template <class Handler>
     void readAgain(Handler& handler) const;
+    // The value at pointer in the tree; null when it names nothing.
+    const Json* nodeAt(const std::string& pointer) const;
     // Where the value and the key at pointer start; npos for each that the text lacks.
     std::pair<std::size_t, std::size_t> offsetsOf(const std::string& pointer) const;
 
@@ -83,8 +97,8 @@ class JsonDocument {
     mutable const char* cursor_ = nullptr;
     mutable unsigned lookups_ = 0;
     mutable bool positioned_ = false;
-    mutable std::map<std::string, std::size_t> offsets_;     // value start, by JSON pointer
-    mutable std::map<std::string, std::size_t> keyOffsets_;  // key start of object members
+    mutable JsonPlaces places_;  // every value's place, once a reader asked for many
+    mutable std::vector<std::size_t> lineStarts_;  // offset of each line's first byte, in order
     std::set<std::string> oversized_;
 };
 
