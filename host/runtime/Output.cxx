@@ -8,26 +8,87 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "host/input/InputError.hxx"
 #include "host/input/Messages.hxx"
 #include "host/input/StandardStreams.hxx"
 
 namespace host {
+
+// Stands in for a C stream (stderr, or stdout while it points at standard error) that writes to
+// the file the results go to: before its own bytes it writes the complete results held, so the
+// file shows results and messages in the order they were made. Unbuffered, as stderr is, so
+// each message is written when it is made.
+class ResultsFirstStream {
+  public:
+    ResultsFirstStream(std::FILE*& slot, int fd) : slot_(slot), original_(slot), fd_(fd) {
+        const cookie_io_functions_t io{nullptr, &ResultsFirstStream::write, nullptr, nullptr};
+        std::fflush(original_);
+        stream_ = fopencookie(this, "w", io);
+        if (!stream_)
+            return;
+        std::setvbuf(stream_, nullptr, _IONBF, 0);
+        slot_ = stream_;
+    }
+    ~ResultsFirstStream() {
+        if (!stream_)
+            return;
+        slot_ = original_;
+        std::fclose(stream_);
+    }
+    ResultsFirstStream(const ResultsFirstStream&) = delete;
+    ResultsFirstStream& operator=(const ResultsFirstStream&) = delete;
+
+  private:
+    static ssize_t write(void* cookie, const char* bytes, std::size_t size) {
+        const auto* self = static_cast<const ResultsFirstStream*>(cookie);
+        resultWriter().writeHeld();
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t w = ::write(self->fd_, bytes + done, size - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                return done > 0 ? static_cast<ssize_t>(done) : -1;
+            done += static_cast<std::size_t>(w);
+        }
+        return static_cast<ssize_t>(size);
+    }
+
+    std::FILE*& slot_;
+    std::FILE* original_;
+    std::FILE* stream_ = nullptr;
+    int fd_;
+};
+
 namespace {
 
-// Results go out line by line wherever someone may see them interleaved with the library's
-// messages or watch each one: a terminal or other device, or the file that standard error
-// writes to as well. Into a pipe, a socket or a file of their own they go out in blocks, which
-// spares a write for every line of a batch.
+// Results go out line by line only to a terminal, where someone watches each one. Anywhere
+// else (a file, a pipe, a socket, /dev/null) they go out in blocks, which spares a write for
+// every line of a batch.
 bool eachLine(int fd) {
+    // isatty sets errno for anything else; a failed write before it must still say why.
+    const int saved = errno;
+    const bool terminal = isatty(fd) == 1;
+    errno = saved;
+    return terminal;
+}
+
+// True when fd writes to the file that standard error writes to (">f 2>&1", "2>&1 | less").
+bool sharesStandardError(int fd) {
     struct stat results {};
     struct stat messages {};
-    if (fstat(fd, &results) != 0 || S_ISCHR(results.st_mode))
-        return true;
-    if (fstat(STDERR_FILENO, &messages) != 0)
-        return true;
+    if (fstat(fd, &results) != 0 || fstat(STDERR_FILENO, &messages) != 0)
+        return false;
     return results.st_dev == messages.st_dev && results.st_ino == messages.st_ino;
+}
+
+// The stand-in for stderr while results wait in blocks for the file it writes to; null when
+// they do not share one.
+std::unique_ptr<ResultsFirstStream>& sharedStderr() {
+    static std::unique_ptr<ResultsFirstStream> stream;
+    return stream;
 }
 
 // Standard output that was closed at the start is /dev/null now: results sent there are lost,
@@ -42,6 +103,13 @@ void refuseClosedOutput() {
 
 ResultWriter& resultWriter() {
     static ResultWriter writer(STDOUT_FILENO, eachLine(STDOUT_FILENO));
+    // Made after the writer, so gone before it: stderr is itself again when the writer goes.
+    static const bool shared = [] {
+        if (!eachLine(STDOUT_FILENO) && sharesStandardError(STDOUT_FILENO))
+            sharedStderr() = std::make_unique<ResultsFirstStream>(stderr, STDERR_FILENO);
+        return sharedStderr() != nullptr;
+    }();
+    static_cast<void>(shared);
     return writer;
 }
 
@@ -97,6 +165,10 @@ LibraryOutputToStderr::LibraryOutputToStderr() {
         throw InputError("standard output cannot be set aside for the library's messages.");
     }
     w.retarget(savedStdout_);
+    // Standard output is now the messages' file; where that is the results' file too, its
+    // bytes come after the results held, as stderr's do.
+    if (sharedStderr())
+        sharedStdout_ = std::make_unique<ResultsFirstStream>(stdout, STDOUT_FILENO);
 }
 
 void LibraryOutputToStderr::restoreStderr() {
@@ -110,6 +182,7 @@ void LibraryOutputToStderr::restoreStderr() {
 
 LibraryOutputToStderr::~LibraryOutputToStderr() {
     std::fflush(stdout);
+    sharedStdout_.reset();
     resultWriter().retarget(STDOUT_FILENO);
     dup2(savedStdout_, STDOUT_FILENO);
     close(savedStdout_);

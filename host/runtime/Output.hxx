@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ void printBytes(const std::vector<std::uint8_t>& bytes);
 // per error, as one result.
 void printReport(const std::string& view, const std::vector<std::string>& errors);
 
+class ResultsFirstStream;
+
 // While alive, whatever is written to file descriptor 1 (the library's load line and any other
 // output of it) goes to standard error, or with quiet set nowhere, as does what is written to
 // file descriptor 2; resultWriter() writes to the original standard output.
@@ -42,6 +45,7 @@ class LibraryOutputToStderr {
 
     int savedStdout_ = -1;
     int savedStderr_ = -1;  // standard error while quiet sends the library's lines nowhere
+    std::unique_ptr<ResultsFirstStream> sharedStdout_;  // stdout, where it shares the results' file
 };
 
 }  // namespace host

@@ -19,8 +19,7 @@ ResultWriter::ResultWriter(int fd, bool eachLine) : fd_(fd), eachLine_(eachLine)
 // What is left when the writer goes away unflushed (an exception on the way out) is written if
 // it can be: whole lines only, so a reader never sees half a result.
 ResultWriter::~ResultWriter() {
-    if (fault_.empty() && complete_ > 0)
-        writeOut(complete_);
+    writeHeld();
 }
 
 void ResultWriter::endLine() {
@@ -47,8 +46,7 @@ void ResultWriter::flush() {
 }
 
 void ResultWriter::retarget(int fd) {
-    if (fault_.empty() && complete_ > 0)
-        writeOut(complete_);
+    writeHeld();
     fd_ = fd;
 }
 

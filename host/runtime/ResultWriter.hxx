@@ -8,9 +8,9 @@
 namespace host {
 
 // Collects result bytes and writes them to a file descriptor in blocks of whole lines. Lines go
-// out one by one where someone may see them beside the library's messages (a terminal, or the
-// same file that standard error writes to); elsewhere they go out when a block is full, when
-// the reader is about to wait for more input (flushIfWaiting) and on flush().
+// out one by one where someone watches them (a terminal); elsewhere they go out when a block is
+// full, when the reader is about to wait for more input (flushIfWaiting), before a message for
+// the same file (writeHeld) and on flush().
 class ResultWriter {
   public:
     // Writes to fd; eachLine makes every endLine() write its line at once.
@@ -36,6 +36,11 @@ class ResultWriter {
     void flushIfWaiting(int inputFd);
     // Writes the complete lines held. Throws InputError when this or an earlier write failed.
     void flush();
+    // Writes the complete lines held, without throwing: before a message for the same file.
+    void writeHeld() {
+        if (fault_.empty() && complete_ > 0)
+            writeOut(complete_);
+    }
     // Writes the complete lines held, without throwing, and sends what follows to fd.
     void retarget(int fd);
 

@@ -299,8 +299,10 @@ TEST(HostBadInput, ResultsThatCannotBeWrittenGiveExitTwo) {
         {"a sequence verb, results written line by line", "tarvo start 0 > /dev/full", "", full},
         {"a verb that loads no library", "tarvo decode 01 00 0F 00 E3 01 > /dev/full", "", full},
         {"the help text", "tarvo --help > /dev/full", "", full},
-        {"a batch stops at the first result that is lost", "tarvo call --batch > /dev/full",
-         init + init, "oxTarvoExt_init() entered. Count = 1\n" + full},
+        {"a batch stops at the first block of results that is lost (a device that is no "
+         "terminal gets blocks)",
+         "tarvo call --batch > /dev/full", init + init,
+         "oxTarvoExt_init() entered. Count = 1\noxTarvoExt_init() entered. Count = 2\n" + full},
         {"results gathered in blocks for a file fail when the block is written",
          noFileSpace + "tarvo call --batch > @/out.txt", init + init,
          "oxTarvoExt_init() entered. Count = 1\noxTarvoExt_init() entered. Count = 2\n" + tooLarge},

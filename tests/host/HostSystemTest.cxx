@@ -302,3 +302,70 @@ TEST(HostSystem, ABatchEndedBySignalLeavesOnlyWholeResultLines) {
 }
 
 }  // namespace
+
+// Where results and messages share a file, each call's messages stand before its result, as they
+// were made, though results go out in blocks: a file given as both, the same pipe, and with -q
+// the results alone. The batch crosses several blocks, with messages in between.
+TEST(HostSystem, ResultsAndMessagesSharingAFileKeepTheirOrder) {
+    TempDir dir;
+    const std::string datapoints = std::string(TARVO_SOURCE_DIR) + "/examples/datapoints.json";
+    struct Kind {
+        std::string line;
+        std::size_t messages;  // lines the library writes to standard error for it
+    };
+    const Kind kinds[] = {
+        {"[\"oxTarvoExt_makeStartSequence\", 291]", 0},
+        {"[\"oxTarvoExt_init\"]", 1},
+        {"[\"oxTarvoExt_unpackIngressStatus\", \"System1:Tarvo01.Ingress.Status\"]", 4},
+        {"[1]", 0},  // a bad line: its error is a result
+    };
+    std::vector<std::size_t> order;
+    std::string input;
+    for (std::size_t i = 0; i < 6000; ++i) {
+        const std::size_t k = i % 97 == 0 ? 1 : i % 251 == 0 ? 2 : i % 499 == 0 ? 3 : 0;
+        order.push_back(k);
+        input += kinds[k].line + "\n";
+    }
+    dir.write("calls.txt", input);
+    const Result apart = runTarvo({"call", "--batch", "--datapoints", datapoints}, input);
+    ASSERT_EQ(apart.status, 2) << apart.err;
+
+    // The load line, then each call's messages and its result, from the separate streams.
+    std::istringstream results(apart.out);
+    std::istringstream lines(apart.err);
+    std::string expected;
+    std::string quietExpected;
+    std::string line;
+    std::getline(lines, line);
+    expected += line + "\n";
+    for (const std::size_t k : order) {
+        for (std::size_t m = 0; m < kinds[k].messages; ++m) {
+            std::getline(lines, line);
+            expected += line + "\n";
+        }
+        std::getline(results, line);
+        expected += line + "\n";
+        quietExpected += line + "\n";
+    }
+    ASSERT_GT(apart.out.size(), std::size_t{4} << 16);
+
+    const std::string call = "tarvo call --batch --datapoints " + datapoints + " < @/calls.txt";
+    const struct {
+        const char* what;
+        std::string shell;
+        const std::string& shared;
+    } rows[] = {
+        {"one file", call + " > @/shared.txt 2>&1", expected},
+        {"one pipe", call + " 2>&1 | cat > @/shared.txt", expected},
+        {"quiet: the library's lines go nowhere",
+         "tarvo -q call --batch --datapoints " + datapoints + " < @/calls.txt > @/shared.txt 2>&1",
+         quietExpected},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        shell(row.shell, dir.path());
+        const std::string written = dir.read("shared.txt");
+        EXPECT_EQ(written.size(), row.shared.size());
+        EXPECT_TRUE(written == row.shared);
+    }
+}
