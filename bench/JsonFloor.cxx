@@ -1,8 +1,11 @@
 // The JSON floor of the host's batch mode: reads the same lines with the same JSON library and
 // prints the same result lines, building the bytes with the raw floors instead of loading the
 // library. Understands the start, stop, configure and init calls that the throughput runs use.
+// With --parse FILE it only reads FILE and parses it whole (comments allowed, as in board files):
+// the floor of the growth runs, which read one large file.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "bench/BatchLines.hxx"
@@ -67,9 +70,28 @@ void appendBytes(std::string& out, const bench::Bytes& bytes) {
     out += ']';
 }
 
+// Reads and parses the file at path; its count of top-level members shows it was read.
+int parseFile(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) {
+        std::fprintf(stderr, "tarvo_json_floor: %s cannot be read\n", path);
+        return 2;
+    }
+    std::string text;
+    char chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        text.append(chunk, n);
+    std::fclose(f);
+    const Json doc = Json::parse(text, nullptr, true, true);
+    std::printf("%zu\n", doc.size());
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--parse") == 0)
+        return parseFile(argv[2]);
     char* buf = nullptr;
     std::size_t cap = 0;
     std::string out;
