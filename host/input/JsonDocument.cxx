@@ -238,32 +238,31 @@ class PositionFinder : public TextFollower {
     std::string error_;
 };
 
-// Reads the text again beside the tree built from it, noting where each value and each key of
-// an object member starts, by the value's node: no pointers are made, so that noting the places
-// of every value costs a little more than reading the text.
-class PlaceMapper : public TextFollower {
+// Walks a text that parsed beside the tree built from it, noting where each value and the key
+// of each object member start, by the value's node. The text is known to be JSON (with comments
+// where the source allows them), so the walk only tells tokens apart, and no pointers are made:
+// noting the places of every value costs less than reading the text once more with the parser.
+class PlaceMapper {
   public:
-    PlaceMapper(const std::string& text, bool comments, const char** cursor, const Json& root,
-                JsonPlaces& places)
-        : TextFollower(text, comments, cursor), root_(root), places_(places) {}
+    PlaceMapper(const std::string& text, bool comments, const Json& root, JsonPlaces& places)
+        : text_(text), comments_(comments), root_(root), places_(places) {}
 
-    bool null() { return value(); }
-    bool boolean(bool) { return value(); }
-    bool number_integer(Json::number_integer_t) { return value(); }
-    bool number_unsigned(Json::number_unsigned_t) { return value(); }
-    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
-    bool string(Json::string_t&) { return value(); }
-    bool binary(Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(); }
-    bool start_array(std::size_t) { return open(); }
-    bool end_object() { return close(); }
-    bool end_array() { return close(); }
-    bool key(Json::string_t&) {
-        keyAt_ = valueStart();
-        markRead();
-        return true;
+    void run() {
+        std::size_t i = skip(0);
+        const Json* node = &root_;
+        std::size_t keyAt = std::string::npos;
+        while (node && i < text_.size()) {
+            places_.emplace(node, JsonPlace{i, keyAt});
+            const char c = text_[i];
+            if (c == '{' || c == '[') {
+                stack_.push_back(Frame{node, 0});
+                ++i;
+            } else {
+                i = c == '"' ? endOfString(i) : endOfScalar(i);
+            }
+            node = next(i, keyAt);
+        }
     }
-    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
 
   private:
     struct Frame {
@@ -271,54 +270,73 @@ class PlaceMapper : public TextFollower {
         std::size_t next = 0;  // index of the next member or element
     };
 
-    // The node of the value that starts now: the text and the tree hold the same values in the
-    // same order. Null where the tree has none, which a tree built from this text never lacks.
-    const Json* place() {
-        std::size_t keyAt = std::string::npos;
-        const Json* node = &root_;
-        if (!stack_.empty()) {
-            Frame& top = stack_.back();
-            const std::size_t i = top.next++;
-            node = nullptr;
-            if (top.node->is_array() && i < top.node->size()) {
-                node = &(*top.node)[i];
-            } else if (top.node->is_object() && i < top.node->size()) {
-                node = &(top.node->get_ref<const Json::object_t&>().begin() +
-                         static_cast<std::ptrdiff_t>(i))
-                            ->second;
-                keyAt = keyAt_;
-            }
+    // After the value that ended before i: closes the containers that end there and gives the
+    // node of the next value, with i at its start and keyAt at its key; null at the end.
+    const Json* next(std::size_t& i, std::size_t& keyAt) {
+        keyAt = std::string::npos;
+        for (i = skip(i); !stack_.empty() && i < text_.size(); i = skip(i)) {
+            if (text_[i] != '}' && text_[i] != ']')
+                break;
+            stack_.pop_back();
+            ++i;
         }
-        if (node)
-            places_.emplace(node, JsonPlace{valueStart(), keyAt});
-        return node;
+        if (stack_.empty() || i >= text_.size())
+            return nullptr;
+        Frame& top = stack_.back();
+        const std::size_t index = top.next++;
+        if (index >= top.node->size())
+            return nullptr;
+        if (top.node->is_array())
+            return &(*top.node)[index];
+        keyAt = i;
+        i = skip(endOfString(i));
+        // The members in their order, as the object keeps them.
+        const auto& members = static_cast<const Json::object_t::Container&>(
+            top.node->get_ref<const Json::object_t&>());
+        return &members[index].second;
     }
 
-    bool value() {
-        const bool known = place() != nullptr;
-        markRead();
-        return known;
+    // The first character from i on that is no blank, ',', ':' or comment.
+    std::size_t skip(std::size_t i) const {
+        while (i < text_.size()) {
+            const char c = text_[i];
+            const char after = i + 1 < text_.size() ? text_[i + 1] : '\0';
+            if (comments_ && c == '/' && (after == '/' || after == '*')) {
+                const std::size_t end = text_.find(after == '/' ? "\n" : "*/", i + 2);
+                i = end == std::string::npos ? text_.size() : end + (after == '/' ? 1 : 2);
+                continue;
+            }
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
+                break;
+            ++i;
+        }
+        return i;
     }
 
-    bool open() {
-        const Json* node = place();
-        if (!node)
-            return false;
-        stack_.push_back(Frame{node, 0});
-        markRead();
-        return true;
+    // Just after the string that starts with the quote at i.
+    std::size_t endOfString(std::size_t i) const {
+        for (++i; i < text_.size(); ++i) {
+            if (text_[i] == '\\')
+                ++i;
+            else if (text_[i] == '"')
+                return i + 1;
+        }
+        return text_.size();
     }
 
-    bool close() {
-        stack_.pop_back();
-        markRead();
-        return true;
+    // Just after the number, true, false or null that starts at i.
+    std::size_t endOfScalar(std::size_t i) const {
+        while (i < text_.size() &&
+               std::string_view(" \t\r\n,]}/").find(text_[i]) == std::string_view::npos)
+            ++i;
+        return i;
     }
 
+    const std::string& text_;
+    bool comments_;
     const Json& root_;
     JsonPlaces& places_;
     std::vector<Frame> stack_;
-    std::size_t keyAt_ = std::string::npos;
 };
 
 // Builds the tree alone, for the common case of a text without a fault: no positions and no
@@ -364,6 +382,9 @@ class TreeBuilder {
     }
     bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
 
+    // The values placed so far.
+    std::size_t count() const { return count_; }
+
   private:
     // Objects with fewer members are searched for a repeated key one member after another.
     static constexpr std::size_t kKeysSearched = 16;
@@ -390,6 +411,7 @@ class TreeBuilder {
     }
 
     Json* place(Json v) {
+        ++count_;
         if (stack_.empty()) {
             root_ = std::move(v);
             return &root_;
@@ -429,6 +451,7 @@ class TreeBuilder {
     Json& root_;
     std::set<std::string>& oversized_;
     std::vector<Frame> stack_;
+    std::size_t count_ = 0;
 };
 
 bool isBlankText(const std::string& text) {
@@ -450,8 +473,10 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
     TreeBuilder tree(root_, oversized_);
     const char* begin = text_.data();
     if (Json::sax_parse(begin, begin + text_.size(), &tree, nlohmann::detail::input_format_t::json,
-                        true, source_.comments))
+                        true, source_.comments)) {
+        valueCount_ = tree.count();
         return;
+    }
     // The text has a fault: reading it again with positions names the fault and its place.
     PositionFinder fault(text_, source_.comments, &cursor_, nullptr);
     readAgain(fault);
@@ -504,8 +529,8 @@ std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& p
     // A message or two reads the text once each for its place; a reader that asks for many
     // places gets every one of them from a single reading.
     if (!positioned_ && ++lookups_ > kLookupsBeforeMapping) {
-        PlaceMapper all(text_, source_.comments, &cursor_, root_, places_);
-        readAgain(all);
+        places_.reserve(valueCount_);
+        PlaceMapper(text_, source_.comments, root_, places_).run();
         positioned_ = true;
     }
     if (positioned_) {

@@ -97,7 +97,8 @@ class JsonDocument {
     mutable const char* cursor_ = nullptr;
     mutable unsigned lookups_ = 0;
     mutable bool positioned_ = false;
-    mutable JsonPlaces places_;  // every value's place, once a reader asked for many
+    std::size_t valueCount_ = 0;  // values in the tree
+    mutable JsonPlaces places_;   // every value's place, once a reader asked for many
     mutable std::vector<std::size_t> lineStarts_;  // offset of each line's first byte, in order
     std::set<std::string> oversized_;
 };

@@ -174,8 +174,11 @@ TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
     const std::string text =
         "{\"a/b\": {\"~x\": [0, {\"k\": 1}]},\n"
         " \"a\": [[], {\"b\": 2}],\n"
-        " \"ab\": 3, \"list\": [4, 5, 6, 7, 8, 9, 10, 11, 12]}";
-    const JsonDocument mapped(text, JsonSource{"d.json", true});
+        " \"ab\": 3, \"list\": [4, 5, 6, 7, 8, 9, 10, 11, 12],\n"
+        " \"e\": {}, \"q\": \"x\\\"}\", /* \"no\": [ */ \"s\" // ]\n"
+        "  : \"\\\\\",\n"
+        " \"s2\": [{}, \"\\u00e9\", true] }";
+    const JsonDocument mapped(text, JsonSource{"d.json", true, true});
     struct Row {
         const char* pointer;
         const char* where;     // of the value
@@ -189,11 +192,13 @@ TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
         {"/list/8", "d.json:3:46", "d.json:3:46"},        // an element has no key
         {"/a/b", "d.json", "d.json"},                     // an array has no member b
         {"/list/9", "d.json", "d.json"},                  // past the end
+        {"/s", "d.json:5:5", "d.json:4:38"},              // after comments, a quote in a text
+        {"/s2/2", "d.json:6:23", "d.json:6:23"},          // after an empty object and an escape
     };
     for (int round = 0; round < 2; ++round) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(row.pointer) + (round ? " (all places)" : " (one place)"));
-            const JsonDocument fresh(text, JsonSource{"d.json", true});
+            const JsonDocument fresh(text, JsonSource{"d.json", true, true});
             EXPECT_EQ(fresh.where(row.pointer), row.where);
             EXPECT_EQ(fresh.whereKey(row.pointer), row.whereKey);
             EXPECT_EQ(mapped.where(row.pointer), row.where);
