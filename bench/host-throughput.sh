@@ -3,6 +3,9 @@
 # calls, each beside the JSON floor on the same lines, in the same run: calls per second, peak
 # memory (/usr/bin/time) and the host's time as a ratio to the floor's, in wall time and in CPU
 # time (user and system, which waits for no other program on a shared machine).
+# Each runs with its standard output arranged five ways (ARRANGEMENTS chooses some): into a file
+# of its own (file), into a pipe read by cat (pipe), into /dev/null (null), into the same file
+# as standard error (shared: >f 2>&1) and both into /dev/null (shared-null: >/dev/null 2>&1).
 # Usage: bench/host-throughput.sh [BUILD_DIR]   (default build/default, built beforehand)
 # RUNS=N repeats each measurement N times (default 3) and keeps the fastest of each kind;
 # START_LINES and CONFIGURE_LINES change the counts (CPU time is counted in hundredths of a
@@ -19,20 +22,33 @@ require_tool host-throughput /usr/bin/time "install the Debian package time"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# measure NAME INPUT PROGRAM...: the fastest of $runs runs in nanoseconds, the least CPU time
-# in seconds and the peak resident memory in KiB, as "NS CPU KIB"; standard output is kept in
-# $work/NAME.out.
+# run_arranged ARRANGEMENT NAME INPUT PROGRAM...: the program with its output arranged so, under
+# /usr/bin/time; standard output kept in $work/NAME.out where it goes to a file.
+run_arranged() {
+    local how=$1 name=$2 input=$3
+    shift 3
+    local timed=(/usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@")
+    case $how in
+    file) "${timed[@]}" <"$input" >"$work/$name.out" 2>"$work/$name.err" ;;
+    pipe) "${timed[@]}" <"$input" 2>"$work/$name.err" | cat >"$work/$name.out" ;;
+    null) "${timed[@]}" <"$input" >/dev/null 2>"$work/$name.err" ;;
+    shared) "${timed[@]}" <"$input" >"$work/$name.out" 2>&1 ;;
+    shared-null) "${timed[@]}" <"$input" >/dev/null 2>&1 ;;
+    esac
+}
+
+# measure ARRANGEMENT NAME INPUT PROGRAM...: the fastest of $runs runs in nanoseconds, the least
+# CPU time in seconds and the peak resident memory in KiB, as "NS CPU KIB".
 measure() {
-    local name=$1 input=$2
-    shift 2
+    local how=$1 name=$2 input=$3
+    shift 3
     local best="" cpu="" peak=0
     for _ in $(seq "$runs"); do
         local t0 t1
         t0=$(date +%s%N)
-        if ! /usr/bin/time -f '%M %U %S' -o "$work/$name.rss" "$@" <"$input" >"$work/$name.out" \
-            2>"$work/$name.err"; then
+        if ! run_arranged "$how" "$name" "$input" "$@"; then
             echo "host-throughput: $name failed:" >&2
-            tail -n 5 "$work/$name.err" >&2
+            tail -n 5 "$work/$name.err" >&2 2>/dev/null || true
             exit 1
         fi
         t1=$(date +%s%N)
@@ -46,7 +62,7 @@ measure() {
     echo "$best $cpu $peak"
 }
 
-printf '%-24s %7s %10s %12s %10s %12s %10s %11s %10s\n' input lines "bytes/line" \
+printf '%-24s %-11s %7s %10s %12s %10s %12s %10s %11s %10s\n' input output lines "bytes/line" \
     "host calls/s" "host MiB" "floor calls/s" "floor MiB" "host/floor" "cpu ratio"
 status=0
 for kind in start configure; do
@@ -55,18 +71,23 @@ for kind in start configure; do
     "$bin/tarvo_batch_lines" "$kind" "$count" >"$input"
     line_bytes=$(($(wc -c <"$input") / count))
 
-    read -r host_ns host_cpu host_kib < <(measure "host-$kind" "$input" "$bin/tarvo" call --batch)
-    read -r floor_ns floor_cpu floor_kib < <(measure "floor-$kind" "$input" "$bin/tarvo_json_floor")
-    if ! cmp -s "$work/host-$kind.out" "$work/floor-$kind.out"; then
-        echo "host-throughput: the host's and the floor's results differ for $kind:" >&2
-        diff <(head -c 300 "$work/host-$kind.out") <(head -c 300 "$work/floor-$kind.out") >&2 || true
-        status=1
-    fi
-    awk -v k="$count $kind calls" -v n="$count" -v lb="$line_bytes" -v hn="$host_ns" \
-        -v hk="$host_kib" -v fn="$floor_ns" -v fk="$floor_kib" -v hc="$host_cpu" \
-        -v fc="$floor_cpu" 'BEGIN {
-        printf "%-24s %7d %10d %12.0f %10.1f %12.0f %10.1f %11.2f %10.2f\n", k, n, lb,
-               n / (hn / 1e9), hk / 1024, n / (fn / 1e9), fk / 1024, hn / fn, hc / fc
-    }'
+    for how in ${ARRANGEMENTS:-file pipe null shared shared-null}; do
+        read -r host_ns host_cpu host_kib < <(measure "$how" "host-$kind" "$input" "$bin/tarvo" call --batch)
+        read -r floor_ns floor_cpu floor_kib < <(measure "$how" "floor-$kind" "$input" "$bin/tarvo_json_floor")
+        # Where standard error shares the file, the host's begins with the library's load line.
+        if [ "$how" = shared ]; then sed -i '1{/^oxTarvoExt ctrl extensions loaded$/d}' "$work/host-$kind.out"; fi
+        if [ "${how%-null}" = "$how" ] && [ "$how" != null ] &&
+            ! cmp -s "$work/host-$kind.out" "$work/floor-$kind.out"; then
+            echo "host-throughput: the host's and the floor's results differ for $kind ($how):" >&2
+            diff <(head -c 300 "$work/host-$kind.out") <(head -c 300 "$work/floor-$kind.out") >&2 || true
+            status=1
+        fi
+        awk -v k="$count $kind calls" -v how="$how" -v n="$count" -v lb="$line_bytes" \
+            -v hn="$host_ns" -v hk="$host_kib" -v fn="$floor_ns" -v fk="$floor_kib" \
+            -v hc="$host_cpu" -v fc="$floor_cpu" 'BEGIN {
+            printf "%-24s %-11s %7d %10d %12.0f %10.1f %12.0f %10.1f %11.2f %10.2f\n", k, how, n, lb,
+                   n / (hn / 1e9), hk / 1024, n / (fn / 1e9), fk / 1024, hn / fn, (fc > 0 ? hc / fc : 0)
+        }'
+    done
 done
 exit "$status"
