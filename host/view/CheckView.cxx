@@ -9,18 +9,25 @@ namespace host {
 
 Json findingJson(const PlacedFinding& placed) {
     const Finding& f = placed.finding;
-    return {{"file", placed.position.file},
-            {"line", placed.position.at.line},
-            {"column", placed.position.at.column},
-            {"row", f.row},
-            {"element", f.element.empty() ? Json() : Json(f.element)},
-            {"pointer", f.pointer},
-            {"message", f.message}};
+    // Members appended in their order, without the copies of an initializer list: a board of
+    // many rows has as many findings.
+    Json item = Json::object();
+    auto& members = static_cast<Json::object_t::Container&>(item.get_ref<Json::object_t&>());
+    members.reserve(7);
+    members.emplace_back("file", placed.position.file);
+    members.emplace_back("line", placed.position.at.line);
+    members.emplace_back("column", placed.position.at.column);
+    members.emplace_back("row", f.row);
+    members.emplace_back("element", f.element.empty() ? Json() : Json(f.element));
+    members.emplace_back("pointer", f.pointer);
+    members.emplace_back("message", f.message);
+    return item;
 }
 
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings) {
     Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(findings.size());
     for (const PlacedFinding& f : placeFindings(board, findings))
         list.push_back(findingJson(f));
     return documentText({{"file", name}, {"findings", std::move(list)}});
