@@ -84,6 +84,18 @@ bool sharesStandardError(int fd) {
     return results.st_dev == messages.st_dev && results.st_ino == messages.st_ino;
 }
 
+// A pipe holds 64 KiB unless asked for more, so each block of results would wait for the reader
+// to empty it; with room for several blocks the host goes on while the reader catches up. A
+// pipe that cannot grow stays as it is.
+void roomInPipe(int fd) {
+    constexpr int kPipeBytes = 1 << 20;
+    const int saved = errno;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+        fcntl(fd, F_SETPIPE_SZ, kPipeBytes);
+    errno = saved;
+}
+
 // The stand-in for stderr while results wait in blocks for the file it writes to; null when
 // they do not share one.
 std::unique_ptr<ResultsFirstStream>& sharedStderr() {
@@ -105,7 +117,10 @@ ResultWriter& resultWriter() {
     static ResultWriter writer(STDOUT_FILENO, eachLine(STDOUT_FILENO));
     // Made after the writer, so gone before it: stderr is itself again when the writer goes.
     static const bool shared = [] {
-        if (!eachLine(STDOUT_FILENO) && sharesStandardError(STDOUT_FILENO))
+        if (eachLine(STDOUT_FILENO))
+            return false;
+        roomInPipe(STDOUT_FILENO);
+        if (sharesStandardError(STDOUT_FILENO))
             sharedStderr() = std::make_unique<ResultsFirstStream>(stderr, STDERR_FILENO);
         return sharedStderr() != nullptr;
     }();
