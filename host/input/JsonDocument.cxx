@@ -494,32 +494,44 @@ void JsonDocument::readAgain(Handler& handler) const {
 
 const Json* JsonDocument::nodeAt(const std::string& pointer) const {
     const Json* node = &root_;
-    std::size_t at = 0;
-    while (node && at < pointer.size()) {
+    std::string key;
+    for (std::size_t at = 0; node && at < pointer.size();) {
         if (pointer[at] != '/')
             return nullptr;
         const std::size_t end = std::min(pointer.find('/', at + 1), pointer.size());
-        std::string token = pointer.substr(at + 1, end - at - 1);
+        const std::string_view token(pointer.data() + at + 1, end - at - 1);
         at = end;
         if (node->is_array()) {
-            const bool digits = !token.empty() && token.size() <= 18 &&
-                                token.find_first_not_of("0123456789") == std::string::npos &&
-                                (token == "0" || token[0] != '0');
-            const std::size_t index = digits ? std::stoull(token) : node->size();
-            node = index < node->size() ? &(*node)[index] : nullptr;
+            // An index as childPointer writes it: decimal digits without a leading 0.
+            const bool digits =
+                !token.empty() && token.size() <= 18 && (token.size() == 1 || token[0] != '0');
+            std::size_t index = 0;
+            for (std::size_t i = 0; digits && i < token.size(); ++i) {
+                if (token[i] < '0' || token[i] > '9')
+                    return nullptr;
+                index = index * 10 + static_cast<std::size_t>(token[i] - '0');
+            }
+            node = digits && index < node->size() ? &(*node)[index] : nullptr;
             continue;
         }
         if (!node->is_object())
             return nullptr;
         // The key as childPointer wrote it: "~1" for '/', "~0" for '~'.
-        std::string key;
-        for (std::size_t i = 0; i < token.size(); ++i) {
-            const bool escape = token[i] == '~' && i + 1 < token.size();
-            key += escape && token[i + 1] == '1' ? '/' : token[i];
-            i += escape && (token[i + 1] == '0' || token[i + 1] == '1') ? 1 : 0;
+        std::string_view name = token;
+        if (token.find('~') != std::string_view::npos) {
+            key.clear();
+            for (std::size_t i = 0; i < token.size(); ++i) {
+                const bool escape = token[i] == '~' && i + 1 < token.size();
+                key += escape && token[i + 1] == '1' ? '/' : token[i];
+                i += escape && (token[i + 1] == '0' || token[i + 1] == '1') ? 1 : 0;
+            }
+            name = key;
         }
-        const auto member = node->find(key);
-        node = member == node->end() ? nullptr : &*member;
+        const auto& members =
+            static_cast<const Json::object_t::Container&>(node->get_ref<const Json::object_t&>());
+        const auto member = std::find_if(members.begin(), members.end(),
+                                         [&](const auto& m) { return m.first == name; });
+        node = member == members.end() ? nullptr : &member->second;
     }
     return node;
 }
