@@ -58,6 +58,24 @@ class CountingIterator {
     const char** cursor_;
 };
 
+// The first character of text from i on that is no blank, ',', ':' or, where comments count
+// as blanks, comment: where the next value or key starts.
+std::size_t skipBlanks(const std::string& text, bool comments, std::size_t i) {
+    while (i < text.size()) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (comments && c == '/' && (next == '/' || next == '*')) {
+            const std::size_t end = text.find(next == '/' ? "\n" : "*/", i + 2);
+            i = end == std::string::npos ? text.size() : end + (next == '/' ? 1 : 2);
+            continue;
+        }
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
+            break;
+        ++i;
+    }
+    return i;
+}
+
 // Follows the parser through the text as it reads it again: where the previous token ended,
 // and where the next value or key starts.
 class TextFollower {
@@ -70,22 +88,7 @@ class TextFollower {
     void markRead() { lastEnd_ = offsetNow(); }
 
     // The first character after the previous token that is no blank, ',', ':' or comment.
-    std::size_t valueStart() const {
-        std::size_t i = lastEnd_;
-        while (i < text_.size()) {
-            const char c = text_[i];
-            const char next = i + 1 < text_.size() ? text_[i + 1] : '\0';
-            if (comments_ && c == '/' && (next == '/' || next == '*')) {
-                const std::size_t end = text_.find(next == '/' ? "\n" : "*/", i + 2);
-                i = end == std::string::npos ? text_.size() : end + (next == '/' ? 1 : 2);
-                continue;
-            }
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
-                break;
-            ++i;
-        }
-        return i;
-    }
+    std::size_t valueStart() const { return skipBlanks(text_, comments_, lastEnd_); }
 
   private:
     const std::string& text_;
@@ -297,21 +300,7 @@ class PlaceMapper {
     }
 
     // The first character from i on that is no blank, ',', ':' or comment.
-    std::size_t skip(std::size_t i) const {
-        while (i < text_.size()) {
-            const char c = text_[i];
-            const char after = i + 1 < text_.size() ? text_[i + 1] : '\0';
-            if (comments_ && c == '/' && (after == '/' || after == '*')) {
-                const std::size_t end = text_.find(after == '/' ? "\n" : "*/", i + 2);
-                i = end == std::string::npos ? text_.size() : end + (after == '/' ? 1 : 2);
-                continue;
-            }
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
-                break;
-            ++i;
-        }
-        return i;
-    }
+    std::size_t skip(std::size_t i) const { return skipBlanks(text_, comments_, i); }
 
     // Just after the string that starts with the quote at i.
     std::size_t endOfString(std::size_t i) const {
