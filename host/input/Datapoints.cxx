@@ -5,8 +5,10 @@
 #include <DpStore.hxx>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
@@ -18,9 +20,19 @@ namespace host {
 namespace {
 using IdKey = std::tuple<SystemNumType, DpIdentType, std::string>;
 
-// The store answers names with identifiers; printing an identifier needs the way back.
-std::map<IdKey, std::string>& definedNames() {
-    static std::map<IdKey, std::string> names;
+struct IdKeyHash {
+    std::size_t operator()(const IdKey& k) const {
+        const std::size_t numbers = std::hash<unsigned long long>()(
+            (static_cast<unsigned long long>(std::get<0>(k)) << 32) ^
+            static_cast<unsigned long long>(std::get<1>(k)));
+        return numbers ^ (std::hash<std::string>()(std::get<2>(k)) * 31);
+    }
+};
+
+// The store answers names with identifiers; printing an identifier needs the way back. A
+// board names each element of its tables, and every verb defines them again for each use.
+std::unordered_map<IdKey, std::string, IdKeyHash>& definedNames() {
+    static std::unordered_map<IdKey, std::string, IdKeyHash> names;
     return names;
 }
 
@@ -36,7 +48,7 @@ bool defineElement(const std::string& name, DpIdentifier& id) {
     });
     if (control || !DpStore::instance().define(name, id))
         return false;
-    definedNames().emplace(keyOf(id), name);
+    definedNames().try_emplace(keyOf(id), name);
     return true;
 }
 
