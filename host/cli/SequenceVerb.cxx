@@ -170,7 +170,10 @@ Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHe
 
 std::vector<std::uint8_t> sequenceBytes(const Variable* result, const std::string& what) {
     if (!result)
-        throw InputError(what + " gave no value; the library's message above says why.");
+        throw InputError(what + (quiet()
+                                     ? " gave no value; run without -q to see the library's "
+                                       "message that says why."
+                                     : " gave no value; the library's message above says why."));
     if (!isDynType(result->isA()))
         throw InputError(what + " gave no array.");
     const auto* dv = static_cast<const DynVar*>(result);

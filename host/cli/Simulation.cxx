@@ -9,6 +9,7 @@
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
+#include "host/input/Messages.hxx"
 #include "host/runtime/Library.hxx"
 #include "seq/Geometry.hxx"
 
@@ -49,8 +50,16 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
     return simulateBoard(loadBoardFile(boardPath), libraryPath);
 }
 
-Simulation simulateBoard(const BoardFile& board, const std::string& libraryPath) {
-    const std::string boardPath = board.path;
+Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath) {
+    const std::string boardPath = given.path;
+    BoardFile board = given;
+    if (!board.hasProm) {
+        // Every key of a board file may be left out; the model still shows what the settings do.
+        warn(inputName(boardPath) + ": the board file has no \"prom\"; the reset is simulated " +
+             "with " + std::to_string(tarvo::kPromBytes) +
+             " zero bytes, so addresses and ports show 0.");
+        board.prom.assign(tarvo::kPromBytes, 0);
+    }
     Call reset = resetCall(board);
     Call configure = configureCall(board);
 
@@ -62,7 +71,7 @@ Simulation simulateBoard(const BoardFile& board, const std::string& libraryPath)
         sequenceBytes(configureSeq.get(), "the configure call for " + inputName(boardPath));
 
     Simulation s;
-    s.findings = placeFindings(board, checkBoard(board));
+    s.findings = placeFindings(given, checkBoard(given));
     applyNamed(s, std::move(resetBytes), "reset");
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =

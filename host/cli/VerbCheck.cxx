@@ -33,7 +33,7 @@ int runCheck(const CheckOptions& options) {
         return kExitOk;
     }
     for (const Finding& f : findings)
-        printResult(f.where + ": " + f.message);
+        printResult(findingPlace(board, f) + ": " + f.row + ": " + f.message);
     return kExitFinding;
 }
 
@@ -46,7 +46,8 @@ Verb setupCheck(CLI::App& app, const GlobalOptions&) {
     cmd->add_option("BOARD", options->board, "The board file")->required()->type_name("BOARD.json");
     cmd->add_flag("--json", options->json, "Print the findings as one JSON document");
     const std::string about = fmt::format(
-        "One line per finding, naming the row that causes it: a key that matches nothing\n"
+        "One line per finding, FILE:LINE:COL: ROW: MESSAGE, as compilers write them, so\n"
+        "that an editor can jump to the row that causes it: a key that matches nothing\n"
         "(a typo or wrong case), a truth value that is not exactly \"TRUE\" or \"FALSE\"\n"
         "(\"false\" counts as true), a value the format cannot read, a later row\n"
         "overriding an earlier one, an enable or mask outside the {} x {} matrix, an\n"

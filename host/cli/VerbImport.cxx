@@ -1,4 +1,6 @@
 // tarvo import: captured reset and configure sequences back into the board file that gives them.
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 
@@ -6,6 +8,7 @@
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFileJson.hxx"
 #include "host/input/Files.hxx"
+#include "host/input/Messages.hxx"
 #include "host/model/BoardImport.hxx"
 #include "host/runtime/Output.hxx"
 
@@ -23,8 +26,11 @@ int runImport(const ImportOptions& options) {
     const Imported imported = importBoard(readSequenceFile(options.reset, options.binary),
                                           readSequenceFile(options.configure, options.binary));
     if (!imported.findings.empty()) {
+        // Reasons, not results: standard output stays empty, so that a redirection leaves no file
+        // that looks like a board file.
         for (const std::string& f : imported.findings)
-            printResult("no board file gives these sequences: " + f);
+            message(fmt::format("{} and {}: no board file gives these sequences: {}.",
+                                inputName(options.reset), inputName(options.configure), f));
         return kExitFinding;
     }
     writeDocument(boardFileJson(imported.board), options.out);

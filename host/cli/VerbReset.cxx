@@ -2,8 +2,25 @@
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardTables.hxx"
+#include "host/input/Files.hxx"
+#include "host/input/InputError.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
+namespace {
+
+// The reset sequence carries the PROM's addresses and ports to the board, so a board file
+// without them gives none (simulate, which shows a model only, takes zero bytes instead).
+Call resetCallWithProm(const BoardFile& board) {
+    if (!board.hasProm) {
+        throw InputError(inputName(board.path) + ": the board file has no \"prom\", which the " +
+                         "reset sequence needs: give its " + std::to_string(tarvo::kPromBytes) +
+                         " bytes as \"prom\": [2, 1, ...] or as hex text \"02 01 ...\".");
+    }
+    return resetCall(board);
+}
+
+}  // namespace
 
 Verb setupReset(CLI::App& app, const GlobalOptions& global) {
     return setupBoardVerb(
@@ -20,7 +37,7 @@ Verb setupReset(CLI::App& app, const GlobalOptions& global) {
          "What check finds in the egress rows and the PROM is said first, one line each:\n"
          "tarvo: warning: FILE:LINE:COL: ROW: MESSAGE. The sequence follows all the same,\n"
          "unless --strict is given."},
-        resetCall, [](const Finding& f) { return !isConfigureFinding(f); });
+        resetCallWithProm, [](const Finding& f) { return !isConfigureFinding(f); });
 }
 
 }  // namespace host

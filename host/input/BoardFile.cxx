@@ -24,6 +24,7 @@
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
+#include "host/input/Suggest.hxx"
 #include "tables/SettingsTable.hxx"
 
 namespace host {
@@ -81,15 +82,19 @@ class BoardReader {
         for (const auto& item : object.items()) {
             bool known = false;
             std::string list;
+            std::vector<std::string> names;
             for (const char* k : keys) {
                 known = known || item.key() == k;
                 list += (list.empty() ? "" : ", ") + std::string(k);
+                names.emplace_back(k);
             }
-            if (!known) {
-                failAtKey(childPointer(pointer, item.key()),
-                          fmt::format("unknown key {} in a {}; expected {}", inQuotes(item.key()),
-                                      what, list));
-            }
+            if (known)
+                continue;
+            const std::string nearest = didYouMean(item.key(), names);
+            failAtKey(
+                childPointer(pointer, item.key()),
+                fmt::format("unknown key {} in a {}{}; expected {}", inQuotes(item.key()), what,
+                            nearest.empty() ? "" : " (did you mean " + nearest + "?)", list));
         }
     }
 

@@ -10,24 +10,11 @@
 #include <vector>
 
 #include "host/input/InputError.hxx"
+#include "host/input/JsonSyntax.hxx"
 #include "host/input/Shown.hxx"
 
 namespace host {
 namespace {
-
-// The parser's message quotes everything it read of the last token, which may be megabytes;
-// a message names the place, so a few characters of that token are enough.
-std::string shortened(const std::string& detail) {
-    constexpr std::size_t kKeep = 40;
-    const std::string marker = "last read: '";
-    const std::size_t at = detail.find(marker);
-    const std::size_t close = detail.rfind('\'');
-    if (at == std::string::npos || close < at + marker.size())
-        return detail;
-    const std::size_t start = at + marker.size();
-    return detail.substr(0, start) + shown(detail.substr(start, close - start), kKeep) +
-           detail.substr(close);
-}
 
 // A character iterator that publishes how far the parser has read, so that each value can be
 // given the offset where it starts.
@@ -134,18 +121,11 @@ class PositionFinder : public TextFollower {
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) {
-        // The parser counts characters read; the offending one is the last of them.
+        // The parser counts characters read; the offending one is the last of them. Its own
+        // words only tell the kind of fault; the message says it in ours.
         const std::size_t at = position > 0 ? position - 1 : 0;
-        std::string detail = ex.what();
-        const std::size_t column = detail.find("column ");
-        const std::size_t colon = detail.find(": ", column == std::string::npos ? 0 : column);
-        const std::size_t bracket = detail.find("] ");
-        if (column != std::string::npos && colon != std::string::npos) {
-            detail = detail.substr(colon + 2);
-        } else if (bracket != std::string::npos) {
-            detail = detail.substr(bracket + 2);
-        }
-        return fail(at, "not valid JSON (" + shortened(detail) + ")");
+        const JsonSyntaxError e = describeJsonSyntaxError(text_, valueStart(), at, ex.what());
+        return fail(e.offset, "not valid JSON: " + e.sentence);
     }
 
     bool failed() const { return !error_.empty(); }

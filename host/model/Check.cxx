@@ -14,6 +14,7 @@
 #include "egress/EgressKeys.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Shown.hxx"
+#include "host/input/Suggest.hxx"
 #include "host/model/BoardReading.hxx"
 #include "ingress/ChannelKeys.hxx"
 #include "ingress/TableFormats.hxx"
@@ -165,6 +166,16 @@ class Checker : public tarvo::ReadObserver {
                                  "nothing: move the row to \"{}\"",
                                  inQuotes(ref.suffix), channel ? "an egress key" : "a channel key",
                                  row.table, channel ? "egress" : "channel"));
+            return;
+        }
+        std::vector<std::string> names;
+        for (const Key& k : keys)
+            names.emplace_back(k.key);
+        const std::string nearest = didYouMean(std::string(ref.suffix), names);
+        if (!nearest.empty()) {
+            add(row, fmt::format("key {} matches no {} key, so the row changes nothing; did you "
+                                 "mean {}?",
+                                 inQuotes(ref.suffix), row.table, nearest));
             return;
         }
         add(row, fmt::format("key {} matches no {} key, so the row changes nothing (tarvo keys "
