@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "host/cli/HelpFormatter.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/input/BatchCall.hxx"
 #include "host/input/Datapoints.hxx"
@@ -276,11 +277,11 @@ Verb setupCall(CLI::App& app, const GlobalOptions& global) {
         if (!cmd->parsed() && !app.remaining(true).empty())
             throw CLI::ExtrasError(app.remaining(true));
     });
+    helpFormatter(*cmd).usageTail(*cmd, "[ARG ...]");
     cmd->add_flag("--batch", options->batch, "Read calls from standard input, one a line");
     addDatapointsOption(*cmd, options->datapoints);
     setHelp(
         *cmd,
-        "Usage: tarvo call [OPTIONS] FUNCTION [ARG ...]\n"
         "Each ARG, and each result line, is one value JSON text: 5 (integer), 2.5\n"
         "(float), \"TRUE\" (text; in a shell '\"TRUE\"'), true (bit), [...] (dynamic\n"
         "array), {\"char\": 1}, {\"any\": V}, {\"dpe\": \"System1:Tarvo01.Ingress.Status\"},\n"

@@ -14,7 +14,7 @@ Verb setupConfigure(CLI::App& app, const GlobalOptions& global) {
          "from the board file's \"channel\" settings rows, \"enable\" rows, \"mask\" rows\n"
          "and \"mode\".",
          {"tarvo configure examples/board.json --decode",
-          "tarvo configure examples/board.json --strict    # a warning: exit 1",
+          "tarvo configure examples/board.json --strict    # clean: prints the sequence",
           "tarvo configure examples/board.json --out configure.bin"},
          "Board file, one board (examples/board.json is a complete one; every key is\n"
          "optional; // and /* */ comments are allowed):\n"

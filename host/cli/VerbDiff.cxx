@@ -19,6 +19,7 @@ struct DiffOptions {
     std::string a;
     std::string b;
     bool binary = false;
+    bool json = false;  // the differences as one JSON document
 };
 
 // Each file is read once: a pipe or standard input gives its content only to the first read.
@@ -45,7 +46,9 @@ int runDiff(const DiffOptions& options, const GlobalOptions& global) {
         errors.push_back(inputA.board ? inputName(options.a) + ": " + e : e);
     for (const std::string& e : b.errors)
         errors.push_back(inputB.board ? inputName(options.b) + ": " + e : e);
-    if (!view.empty() || !errors.empty())
+    if (options.json)
+        writeDocument(diffJson(inputName(options.a), inputName(options.b), lines, errors), "");
+    else if (!view.empty() || !errors.empty())
         printReport(view, errors);
     return lines.empty() && errors.empty() ? kExitOk : kExitFinding;
 }
@@ -56,13 +59,10 @@ Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
     auto options = std::make_shared<DiffOptions>();
     CLI::App* cmd =
         app.add_subcommand("diff", "Compare two boards or sequences on the board model");
-    cmd->add_option("A", options->a, "The first board file or sequence file")
-        ->required()
-        ->type_name("A");
-    cmd->add_option("B", options->b, "The second board file or sequence file")
-        ->required()
-        ->type_name("B");
+    cmd->add_option("A", options->a, "The first board file or sequence file")->required();
+    cmd->add_option("B", options->b, "The second board file or sequence file")->required();
     cmd->add_flag("--binary", options->binary, "A and B are sequences of raw bytes");
+    cmd->add_flag("--json", options->json, "Print the differences as one JSON document");
     setHelp(*cmd,
             "Simulates A and B as simulate does (a board file: reset, configure and start; a\n"
             "sequence file: that sequence alone, hex text or raw bytes with --binary) and\n"
@@ -70,9 +70,10 @@ Verb setupDiff(CLI::App& app, const GlobalOptions& global) {
             "that differ, unit inhibits, channels, pixel masks by address, words left in the\n"
             "mailboxes. Lines read \"A -> B\". Exit status 0 when the two agree, 1 when they\n"
             "differ or when the model could not apply a sequence of either (shown as error\n"
-            "lines).",
+            "lines). --json prints one JSON document: a, b, equal, differences, errors.",
             {"tarvo diff examples/board.json examples/board.json    # equal: no output",
-             "tarvo configure examples/board.json > a.hex && tarvo diff a.hex a.hex"});
+             "tarvo configure examples/board.json > a.hex && tarvo diff a.hex a.hex",
+             "tarvo diff examples/board.json examples/board.json --json"});
     return Verb{cmd, [options, &global] { return runDiff(*options, global); }};
 }
 

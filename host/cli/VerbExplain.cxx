@@ -1,13 +1,16 @@
 // tarvo explain: one register value by its fields, register given by number or name.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/input/Suggest.hxx"
 #include "host/model/Encode.hxx"
 #include "host/model/Explain.hxx"
 #include "host/runtime/Output.hxx"
@@ -56,10 +59,22 @@ std::optional<Explanation> explanationOf(const ExplainOptions& options) {
 }
 
 [[noreturn]] void unknownName(const ExplainOptions& options) {
+    const std::string all = explainableNames();
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t comma = std::min(all.find(", ", at), all.size());
+        names.push_back(all.substr(at, comma - at));
+        at = comma + 2;
+    }
+    const std::string nearest = didYouMean(options.reg, names);
+    if (!nearest.empty()) {
+        throw InputError(fmt::format("{} is no register or word name; did you mean {}?",
+                                     inQuotes(options.reg), nearest));
+    }
     throw InputError(
         fmt::format("{} is no register number from 0 to {} and no register or "
                     "word name; the names are {}.",
-                    inQuotes(options.reg), tarvo::kEgressRegisters - 1, explainableNames()));
+                    inQuotes(options.reg), tarvo::kEgressRegisters - 1, all));
 }
 
 void printText(std::string text) {

@@ -6,9 +6,11 @@
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/Datapoints.hxx"
+#include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Messages.hxx"
+#include "host/input/Suggest.hxx"
 #include "host/input/ValueJson.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
@@ -30,8 +32,9 @@ std::string plainValue(const Variable& value) {
 }
 
 int runStatus(const StatusOptions& options, const GlobalOptions& global) {
+    std::vector<std::string> names;
     if (!options.datapoints.empty())
-        loadDatapoints(options.datapoints);
+        names = loadDatapoints(options.datapoints);
     {
         Library lib(libraryPath(global));
         Call call{"oxTarvoExt_unpackIngressStatus", {}};
@@ -41,7 +44,21 @@ int runStatus(const StatusOptions& options, const GlobalOptions& global) {
     // The answer the library was given is the value the store holds for the element.
     DpIdentifier id;
     if (!DpStore::instance().lookup(options.dpe, id)) {
-        message(inQuotes(options.dpe) + " is no datapoint element of the store.");
+        if (options.datapoints.empty()) {
+            message(inQuotes(options.dpe) +
+                    " is no datapoint element of the store, which is empty: load one with "
+                    "--datapoints FILE.");
+            return kExitFinding;
+        }
+        // A name typed without its system is compared with the names without theirs.
+        if (options.dpe.find(':') == std::string::npos) {
+            for (std::string& n : names)
+                n = n.substr(n.find(':') + 1);
+        }
+        const std::string nearest = didYouMean(options.dpe, names);
+        message(inQuotes(options.dpe) + " is no datapoint element of " +
+                inputName(options.datapoints) +
+                (nearest.empty() ? "." : " (did you mean " + nearest + "?)."));
         return kExitFinding;
     }
     const Variable* value = DpStore::instance().getValue(id);

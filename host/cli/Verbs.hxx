@@ -20,6 +20,18 @@ struct GlobalOptions {
 // Where option descriptions begin in help texts, so that each line fits in 80 columns.
 constexpr std::size_t kHelpColumn = 26;
 
+// What tarvo's exit status tells, for its help and so for the man page made from it.
+constexpr const char* kExitStatusText =
+    "Exit status:\n"
+    "  0  success\n"
+    "  1  a finding: check found something, decode read a broken sequence, simulate\n"
+    "     or diff could not apply a sequence, diff found the boards differ, import\n"
+    "     found no board file that gives the sequences, status found no such element\n"
+    "     or no value, run's main() returned another value than 0, or --strict met a\n"
+    "     warning\n"
+    "  2  bad input or usage, or results that could not be written\n"
+    "  3  run stopped the script on a run-time error";
+
 // A verb as main uses it: its subcommand, and what runs it once its options are parsed.
 struct Verb {
     CLI::App* command;

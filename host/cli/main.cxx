@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/cli/HelpFormatter.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
@@ -86,10 +87,39 @@ std::vector<std::string> optionNames(const CLI::App* command) {
     return names;
 }
 
+// The options before the verb (in argv[1, end)) are tarvo's own: one that is not is named,
+// rather than left for CLI11, which would only miss the verb.
+void requireKnownOptions(const CLI::App& app, int argc, int end, char** argv) {
+    const std::vector<std::string> options = optionNames(&app);
+    for (int i = 1; i < end && i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--library") {
+            ++i;
+            continue;
+        }
+        if (arg == "--")
+            return;
+        const std::string name = arg.substr(0, arg.find('='));
+        if (name.size() < 2 || name[0] != '-' ||
+            std::find(options.begin(), options.end(), name) != options.end())
+            continue;
+        // Short flags may stand together, as -qV.
+        if (name[1] != '-' && std::all_of(name.begin() + 1, name.end(), [&options](char c) {
+                return std::find(options.begin(), options.end(), std::string("-") + c) !=
+                       options.end();
+            }))
+            continue;
+        const std::string nearest = didYouMean(name, options);
+        throw InputError(fmt::format("unknown option {}{} (see tarvo --help).", inQuotes(arg),
+                                     nearest.empty() ? "" : ", did you mean " + nearest + "?"));
+    }
+}
+
 // A verb that tarvo knows. A word that is none, right after an option that tarvo does not know,
 // is most likely that option's value (a mistyped --library), so the option is named instead.
 void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
     const int at = verbIndex(argc, argv);
+    requireKnownOptions(app, argc, at == 0 ? argc : at, argv);
     if (at == 0)
         return;
     const std::string verb = argv[at];
@@ -152,14 +182,24 @@ constexpr VerbSetup kVerbSetups[] = {
 };
 
 int run(int argc, char** argv) {
+    // tarvo help VERB is tarvo VERB --help, and tarvo help is tarvo --help.
+    std::vector<char*> args(argv, argv + argc);
+    std::string helpFlag = "--help";
+    const int helpAt = verbIndex(argc, argv);
+    if (helpAt != 0 && std::string(argv[helpAt]) == "help") {
+        args.erase(args.begin() + helpAt);
+        args.push_back(helpFlag.data());
+        argc = static_cast<int>(args.size());
+        argv = args.data();
+    }
     CLI::App app{
         "tarvo: loads the Tarvo board CTRL extension (oxTarvoExt.so) as the PVSS platform\n"
         "does, calls its functions and shows, checks and simulates the register-write\n"
         "sequences. Results go to standard output; the library's own lines and all\n"
-        "messages to standard error. Exit status: 0 success, 1 a finding (check, decode,\n"
-        "simulate, status, --strict), 2 bad input or usage, or results that could not be\n"
-        "written. A file argument of - is standard input; --out - is standard output.",
+        "messages to standard error. A file argument of - is standard input; --out - is\n"
+        "standard output.",
         "tarvo"};
+    app.formatter(std::make_shared<HelpFormatter>());
     app.get_formatter()->label("SUBCOMMAND", "VERB");
     app.get_formatter()->column_width(kHelpColumn);
     app.require_subcommand(1);
@@ -182,6 +222,7 @@ int run(int argc, char** argv) {
          "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
          "tarvo test examples/tests --lib-path examples",
          "tarvo -q configure examples/board.json", "tarvo --version"});
+    app.footer(app.get_footer() + "\n\n" + kExitStatusText);
     GlobalOptions global;
     addGlobalOptions(app, global);
     app.set_version_flag(

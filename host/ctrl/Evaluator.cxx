@@ -18,6 +18,7 @@
 #include "host/ctrl/MemoryBudget.hxx"
 #include "host/ctrl/ScriptValues.hxx"
 #include "host/ctrl/Types.hxx"
+#include "host/input/Suggest.hxx"
 
 namespace host::ctrl {
 namespace {
@@ -726,8 +727,14 @@ void Evaluator::callWith(int fn, std::vector<Val> values, Pos pos) {
 Val Evaluator::callExtension(const Expr& e) {
     if (e.extRow == -2)
         e.extRow = env_.extension ? env_.extension->getFuncNum(e.name.c_str()) : -1;
-    if (e.extRow < 0)
-        fail(e.pos, "undefined function " + shown(e.name));
+    if (e.extRow < 0) {
+        std::vector<std::string> names;
+        for (PVSSulong row = 0; env_.extension && row < env_.extension->getFunctionCount(); ++row)
+            names.emplace_back(env_.extension->getFunction(row)->name);
+        const std::string nearest = didYouMean(e.name, names);
+        fail(e.pos, "undefined function " + shown(e.name) +
+                        (nearest.empty() ? "" : " (did you mean " + nearest + "?)"));
+    }
     ExprList list;
     std::vector<bool> laterPure(e.kids.size() + 1, true);
     for (std::size_t i = e.kids.size(); i-- > 1;)

@@ -9,6 +9,7 @@
 #include <map>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"

@@ -1,7 +1,10 @@
-// The differences of two simulated boards for people: one line per difference.
+// The differences of two simulated boards: one line per difference for people, one JSON
+// document for programs.
 #include "host/view/DiffView.hxx"
 
 #include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
 
 #include "seq/BoardDescription.hxx"
 
@@ -72,6 +75,17 @@ std::vector<std::string> diffLines(const std::vector<Difference>& differences) {
     for (const Difference& d : differences)
         out.push_back(lineOf(d));
     return out;
+}
+
+std::string diffJson(const std::string& a, const std::string& b,
+                     const std::vector<std::string>& differences,
+                     const std::vector<std::string>& errors) {
+    const nlohmann::ordered_json doc = {{"a", a},
+                                        {"b", b},
+                                        {"equal", differences.empty() && errors.empty()},
+                                        {"differences", differences},
+                                        {"errors", errors}};
+    return doc.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace host
