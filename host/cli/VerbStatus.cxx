@@ -6,7 +6,6 @@
 
 #include "host/cli/Verbs.hxx"
 #include "host/input/Datapoints.hxx"
-#include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/Messages.hxx"
@@ -56,8 +55,7 @@ int runStatus(const StatusOptions& options, const GlobalOptions& global) {
                 n = n.substr(n.find(':') + 1);
         }
         const std::string nearest = didYouMean(options.dpe, names);
-        message(inQuotes(options.dpe) + " is no datapoint element of " +
-                inputName(options.datapoints) +
+        message(inQuotes(options.dpe) + " is no datapoint element of the store" +
                 (nearest.empty() ? "." : " (did you mean " + nearest + "?)."));
         return kExitFinding;
     }

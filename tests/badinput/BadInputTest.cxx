@@ -336,7 +336,9 @@ TEST(BadInput, BatchLineOfAnyKindGetsOneErrorLineAndTheBatchGoesOn) {
         {"nesting that would exhaust the stack", std::string(140, '['),
          "line 1, column 129: nested deeper"},
         {"a huge string that never ends: the place, not an echo of the line",
-         "[\"oxTarvoExt_init\", \"" + std::string(100'000, 'A'), "line 1, column 100022: "},
+         "[\"oxTarvoExt_init\", \"" + std::string(100'000, 'A'),
+         "line 1, column 21: not valid JSON: the text in double quotes that starts here has no "
+         "closing"},
         {"a huge run of blanks before a wrong letter", std::string(200'000, ' ') + "x",
          "line 1, column 200001: not valid JSON"},
         {"a string that is not UTF-8", "[\"oxTarvoExt_init\", \"\xc3\x28\"]",

@@ -59,15 +59,18 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"configure", "@/empty.json"}, "@/empty.json: the file is empty; expected JSON text.\n"},
         {{"configure", "@/blank.json"}, "@/blank.json: the file is empty; expected JSON text.\n"},
         {{"configure", "@/notjson.json"},
-         "@/notjson.json:3:15: not valid JSON (syntax error",
+         "@/notjson.json:3:15: not valid JSON: \"x\" is not a JSON value",
          true},
-        {{"configure", "@/truncated.json"}, "@/truncated.json:1:31: not valid JSON (", true},
+        {{"configure", "@/truncated.json"},
+         "@/truncated.json:1:31: not valid JSON: the text ends inside an object",
+         true},
         // board file shape, with line and column
         {{"configure", "@/array.json"},
          "@/array.json: expected a board object {\"system\": ..., \"channel\": [...], ...}, got an "
          "array.\n"},
         {{"configure", "@/typo.json"},
-         "@/typo.json:2:3: unknown key \"chanel\" in a board; expected system, board, mode, "
+         "@/typo.json:2:3: unknown key \"chanel\" in a board (did you mean channel?); expected "
+         "system, board, mode, "
          "channel, enable, mask, egress, prom.\n"},
         {{"configure", "@/value.json"},
          "@/value.json:2:55: expected a string or an integer for \"value\", got an array.\n"},
@@ -83,7 +86,8 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "\"element\", got \".Egress:Settings.MepEventCount\".\n"},
         // a text of the input with a line break is quoted with it escaped: one line still
         {{"configure", "@/linebreak.json"},
-         "@/linebreak.json:1:15: unknown key \"elem\\nent\" in a settings row; expected element, "
+         "@/linebreak.json:1:15: unknown key \"elem\\nent\" in a settings row (did you mean "
+         "element?); expected element, "
          "value, format.\n"},
         {{"configure", "@/enablebit.json"},
          "@/enablebit.json:1:42: expected true or false for \"value\", got a string.\n"},
@@ -119,7 +123,9 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "@/dpvalue.json:1:28: expected {\"char\": N}, {\"any\": V} or {\"dpe\": \"NAME\"}, got an "
          "object with the key \"float\".\n"},
         // value JSON arguments
-        {{"call", "oxTarvoExt_init", "[1,"}, "argument 1, column 4: not valid JSON (", true},
+        {{"call", "oxTarvoExt_init", "[1,"},
+         "argument 1, column 4: not valid JSON: the text ends where a value",
+         true},
         {{"call", "oxTarvoExt_init", "1", ""}, "argument 2 is empty; expected JSON text.\n"},
         {{"call", "oxTarvoExt_init", "{\"char\": 256}"},
          "argument 1, column 10: expected an integer from 0 to 255 for \"char\", got the integer "
@@ -190,7 +196,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         {{"--frobnicate", "x", "start", "0"},
          "unknown option \"--frobnicate\" (see tarvo --help).\n"},
         {{"--libary=x", "start", "0"},
-         "unknown option \"--libary=x\", did you mean --library? (see tarvo start --help).\n"},
+         "unknown option \"--libary=x\", did you mean --library? (see tarvo --help).\n"},
         // a mistyped verb or function gets the nearest names
         {{"strat", "0"},
          "unknown verb \"strat\" (did you mean start?); expected one of call, start, stop, reset, "

@@ -294,8 +294,8 @@ TEST(HostCall, BatchLineOfEveryWrongKindGetsItsErrorInPlace) {
         const char* error;  // the text of {"error": ...}
     } rows[] = {
         {"not json",
-         "line 1, column 2: not valid JSON (syntax error while parsing value - invalid "
-         "literal; last read: 'no')."},
+         "line 1, column 1: not valid JSON: \"not\" is not a JSON value: write true, false or "
+         "null in lower case, or a text in double quotes."},
         {"{\"call\": 1}", "line 1: expected a call [\"FUNCTION\", ARG, ...], got an object."},
         {"\"oxTarvoExt_init\"", "line 1: expected a call [\"FUNCTION\", ARG, ...], got a string."},
         {"[]", "line 1: expected a call [\"FUNCTION\", ARG, ...], got an empty array."},
@@ -524,8 +524,8 @@ TEST(HostConventions, GlobalOptionsOnEitherSideOfTheVerbAndQuiet) {
         {{"-q", "reset", "-"},
          2,
          "",
-         "tarvo: the reset call for standard input gave no value; the library's message above "
-         "says why.\n"},
+         "tarvo: the reset call for standard input gave no value; run without -q to see the "
+         "library's message that says why.\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(hosttest::commandLine(row.args));
@@ -758,7 +758,9 @@ TEST(HostCheck, OneFindingPerProblemWithTheRowThatCausesIt) {
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.where) + ": " + row.about);
         ASSERT_TRUE(std::getline(lines, line));
-        const std::string prefix = path + ": " + row.where + ": ";
+        // FILE:LINE:COL: ROW: as compilers write it, so that an editor can jump to the row.
+        const std::string prefix = path + ":";
+        EXPECT_NE(line.find(": " + std::string(row.where) + ": "), std::string::npos) << line;
         EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
         EXPECT_NE(line.find(row.about, prefix.size()), std::string::npos) << line;
     }
@@ -943,6 +945,158 @@ TEST(HostExamples, RunScriptShowsFourSequencesThenTheSimulationAndWritesThePage)
         EXPECT_NE(at, std::string::npos) << r.out;
         if (at == std::string::npos)
             break;
+    }
+}
+
+// A mistyped name of any kind gets the nearest names that tarvo knows, on standard error.
+TEST(HostFirstUse, MistypedNamesGetTheNearestNames) {
+    TempDir dir;
+    const std::string board =
+        dir.write("keys.json",
+                  "{\"channel\": [{\"element\": \".Ingress.Settings.Enabel\", \"value\": "
+                  "\"TRUE\"}],\n \"chanel\": []}");
+    const std::string settings =
+        dir.write("settings.json",
+                  "{\"egress\": [{\"element\": \".Egress.Settings.MepEventCont\", \"value\": 4}]}");
+    const std::string script =
+        dir.write("s.ctl", "main() {\n  dyn_char d = oxTarvoExt_makeStrtSequence(1);\n}\n");
+    const std::string datapoints = kExamples + "/datapoints.json";
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        const char* said;  // the suggestion, in the one line on standard error that has it
+    } rows[] = {
+        // the verb, and an option before the verb
+        {{"strat", "0"}, 2, "(did you mean start?)"},
+        {{"--quite", "start", "0"}, 2, "did you mean --quiet?"},
+        // a key of the board file, and a settings key (a finding of check)
+        {{"check", board}, 2, "unknown key \"chanel\" in a board (did you mean channel?)"},
+        {{"check", settings}, 1, "did you mean .MepEventCount?"},
+        // a register name
+        {{"explain", "egres_ctl", "1"}, 2, "did you mean egress_ctl?"},
+        // a datapoint name, with and without its system
+        {{"status", "Tarvo01.Ingress.Statu", "--datapoints", datapoints},
+         1,
+         "(did you mean Tarvo01.Ingress.Status?)"},
+        {{"status", "System1:Tarvo01.Ingress.Statu", "--datapoints", datapoints},
+         1,
+         "(did you mean System1:Tarvo01.Ingress.Status?)"},
+        // a function of the extension in a script
+        {{"run", script}, 3, "(did you mean oxTarvoExt_makeStartSequence?)"},
+        {{"call", "oxTarvoExt_makeStrtSequence", "1"}, 2, "oxTarvoExt_makeStartSequence"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(hosttest::commandLine(row.args));
+        const Result r = runTarvo(row.args);
+        EXPECT_EQ(r.status, row.status) << r.err;
+        const std::string& where = row.status == 1 && row.args[0] == "check" ? r.out : r.err;
+        EXPECT_NE(where.find(row.said), std::string::npos) << r.out << r.err;
+    }
+    // No store at all is said as such, not as a missing name.
+    const Result empty = runTarvo({"status", "Tarvo01.Ingress.Status", "-q"});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("the store, which is empty: load one with --datapoints FILE."),
+              std::string::npos)
+        << empty.err;
+}
+
+// A text that is no JSON is told in our words: the place, what is wrong, what to write.
+TEST(HostFirstUse, JsonSyntaxErrorsSayWhatToWrite) {
+    struct Row {
+        const char* argument;
+        const char* message;  // after "tarvo: argument 1, "
+    } rows[] = {
+        // hex, which JSON does not have
+        {"0x123",
+         "column 1: not valid JSON: 0x123 is not a JSON number: JSON numbers are "
+         "decimal, so write 291."},
+        // commas after the last element or member
+        {"[1,2,]",
+         "column 5: not valid JSON: a ',' ends the list; JSON allows no comma after "
+         "the last element, so remove it."},
+        {"{\"a\":1,}",
+         "column 7: not valid JSON: a ',' ends the object; JSON allows no comma "
+         "after the last member, so remove it."},
+        // a key without quotes, a missing comma, a missing colon
+        {"{a:1}",
+         "column 2: not valid JSON: expected a key in double quotes, found \"a\"; "
+         "write \"a\"."},
+        {"[1 2]",
+         "column 4: not valid JSON: expected ',' or ']' after an element, found the "
+         "number 2."},
+        {"{\"a\" 1}",
+         "column 6: not valid JSON: expected ':' between a key and its value, found "
+         "the number 1."},
+        // a text cut short, a leading zero, a number without digits after its point
+        {"[\"abc",
+         "column 2: not valid JSON: the text in double quotes that starts here has no "
+         "closing '\"'."},
+        {"01",
+         "column 1: not valid JSON: a JSON number does not begin with 0 before other "
+         "digits; leave the leading zero out."},
+        {"1.",
+         "column 1: not valid JSON: \"1.\" is not a JSON number: write digits, such as 12, "
+         "-3 or 0.5."},
+        {"[1,",
+         "column 4: not valid JSON: the text ends where a value (a number, a text in "
+         "double quotes, true, false, null, [...] or {...}) is expected."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.argument);
+        const Result r = runTarvo({"call", "oxTarvoExt_makeStartSequence", row.argument});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "tarvo: argument 1, " + std::string(row.message) + "\n");
+    }
+    // A board file with a trailing comma points at the comma, by FILE:LINE:COL.
+    TempDir dir;
+    const std::string board =
+        dir.write("comma.json",
+                  "{\"channel\": [\n  {\"element\": \".Ingress.Settings.Enable\", \"value\": "
+                  "\"TRUE\"},\n]}\n");
+    const Result r = runTarvo({"check", board});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tarvo: " + board +
+                         ":2:59: not valid JSON: a ',' ends the list; JSON allows no comma after "
+                         "the last element, so remove it.\n");
+}
+
+// The help as a new user reads it: help VERB, unknown options named, one usage line, and one
+// list of exit statuses that the README repeats.
+TEST(HostFirstUse, HelpAnswersWhatANewUserTries) {
+    EXPECT_EQ(runTarvo({"help", "call"}).out, runTarvo({"call", "--help"}).out);
+    EXPECT_EQ(runTarvo({"help"}).out, runTarvo({"--help"}).out);
+    const Result bogus = runTarvo({"--bogus"});
+    EXPECT_EQ(bogus.status, 2);
+    EXPECT_EQ(bogus.err, "tarvo: unknown option \"--bogus\" (see tarvo --help).\n");
+    const Result call = runTarvo({"call", "--help"});
+    EXPECT_NE(call.out.find("Usage: tarvo call [OPTIONS] [FUNCTION] [ARG ...]\n"),
+              std::string::npos)
+        << call.out;
+    EXPECT_EQ(call.out.find("Usage:"), call.out.rfind("Usage:")) << call.out;
+    for (const char* verb : {"reset", "diff", "explain", "run", "check"}) {
+        SCOPED_TRACE(verb);
+        const std::string help = runTarvo({verb, "--help"}).out;
+        EXPECT_EQ(help.find("REQUIRED"), std::string::npos) << help;
+    }
+    // Each exit status of the help is in the README, and the help names each verb that
+    // gives a finding.
+    const std::string top = runTarvo({"--help"}).out;
+    const std::size_t exitAt = top.find("Exit status:\n");
+    ASSERT_NE(exitAt, std::string::npos) << top;
+    std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    for (const char* verb :
+         {"check", "decode", "simulate", "diff", "import", "status", "run", "--strict"}) {
+        SCOPED_TRACE(verb);
+        EXPECT_NE(top.find(verb, exitAt), std::string::npos);
+    }
+    const std::size_t readmeExit = readme.find("Exit status:");
+    ASSERT_NE(readmeExit, std::string::npos);
+    for (const char* part :
+         {"`diff` (the boards differ)", "`import`", "`status`", "3 a script that `run` stopped"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(readme.find(part, readmeExit), std::string::npos);
     }
 }
 

@@ -154,11 +154,17 @@ TEST(HostImport, SequencesThatNoBoardFileGivesAreAFinding) {
     TempDir dir;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Result r = runTarvo({"import", "--reset", dir.write("r.hex", row.reset),
-                                   "--configure", dir.write("c.hex", row.configure)});
+        const std::string resetPath = dir.write("r.hex", row.reset);
+        const std::string configurePath = dir.write("c.hex", row.configure);
+        const Result r = runTarvo({"import", "--reset", resetPath, "--configure", configurePath});
         EXPECT_EQ(r.status, 1) << r.out << r.err;
-        EXPECT_EQ(r.out.rfind("no board file gives these sequences: ", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find(row.said), std::string::npos) << r.out;
+        // A reason, not a result: standard output stays empty, so no redirection leaves a file
+        // that looks like a board file.
+        EXPECT_EQ(r.out, "");
+        const std::string prefix = "tarvo: " + resetPath + " and " + configurePath +
+                                   ": no board file gives these sequences: ";
+        EXPECT_EQ(r.err.rfind(prefix, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(row.said), std::string::npos) << r.err;
     }
 }
 

@@ -296,7 +296,7 @@ TEST(HostKeys, TableAndJsonListTheKeysThatTheExampleBoardUses) {
 TEST(HostKeys, CheckPointsAtTheKeyListForAKeyThatMatchesNothing) {
     TempDir dir;
     const std::string path =
-        dir.write("typo.json", changedBoard({{"/channel/0/element", ".Ingress.Settings.Enabel"}}));
+        dir.write("typo.json", changedBoard({{"/channel/0/element", ".Ingress.Settings.Bogus"}}));
     const Result r = runTarvo({"check", path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("matches no channel key, so the row changes nothing (tarvo keys lists "

@@ -215,12 +215,12 @@ TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
         {"", "board.json: the file is empty; expected JSON text."},
         {"{\n  \"a\": 1,\n  \"a\": 2\n}", "board.json:3:3: the key \"a\" is given twice."},
         {"{\n  \"a\": [1,\n}",
-         "board.json:3:1: not valid JSON (syntax error while parsing value - "
-         "unexpected '}'; expected '[', '{', or a literal)."},
+         "board.json:3:1: not valid JSON: expected a value (a number, a text in double quotes, "
+         "true, false, null, [...] or {...}), found '}'."},
         {"[1] 2",
-         "board.json:1:5: not valid JSON (syntax error while parsing value - unexpected "
-         "number literal; expected end of input)."},
-        {"1e999", "board.json:1:5: not valid JSON (number overflow parsing '1e999')."},
+         "board.json:1:5: not valid JSON: expected the end of the text after the value, found the "
+         "number 2."},
+        {"1e999", "board.json:1:1: not valid JSON: the number 1e999 is too large for any value."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

@@ -77,16 +77,20 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
 
     const Row rows[] = {
         {channel(".Ingress.Settings.Enabel", "TRUE"), "board.json: channel row 4",
-         "key \".Enabel\" matches no channel key, so the row changes nothing (tarvo keys lists "
+         "key \".Enabel\" matches no channel key, so the row changes nothing; did you mean "
+         ".Enable?",
+         "a typo gets the nearest key"},
+        {channel(".Ingress.Settings.Bogus", "TRUE"), "board.json: channel row 4",
+         "key \".Bogus\" matches no channel key, so the row changes nothing (tarvo keys lists "
          "the keys)",
-         "a typo"},
+         "a key near none points at the list"},
         {channel(".Ingress.Settings.enable", "TRUE"), "board.json: channel row 4",
          "key \".enable\" matches no channel key: letter case counts, so it is not \".Enable\", "
          "and the row changes nothing: write \".Enable\"",
          "wrong letter case"},
         {channel(".Ingress.Settings.EnableX", "TRUE"), "board.json: channel row 4",
-         "key \".EnableX\" matches no channel key, so the row changes nothing (tarvo keys lists "
-         "the keys)",
+         "key \".EnableX\" matches no channel key, so the row changes nothing; did you mean "
+         ".Enable?",
          "characters after a key"},
         {channel(".Egress.AliceMode", "TRUE"), "board.json: channel row 4",
          "key \".AliceMode\" is an egress key and matches no channel key, so the row changes "
