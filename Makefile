@@ -1,7 +1,12 @@
 # The two commands a new user types: `make run` and `make test`.
 PRESET ?= default
 BUILD := build/$(PRESET)
-JOBS ?= $(shell nproc)
+# One compiler job per core, but no more than free memory holds at about 0.6 GB a job, so
+# that a loaded machine does not run out of memory; at least one.
+JOBS ?= $(shell cores=$$(nproc); \
+	mem=$$(awk '/^MemAvailable:/ {print int($$2 / 600000)}' /proc/meminfo 2>/dev/null); \
+	[ -n "$$mem" ] && [ "$$mem" -lt "$$cores" ] && cores=$$mem; \
+	[ "$$cores" -lt 1 ] && cores=1; echo $$cores)
 
 .PHONY: run test build configure deps asan fuzz install package clean
 

@@ -27,11 +27,19 @@ else
     exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}" >&2
+echo "install-deps: installing ${#missing[@]} packages: ${missing[*]}" >&2
+echo "install-deps: this may take some minutes; apt-get's lines below show how far it is" >&2
 export DEBIAN_FRONTEND=noninteractive
+# One line per package as apt-get unpacks and sets it up, on standard error, so that a long
+# install is not minutes of silence.
+apt() {
+    "${as_root[@]}" apt-get -q -o Dpkg::Use-Pty=0 "$@" >&2
+}
 # The package lists may be absent or stale on a fresh machine: refresh them when an install
 # cannot find what it needs.
-if ! "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1; then
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! apt install -y --no-install-recommends "${missing[@]}"; then
+    echo "install-deps: refreshing the package lists, then trying again" >&2
+    apt update
+    apt install -y --no-install-recommends "${missing[@]}"
 fi
+echo "install-deps: done" >&2

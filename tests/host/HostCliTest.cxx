@@ -589,6 +589,8 @@ TEST(HostConventions, DashIsStandardInputAndStandardOutput) {
 
 // On a terminal, decode and simulate say what they wait for before they read.
 TEST(HostConventions, ReadingATerminalSaysWhatItWaitsFor) {
+    if (!hosttest::canOpenTerminal())
+        GTEST_SKIP() << "no pseudo-terminal can be opened here";
     struct Row {
         std::vector<std::string> args;
         std::string input;

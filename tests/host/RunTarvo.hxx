@@ -203,6 +203,16 @@ class Conversation {
     std::string pending_;
 };
 
+// Whether this machine can open a pseudo-terminal (a container may have no /dev/pts).
+inline bool canOpenTerminal() {
+    int master = -1, slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return false;
+    close(slave);
+    close(master);
+    return true;
+}
+
 // Runs program with a terminal as its standard input: input is typed into it, then Ctrl-D ends
 // the input. Standard output and standard error are pipes, as runProgram has them.
 inline Result runOnTerminal(const std::string& program, const std::vector<std::string>& args,
