@@ -148,6 +148,9 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const st
             command = sub;
     }
     const std::string help = verb.empty() ? "tarvo --help" : "tarvo " + verb + " --help";
+    if (verb.empty() && dynamic_cast<const CLI::RequiredError*>(&e) != nullptr)
+        return fmt::format("a verb is required, one of {} (see {}).",
+                           fmt::join(verbNames(app), ", "), help);
     // CLI11's sentences quote the values they refuse as typed.
     const std::string refused = shown(e.what(), 2 * kShownPathBytes);
     if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)

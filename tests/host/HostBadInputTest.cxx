@@ -177,7 +177,9 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
          "unknown verb \"frobnicate\"; expected one of call, start, stop, reset, configure, "
          "status, "
          "decode, simulate, check, diff, explain, keys, map, import, run, test.\n"},
-        {{}, "A subcommand is required (see tarvo --help).\n"},
+        {{},
+         "a verb is required, one of call, start, stop, reset, configure, status, decode, "
+         "simulate, check, diff, explain, keys, map, import, run, test (see tarvo --help).\n"},
         // a usage fault points at the help of its verb
         {{"start"}, "REGIN is required (see tarvo start --help).\n"},
         {{"-q", "status", "--datapoints"},

@@ -108,7 +108,30 @@ TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
     for (const std::string& verb : hosttest::verbsOf(runTarvo({"--help"}).out)) {
         SCOPED_TRACE(verb);
         EXPECT_NE(page.find("\n" + verb + "\n"), std::string::npos);
+        // a section of its own, with the verb's whole help
+        EXPECT_NE(page.find(".SS \"tarvo " + verb + "\"\n.nf\n"), std::string::npos);
     }
+    // The sections a man page of a command has, in the usual order.
+    std::size_t at = 0;
+    for (const char* section :
+         {".SH NAME", ".SH SYNOPSIS", ".SH DESCRIPTION", ".SH OPTIONS", ".SH VERBS",
+          ".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES"}) {
+        SCOPED_TRACE(section);
+        at = page.find(std::string("\n") + section + "\n", at);
+        EXPECT_NE(at, std::string::npos) << page;
+        if (at == std::string::npos)
+            break;
+    }
+    // Each exit status of the help, and each example as an item of a list.
+    const std::string help = runTarvo({"--help"}).out;
+    const std::size_t exitAt = page.find(".SH \"EXIT STATUS\"");
+    for (const char* status : {"\n.TP\n0\nsuccess\n", "\n.TP\n2\nbad input or usage",
+                               "\n.TP\n3\nrun stopped the script"}) {
+        SCOPED_TRACE(status);
+        EXPECT_NE(page.find(status, exitAt), std::string::npos);
+    }
+    EXPECT_NE(page.find(".IP \\(bu 2\ntarvo call oxTarvoExt_init\n.IP \\(bu 2\ntarvo start"),
+              std::string::npos);
 }
 
 // Runs script in bash, in dir, after sourcing the installed completion.
@@ -154,6 +177,15 @@ TEST(InstalledCompletion, OffersVerbsOptionsAndFiles) {
         {"tarvo --library ex", "examples\n"},         // the value of an option is a file
         {"tarvo --library x.so con", "configure\n"},  // an option's value is not the verb
         {"tarvo simulate my", "my board.json\n"},     // a blank inside a file name
+        // the values an option names, the functions of call, the registers of explain
+        {"tarvo map --format ''", "html\nmarkdown\n"},
+        {"tarvo map --format h", "html\n"},
+        {"tarvo call oxTarvoExt_makeSt",
+         "oxTarvoExt_makeStartSequence\noxTarvoExt_makeStopSequence\n"},
+        {"tarvo -q call --datapoints x oxTarvoExt_i", "oxTarvoExt_init\n"},
+        {"tarvo explain egress_ctl", "egress_ctl\negress_ctl2\negress_ctl2_t\negress_ctl_t\n"},
+        {"tarvo explain egress_ctl ''", "\n"},  // nothing: the value is no file
+        {"tarvo start ''", "\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);

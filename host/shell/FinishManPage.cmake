@@ -1,0 +1,83 @@
+# Finishes the man page that help2man made from tarvo --help: the examples as a list, the exit
+# statuses as a section of their own, and one section per verb from tarvo VERB --help.
+# Usage: cmake -DTARVO=PROGRAM -DINPUT=tarvo.1.in -DOUTPUT=tarvo.1 -P FinishManPage.cmake
+
+# text as roff shows it verbatim: backslashes and minus signs escaped, and no line taken for a
+# request because it begins with '.' or '\''.
+function(tarvo_roff out text)
+    string(REPLACE "\\" "\\e" text "${text}")
+    string(REPLACE "-" "\\-" text "${text}")
+    string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${INPUT} page)
+
+# help2man runs the examples together in one indented paragraph: one item each instead.
+string(FIND "${page}" ".SH EXAMPLES\n.IP\n" examples_at)
+if(examples_at EQUAL -1)
+    message(FATAL_ERROR "${INPUT} has no EXAMPLES section")
+endif()
+string(LENGTH ".SH EXAMPLES\n.IP\n" head_length)
+math(EXPR body_at "${examples_at} + ${head_length}")
+string(SUBSTRING "${page}" 0 ${examples_at} before)
+string(SUBSTRING "${page}" ${body_at} -1 rest)
+string(FIND "${rest}" "\n.S" end)
+string(SUBSTRING "${rest}" 0 ${end} examples)
+string(SUBSTRING "${rest}" ${end} -1 after)
+string(REPLACE ";" "\\;" examples "${examples}")
+string(REPLACE "\n" ";" examples "${examples}")
+set(list "")
+foreach(line IN LISTS examples)
+    string(APPEND list ".IP \\(bu 2\n${line}\n")
+endforeach()
+# A command line is neither hyphenated nor spread to the margin.
+set(page "${before}.SH EXAMPLES\n.nh\n.ad l\n${list}.ad b\n.hy${after}")
+
+string(REPLACE ".SS \"Exit status:\"" ".SH \"EXIT STATUS\"" page "${page}")
+
+# One section per verb, before FILES, in the order of tarvo --help.
+execute_process(COMMAND ${TARVO} --help OUTPUT_VARIABLE top RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${TARVO} --help failed (${status})")
+endif()
+string(REGEX MATCH "\nVerbs:\n(  [^\n]*\n)+" verb_lines "${top}")
+string(REGEX MATCHALL "\n  [a-z]+ " verbs "${verb_lines}")
+if(NOT verbs)
+    message(FATAL_ERROR "${TARVO} --help lists no verbs")
+endif()
+set(sections ".SH VERBS\nEach verb in turn, as \\fBtarvo\\fR \\fIVERB\\fR \\fB\\-\\-help\\fR "
+             "(or \\fBtarvo help\\fR \\fIVERB\\fR) shows it.\n")
+foreach(verb IN LISTS verbs)
+    string(STRIP "${verb}" verb)
+    execute_process(COMMAND ${TARVO} ${verb} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${TARVO} ${verb} --help failed (${status})")
+    endif()
+    string(REGEX REPLACE "\n+$" "" help "${help}")
+    tarvo_roff(help "${help}")
+    string(APPEND sections ".SS \"tarvo ${verb}\"\n.nf\n${help}\n.fi\n")
+endforeach()
+# The exit statuses follow the verbs, before the sections that help2man adds after OPTIONS.
+string(FIND "${page}" ".SH \"EXIT STATUS\"\n" exit_at)
+if(exit_at EQUAL -1)
+    message(FATAL_ERROR "${INPUT} has no exit statuses")
+endif()
+string(SUBSTRING "${page}" ${exit_at} -1 exit_section)
+string(SUBSTRING "${page}" 0 ${exit_at} page)
+string(FIND "${exit_section}" "\n.SH " exit_end)
+if(NOT exit_end EQUAL -1)
+    math(EXPR exit_end "${exit_end} + 1")
+    string(SUBSTRING "${exit_section}" ${exit_end} -1 tail)
+    string(SUBSTRING "${exit_section}" 0 ${exit_end} exit_section)
+    string(APPEND page "${tail}")
+endif()
+string(STRIP "${exit_section}" exit_section)
+string(APPEND exit_section "\n")
+string(FIND "${page}" ".SH OPTIONS\n" options_at)
+string(SUBSTRING "${page}" ${options_at} -1 rest)
+string(FIND "${rest}" "\n.SH " next)
+math(EXPR next "${options_at} + ${next} + 1")
+string(SUBSTRING "${page}" 0 ${next} before)
+string(SUBSTRING "${page}" ${next} -1 after)
+file(WRITE ${OUTPUT} "${before}${sections}${exit_section}${after}")
