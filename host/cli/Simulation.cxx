@@ -16,6 +16,7 @@
 namespace host {
 
 const char* const kConfigureName = "configure";
+const char* const kResetName = "reset";
 
 namespace {
 
@@ -72,7 +73,7 @@ Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath)
 
     Simulation s;
     s.findings = placeFindings(given, checkBoard(given));
-    applyNamed(s, std::move(resetBytes), "reset");
+    applyNamed(s, std::move(resetBytes), kResetName);
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =
         lib.call(registerCall("oxTarvoExt_makeStartSequence", s.sim.reg(tarvo::kRegEgressCtl)));

@@ -50,7 +50,8 @@ std::vector<std::uint8_t> readSequenceFile(const std::string& path, bool binary)
 std::vector<std::uint8_t> sequenceOf(const std::string& path, const std::string& content,
                                      bool binary);
 
-// The name under which simulateBoard applies the configure sequence.
+// The names under which simulateBoard applies the reset and the configure sequence.
 extern const char* const kConfigureName;
+extern const char* const kResetName;
 
 }  // namespace host

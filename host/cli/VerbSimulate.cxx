@@ -26,11 +26,12 @@ struct SimulateOptions {
     bool strict = false;  // a finding of check makes the exit status 1
 };
 
-// The page of a simulation: lanes for the configure sequence of a board, or for every file.
+// The page of a simulation: lanes for the reset and configure sequences of a board, or for
+// every file.
 std::string pageOf(const Simulation& s, const SimulateOptions& options) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> lanes;
     for (const auto& applied : s.applied) {
-        if (options.board.empty() || applied.first == kConfigureName)
+        if (options.board.empty() || applied.first == kConfigureName || applied.first == kResetName)
             lanes.push_back(applied);
     }
     const std::string title = options.board.empty() ? "sequence files" : inputName(options.board);

@@ -58,7 +58,12 @@ h1 { font-size: 22px; margin: 0 0 4px; }
 h2 { font-size: 17px; margin: 0 0 12px; }
 header p, .note { color: var(--muted); margin: 0; }
 section { background: var(--card); border: 1px solid var(--line); border-radius: 10px;
-  padding: 16px 20px; margin: 18px 0; overflow-x: auto; }
+  padding: 16px 20px; margin: 18px 0; min-width: 0; }
+.scroll { overflow-x: auto; max-width: 100%; }
+.scroll-hint { display: none; color: var(--muted); font-size: 12px; margin: 4px 0 0; }
+.scroll.overflows + .scroll-hint { display: block; }
+@media (max-width: 600px) { body { padding: 12px 10px 32px; }
+  section { padding: 12px 10px; } }
 svg { display: block; font: 11px system-ui, sans-serif; fill: var(--fg); }
 svg text { fill: var(--fg); }
 svg .muted { fill: var(--muted); }
@@ -82,10 +87,13 @@ svg .muted { fill: var(--muted); }
 .legend li { display: flex; align-items: center; gap: 8px; }
 .legend svg { display: inline-block; }
 .swatch { display: inline-block; width: 14px; height: 14px; border-radius: 3px; }
-.diagrams { display: grid; grid-template-columns: repeat(auto-fill, minmax(440px, 1fr));
+.diagrams { display: grid; grid-template-columns: repeat(auto-fill, minmax(min(440px, 100%), 1fr));
   gap: 14px; }
 figure.diagram { margin: 0; padding: 10px 12px; border: 1px solid var(--line);
-  border-radius: 8px; }
+  border-radius: 8px; min-width: 0; }
+.zero-registers { margin: 14px 0 0; }
+.zero-registers .num { color: var(--muted); }
+ul.masks { margin: 8px 0 0; padding-left: 18px; font-size: 13px; }
 figure.diagram figcaption { margin-bottom: 6px; }
 figure.diagram .num { color: var(--muted); }
 figure.diagram .hex { font-family: ui-monospace, monospace; font-weight: 600; }
@@ -111,19 +119,41 @@ rect.step { stroke: var(--card); stroke-width: 1; }
 .k-other { fill: var(--k-other); background: var(--k-other); }
 text.steplabel { fill: #ffffff; text-anchor: middle; font-size: 10px; pointer-events: none; }
 .findings li { color: var(--bad); }
-#detail { position: fixed; right: 16px; bottom: 16px; max-width: 460px; padding: 8px 12px;
+#detail { position: fixed; right: 16px; bottom: 16px; max-width: min(460px, calc(100vw - 32px));
+  padding: 8px 12px;
   background: var(--card); border: 1px solid var(--line); border-radius: 8px;
   font-size: 13px; box-shadow: 0 2px 10px rgba(0,0,0,0.15); }
 #detail:empty { display: none; }
 )";
 
-// Shows the hover text of the element under the pointer in the detail panel.
+// Shows the hover text of the element under the pointer (or a tapped one) in the detail panel,
+// and the hint under each wide drawing that does not fit the window.
 constexpr const char* kScript = R"(
-document.addEventListener('mouseover', function (e) {
+function showDetail(e) {
   var t = e.target.closest ? e.target.closest('[data-detail]') : null;
   document.getElementById('detail').textContent = t ? t.getAttribute('data-detail') : '';
-});
+}
+document.addEventListener('mouseover', showDetail);
+document.addEventListener('click', showDetail);
+function markOverflows() {
+  document.querySelectorAll('.scroll').forEach(function (s) {
+    s.classList.toggle('overflows', s.scrollWidth > s.clientWidth + 1);
+  });
+}
+markOverflows();
+window.addEventListener('resize', markOverflows);
 )";
+
+// A drawing that may be wider than a phone: it scrolls sideways, and says so when it must.
+std::string scrolling(const std::string& drawing) {
+    return "<div class=\"scroll\">" + drawing +
+           "</div><p class=\"scroll-hint\">Scroll sideways to see all of it.</p>";
+}
+
+// A register that holds nothing to draw: no fields, no value to show, all zero.
+bool isZeroReserved(const RegisterDiagram& reg) {
+    return reg.fields.empty() && reg.shown.empty() && reg.value == 0;
+}
 
 const char* stepClass(StepKind kind) {
     switch (kind) {
@@ -478,7 +508,7 @@ std::string boardPage(const BoardView& view) {
         findingsCount(view));
 
     out += "<section id=\"channels\"><h2>Ingress channels</h2>\n";
-    out += channelGridSvg(view);
+    out += scrolling(channelGridSvg(view));
     out += "\n<ul class=\"legend\">";
     out += "<li><span class=\"swatch\" style=\"background:var(--on)\"></span>enabled</li>";
     out += fmt::format(
@@ -489,8 +519,7 @@ std::string boardPage(const BoardView& view) {
         "var(--line)\"></span>never configured</li>";
     out +=
         "<li><svg width=\"20\" height=\"20\" viewBox=\"0 0 20 20\"><circle cx=\"10\" "
-        "cy=\"10\" r=\"9\" style=\"fill:var(--badge)\"/></svg>pixel masks (hover for address "
-        "and pattern)</li>";
+        "cy=\"10\" r=\"9\" style=\"fill:var(--badge)\"/></svg>pixel masks (listed below)</li>";
     out +=
         "<li><svg width=\"10\" height=\"10\" viewBox=\"0 0 10 10\"><rect class=\"reserved-mark\" "
         "x=\"2\" y=\"2\" width=\"6\" height=\"6\"/></svg>reserved bits set</li></ul>\n";
@@ -507,13 +536,34 @@ std::string boardPage(const BoardView& view) {
             w, kMarkSize, markRow(one, 0, 0), htmlEscape(view.marks[i].name),
             htmlEscape(view.marks[i].meaning));
     }
-    out += "</ul></section>\n";
+    out += "</ul>\n";
+    if (masks > 0) {
+        // Hover is no way to reach them on a phone: the masks are listed in words too.
+        out += "<p class=\"note\">Pixel masks:</p>\n<ul class=\"masks\">";
+        for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+            for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
+                for (const auto& [address, pattern] : view.cells[u][ch].masks) {
+                    out +=
+                        fmt::format("<li>unit {} channel {}: address 0x{:03X} pattern 0x{:X}</li>",
+                                    u, ch, address, pattern);
+                }
+            }
+        }
+        out += "</ul>\n";
+    }
+    out += "</section>\n";
 
     out += "<section id=\"registers\"><h2>Egress registers</h2>\n";
     out +=
         "<p class=\"note\">One diagram per written register, bit 15 at the left: set bits "
         "filled, reserved bits grey.</p>\n<div class=\"diagrams\">\n";
+    std::string zeros;
     for (const RegisterDiagram& reg : view.registers) {
+        if (isZeroReserved(reg)) {
+            zeros += fmt::format("{}<span class=\"num\">{}</span> <b>{}</b>",
+                                 zeros.empty() ? "" : ", ", reg.number, htmlEscape(reg.name));
+            continue;
+        }
         out += fmt::format(
             "<figure class=\"diagram\" data-register=\"{}\"><figcaption><span "
             "class=\"num\">{}</span> <b>{}</b> <span class=\"hex\">0x{:04X}</span>{}{}"
@@ -522,7 +572,7 @@ std::string boardPage(const BoardView& view) {
             shownValue(reg).empty() ? "" : " = " + htmlEscape(shownValue(reg)),
             reg.meaning.empty() ? ""
                                 : " <span class=\"num\">" + htmlEscape(reg.meaning) + "</span>");
-        out += registerDiagramSvg(reg);
+        out += scrolling(registerDiagramSvg(reg));
         const tarvo::RegisterDesc* desc = tarvo::findRegister(reg.number);
         if (desc && desc->kind == tarvo::RegisterKind::Word)
             out += fieldEditorHtml(tarvo::wordOf(desc->word), reg.number, reg.value);
@@ -539,14 +589,23 @@ std::string boardPage(const BoardView& view) {
         }
         out += "</figure>\n";
     }
-    out += "</div></section>\n";
+    out += "</div>\n";
+    if (!zeros.empty()) {
+        out += "<p class=\"zero-registers\">Reserved registers, written as 0x0000: " + zeros +
+               ".</p>\n";
+    }
+    out += "</section>\n";
 
     for (const SequenceView& seq : view.sequences) {
         out += fmt::format(
             "<section class=\"sequence\"><h2>Sequence: {}</h2>\n<p class=\"note\">{} records, "
-            "left to right; one lane per ingress unit.</p>\n",
-            htmlEscape(seq.name), seq.records);
-        out += sequenceLanesSvg(seq);
+            "left to right; {}.</p>\n",
+            htmlEscape(seq.name), seq.records,
+            std::all_of(seq.lanes.begin(), seq.lanes.end(),
+                        [](const Lane& l) { return l.unit < 0; })
+                ? "one lane, the egress registers"
+                : "one lane per ingress unit");
+        out += scrolling(sequenceLanesSvg(seq));
         out += "\n<ul class=\"legend\">";
         for (const StepKind k : kStepKinds) {
             out += fmt::format("<li><span class=\"swatch {}\"></span>{}</li>", stepClass(k),

@@ -244,10 +244,10 @@ std::string markdownProm() {
 
 constexpr const char* kStyle = R"(:root { color-scheme: light dark;
   --bg: #fbfbfc; --fg: #1d232b; --muted: #5d6673; --line: #d5d9e0; --head: #eef1f5;
-  --field: #dbe6fb; --res: #e4e6ea; }
+  --field: #dbe6fb; --res: #e4e6ea; --link: #3567d4; --shade: rgba(0,0,0,0.25); }
 @media (prefers-color-scheme: dark) { :root {
   --bg: #12161c; --fg: #e4e8ee; --muted: #9aa5b4; --line: #3a4250; --head: #1b2029;
-  --field: #22365e; --res: #2a2f38; } }
+  --field: #22365e; --res: #2a2f38; --link: #5b8cf0; --shade: rgba(255,255,255,0.25); } }
 body { margin: 0; padding: 24px 32px 48px; background: var(--bg); color: var(--fg);
   font: 14px/1.45 system-ui, -apple-system, "Segoe UI", sans-serif; }
 h1 { font-size: 22px; } h2 { font-size: 18px; margin-top: 32px; } h3 { font-size: 15px; }
@@ -258,7 +258,21 @@ th { background: var(--head); }
 code { font: 13px ui-monospace, "DejaVu Sans Mono", monospace; }
 table.bits { table-layout: fixed; }
 table.bits th, table.bits td { width: 3.2em; text-align: center; padding: 3px 2px;
-  font: 12px ui-monospace, "DejaVu Sans Mono", monospace; overflow-wrap: anywhere; }
+  font: 12px ui-monospace, "DejaVu Sans Mono", monospace; }
+/* A name longer than its bits are wide stands upright rather than break inside a word. */
+table.bits td.upright { writing-mode: vertical-rl; transform: rotate(180deg); padding: 4px 2px;
+  white-space: nowrap; }
+a { color: inherit; text-decoration-color: var(--muted); }
+:target { outline: 2px solid var(--link); }
+nav ul { margin: 4px 0; padding-left: 18px; columns: 14em; }
+/* A table wider than the window scrolls, and a shadow at its edge says there is more. */
+.scroll { overflow-x: auto; max-width: 100%;
+  background: linear-gradient(to right, var(--bg) 30%, transparent) left / 24px 100% no-repeat local,
+    linear-gradient(to left, var(--bg) 30%, transparent) right / 24px 100% no-repeat local,
+    radial-gradient(farthest-side at 0 50%, var(--shade), transparent) left / 12px 100% no-repeat scroll,
+    radial-gradient(farthest-side at 100% 50%, var(--shade), transparent) right / 12px 100% no-repeat scroll; }
+.scroll table { margin: 8px 0; }
+@media (max-width: 600px) { body { padding: 12px 10px 32px; } }
 table.bits td.field { background: var(--field); }
 table.bits td.reserved { background: var(--res); color: var(--muted); }
 )";
@@ -285,6 +299,95 @@ std::string code(std::string_view text) {
     return "<code>" + h(text) + "</code>";
 }
 
+// The anchors of the page: a register row, a field row of a word, a key row, a PROM row.
+std::string registerId(std::string_view name) {
+    return "register-" + std::string(name);
+}
+std::string fieldId(std::string_view word, std::string_view field) {
+    return fmt::format("field-{}-{}", word, field);
+}
+std::string keyId(const KeyInfo& k) {
+    std::string_view key = k.desc->key;
+    if (!key.empty() && key.front() == '.')
+        key.remove_prefix(1);
+    return fmt::format("key-{}-{}", tableName(k.table), key);
+}
+std::string promId(std::string_view name) {
+    return "prom-" + std::string(name);
+}
+
+std::string link(const std::string& id, const std::string& html) {
+    return fmt::format("<a href=\"#{}\">{}</a>", h(id), html);
+}
+
+// A table that may be wider than a phone.
+std::string scrolling(const std::string& table) {
+    return "<div class=\"scroll\">\n" + table + "</div>\n";
+}
+
+// resetText with links to the PROM rows and the key rows.
+std::string resetHtml(const RegisterUse& use) {
+    std::vector<std::string> parts;
+    for (const tarvo::PromFieldDesc* p : use.prom)
+        parts.push_back(
+            fmt::format("PROM {} ({})", promBytesText(*p), link(promId(p->name), code(p->name))));
+    std::string keys;
+    for (const KeyInfo* k : use.keys)
+        keys += (keys.empty() ? "" : ", ") + link(keyId(*k), code(k->desc->key));
+    if (!keys.empty())
+        parts.push_back((use.keys.size() == 1 ? "egress key " : "egress keys ") + keys);
+    if (parts.empty())
+        return "0";
+    std::string out;
+    for (const std::string& p : parts)
+        out += (out.empty() ? "" : "; ") + p;
+    return out;
+}
+
+// placeText with links to the registers.
+std::string placeHtml(const tarvo::WordDesc& w) {
+    if (w.place == tarvo::WordPlace::Mailbox) {
+        const tarvo::RegisterDesc& mbx = tarvo::registerOf(tarvo::RegId::ingress_mbx);
+        return fmt::format("A mailbox word, written to register {} {}", tarvo::kRegIngressMbx,
+                           link(registerId(mbx.name), code(mbx.name)));
+    }
+    if (w.place != tarvo::WordPlace::Register)
+        return h(placeText(w, false));
+    const std::vector<const tarvo::RegisterDesc*> regs =
+        registersOfWord(static_cast<tarvo::WordId>(&w - tarvo::kWords));
+    std::string out = regs.size() == 1 ? "Register" : "Registers";
+    for (const tarvo::RegisterDesc* r : regs)
+        out += fmt::format("{} {} {}", r == regs.front() ? "" : ",", spanText(*r),
+                           link(registerId(r->name), code(r->name)));
+    return out;
+}
+
+// keysOfField with links to the key rows.
+std::string keysOfFieldHtml(const std::vector<KeyInfo>& keys, const tarvo::FieldDesc& f) {
+    std::string out;
+    for (const KeyInfo& k : keys) {
+        if (k.desc->field == &f || k.desc->second == &f)
+            out += (out.empty() ? "" : ", ") + link(keyId(k), code(k.desc->key));
+    }
+    return out;
+}
+
+// keyTargetText with links to the register or word and to each field.
+std::string keyTargetHtml(const KeyInfo& k) {
+    std::string out = k.reg < 0
+                          ? "mailbox word " + link(std::string(k.place), code(k.place))
+                          : fmt::format("{} {}", k.reg, link(registerId(k.place), code(k.place)));
+    out += ": ";
+    if (k.fields.empty())
+        return out + "the whole register";
+    for (std::size_t i = 0; i < k.fields.size(); ++i) {
+        const KeyField& f = k.fields[i];
+        out += fmt::format("{}{} ({})", i ? ", " : "", link(fieldId(f.word, f.name), code(f.name)),
+                           bitsText(f.lo, f.width));
+    }
+    return out;
+}
+
 std::string htmlDiagram(const std::vector<Segment>& segments) {
     std::string out = "<table class=\"bits\">\n<tr>";
     for (unsigned b = kWordBits; b-- > 0;)
@@ -295,8 +398,11 @@ std::string htmlDiagram(const std::vector<Segment>& segments) {
             out += fmt::format("<td class=\"reserved\" colspan=\"{}\">reserved</td>", s.width);
             continue;
         }
-        out += fmt::format("<td class=\"field\" colspan=\"{}\" title=\"{}\">{}</td>", s.width,
-                           h(s.field->meaning), h(s.field->name));
+        // About three characters fit the width of a bit.
+        const bool upright = s.field->name.size() > 3 * s.width + 1;
+        out +=
+            fmt::format("<td class=\"field{}\" colspan=\"{}\" title=\"{}\">{}</td>",
+                        upright ? " upright" : "", s.width, h(s.field->meaning), h(s.field->name));
     }
     return out + "</tr>\n</table>\n";
 }
@@ -315,79 +421,104 @@ std::string registerMapHtml() {
     const std::vector<KeyInfo> keys = settingsKeys();
     std::string out = fmt::format(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         "<title>Tarvo register map</title>\n<style>\n{}{}</style>\n</head>\n<body>\n"
         "<h1>Tarvo register map</h1>\n<p>Generated by tarvo map from the board "
         "description.</p>\n",
         kStyle, kFieldEditorStyle);
 
     out +=
-        "<h2>Registers</h2>\n<p>The egress register block. The reset sequence writes every "
-        "register, in order; what it writes comes from the PROM bytes and the egress settings "
-        "keys named here, 0 where none is named.</p>\n";
-    out += htmlHead({"register", "name", "kind", "reset writes", "meaning"});
+        "<nav aria-label=\"contents\"><b>Contents</b>\n<ul>\n"
+        "<li><a href=\"#registers\">Registers</a></li>\n<li><a href=\"#words\">Words</a><ul>\n";
+    for (const tarvo::WordDesc& w : tarvo::kWords)
+        out += "<li>" + link(std::string(w.name), code(w.name)) + "</li>\n";
+    out +=
+        "</ul></li>\n<li><a href=\"#keys\">Settings keys</a></li>\n"
+        "<li><a href=\"#commands\">Mailbox commands</a></li>\n"
+        "<li><a href=\"#prom\">PROM contents</a></li>\n</ul></nav>\n";
+
+    out +=
+        "<h2 id=\"registers\">Registers</h2>\n<p>The egress register block. The reset sequence "
+        "writes every register, in order; what it writes comes from the PROM bytes and the egress "
+        "settings keys named here, 0 where none is named.</p>\n";
+    std::string table = htmlHead({"register", "name", "kind", "reset writes", "meaning"});
     for (const RegisterUse& u : registerUses(keys)) {
         const tarvo::RegisterDesc& r = *u.reg;
-        const std::string kind = r.kind == tarvo::RegisterKind::Word
-                                     ? code(tarvo::wordOf(r.word).name)
-                                     : h(kindText(r.kind));
-        out += htmlRow({spanText(r), code(r.name), kind, h(resetText(u, false)), h(r.meaning)});
+        const std::string kind =
+            r.kind == tarvo::RegisterKind::Word
+                ? link(std::string(tarvo::wordOf(r.word).name), code(tarvo::wordOf(r.word).name))
+                : h(kindText(r.kind));
+        table += fmt::format("<tr id=\"{}\">", h(registerId(r.name))) +
+                 htmlRow({spanText(r), code(r.name), kind, resetHtml(u), h(r.meaning)}).substr(4);
     }
+    out += scrolling(table + "</table>\n");
     out +=
-        "</table>\n<h2>Words</h2>\n<p>Each 16-bit word by its fields, bit 0 least "
+        "<h2 id=\"words\">Words</h2>\n<p>Each 16-bit word by its fields, bit 0 least "
         "significant; grey bits are reserved.</p>\n";
     for (const tarvo::WordDesc& w : tarvo::kWords) {
         const std::vector<Segment> segments = segmentsOf(w);
         out += fmt::format("<h3 id=\"{0}\"><code>{0}</code></h3>\n<p>{1}: {2}.</p>\n", h(w.name),
-                           h(placeText(w, false)), h(w.meaning));
-        out += htmlDiagram(segments);
+                           placeHtml(w), h(w.meaning));
+        out += scrolling(htmlDiagram(segments));
         if (const std::optional<std::uint16_t> reg = editedRegister(w))
             out += fieldEditorHtml(w, *reg, 0);
-        out += htmlHead({"bits", "field", "meaning", "set by"});
+        std::string fields = htmlHead({"bits", "field", "meaning", "set by"});
         for (const Segment& s : segments) {
             if (!s.field) {
-                out += htmlRow({bitsText(s.lo, s.width), "reserved", "", ""});
+                fields += htmlRow({bitsText(s.lo, s.width), "reserved", "", ""});
                 continue;
             }
-            out += htmlRow({bitsText(s.lo, s.width), code(s.field->name), h(s.field->meaning),
-                            h(keysOfField(keys, *s.field, false))});
+            fields += fmt::format("<tr id=\"{}\">", h(fieldId(w.name, s.field->name))) +
+                      htmlRow({bitsText(s.lo, s.width), code(s.field->name), h(s.field->meaning),
+                               keysOfFieldHtml(keys, *s.field)})
+                          .substr(4);
         }
-        out += "</table>\n";
+        out += scrolling(fields + "</table>\n");
     }
     out +=
-        "<h2>Settings keys</h2>\n<p>A settings row's element ends in its key: the text from "
-        "its last '.', matched whole, letter case counted. A row without a format reads its "
-        "value with the default format.</p>\n";
-    out += htmlHead({"table", "key", "value", "default format", "sense", "sets"});
+        "<h2 id=\"keys\">Settings keys</h2>\n<p>A settings row's element ends in its key: the "
+        "text from its last '.', matched whole, letter case counted. A row without a format reads "
+        "its value with the default format.</p>\n";
+    table = htmlHead({"table", "key", "value", "default format", "sense", "sets"});
     for (const KeyInfo& k : keys) {
-        out += htmlRow({h(tableName(k.table)), code(k.desc->key),
-                        h(valueKindText(k.desc->destination)), code(k.desc->defaultFormat),
-                        h(senseText(*k.desc)), h(keyTargetText(k))});
+        table += fmt::format("<tr id=\"{}\">", h(keyId(k))) +
+                 htmlRow({h(tableName(k.table)), code(k.desc->key),
+                          h(valueKindText(k.desc->destination)), code(k.desc->defaultFormat),
+                          h(senseText(*k.desc)), keyTargetHtml(k)})
+                     .substr(4);
     }
+    out += scrolling(table + "</table>\n");
     out += fmt::format(
-        "</table>\n<h2>Mailbox commands</h2>\n<p>A unit reads its mailbox as "
+        "<h2 id=\"commands\">Mailbox commands</h2>\n<p>A unit reads its mailbox as "
         "commands: a {} word with the type and the channel, then the words of the "
         "command. Channel {} addresses every channel of the unit.</p>\n",
-        code(tarvo::wordOf<cmd_t>().name), tarvo::mailbox::kAllChannels);
-    out += htmlHead({"type", "command", "words after the command word", "meaning"});
+        link(std::string(tarvo::wordOf<cmd_t>().name), code(tarvo::wordOf<cmd_t>().name)),
+        tarvo::mailbox::kAllChannels);
+    table = htmlHead({"type", "command", "words after the command word", "meaning"});
     for (const tarvo::mailbox::CommandDesc& c : tarvo::mailbox::kCommands) {
-        out +=
-            htmlRow({fmt::format("{}", c.type), h(c.name),
-                     h(c.follows) + " (" + code(tarvo::wordOf(c.data).name) + ")", h(c.meaning)});
+        const std::string data(tarvo::wordOf(c.data).name);
+        table += htmlRow({fmt::format("{}", c.type), h(c.name),
+                          h(c.follows) + " (" + link(data, code(data)) + ")", h(c.meaning)});
     }
+    out += scrolling(table + "</table>\n");
     out +=
-        "</table>\n<h2>PROM contents</h2>\n<p>The PROM dump that the reset sequence takes, byte "
-        "by byte.</p>\n";
-    out += htmlHead({"bytes", "field", "copied to", "meaning"});
+        "<h2 id=\"prom\">PROM contents</h2>\n<p>The PROM dump that the reset sequence takes, "
+        "byte by byte.</p>\n";
+    table = htmlHead({"bytes", "field", "copied to", "meaning"});
     for (const tarvo::PromFieldDesc& p : tarvo::kPromFields) {
-        const std::string to =
-            p.copiedTo == tarvo::RegId::none
-                ? std::string()
-                : fmt::format("register {} {}", spanText(tarvo::registerOf(p.copiedTo)),
-                              code(tarvo::registerOf(p.copiedTo).name));
-        out += htmlRow({promBytesText(p).substr(promBytesText(p).find(' ') + 1), code(p.name), to,
-                        h(p.meaning)});
+        std::string to;
+        if (p.copiedTo != tarvo::RegId::none) {
+            const tarvo::RegisterDesc& target = tarvo::registerOf(p.copiedTo);
+            to = fmt::format("register {} {}", spanText(target),
+                             link(registerId(target.name), code(target.name)));
+        }
+        table += fmt::format("<tr id=\"{}\">", h(promId(p.name))) +
+                 htmlRow({promBytesText(p).substr(promBytesText(p).find(' ') + 1), code(p.name), to,
+                          h(p.meaning)})
+                     .substr(4);
     }
-    return out + "</table>\n<script>" + kFieldEditorScript + "</script>\n</body>\n</html>\n";
+    return out + scrolling(table + "</table>\n") + "<script>" + kFieldEditorScript +
+           "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace host

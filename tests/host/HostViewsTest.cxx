@@ -41,10 +41,20 @@ TEST(HostSimulateHtml, PageGoesToTheFileOrStandardOutputAndIsTheSame) {
     const Result toStdout = runTarvo({"simulate", kBoard, "--html", "-"});
     ASSERT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(dir.read("board.html"), toStdout.out);
-    // The example board: five channels enabled, all 32 registers written by the reset.
+    // The example board: five channels enabled, all 32 registers written by the reset, of
+    // which the 7 reserved ones (11, 13, 14, 25-28) hold 0 and are named in one line rather
+    // than drawn; a lane each for the reset and the configure sequence.
     EXPECT_EQ(countOf(toStdout.out, "class=\"cell enabled\""), 5u);
-    EXPECT_EQ(countOf(toStdout.out, "<figure class=\"diagram\""), 32u);
-    EXPECT_EQ(countOf(toStdout.out, "<section class=\"sequence\">"), 1u);
+    EXPECT_EQ(countOf(toStdout.out, "<figure class=\"diagram\""), 25u);
+    EXPECT_NE(
+        toStdout.out.find("Reserved registers, written as 0x0000: <span class=\"num\">11</span> "
+                          "<b>unused3</b>, <span class=\"num\">13</span>"),
+        std::string::npos);
+    EXPECT_EQ(countOf(toStdout.out, "<section class=\"sequence\">"), 2u);
+    EXPECT_NE(toStdout.out.find("<h2>Sequence: reset</h2>"), std::string::npos);
+    // The pixel masks in words, for a screen without hover.
+    EXPECT_NE(toStdout.out.find("<li>unit 0 channel 3: address 0x01A pattern 0x5</li>"),
+              std::string::npos);
 }
 
 TEST(HostSimulateHtml, FindingsAppearOnThePageAndInTheExitStatus) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +134,47 @@ TEST(RegisterMapView, HtmlDiagramsSpanSixteenBitsAndNeedNoNetwork) {
         EXPECT_EQ(bits, 16u) << row;
     }
     EXPECT_EQ(diagrams, std::size(tarvo::kWords));
+}
+
+// The page reads on a phone and is one web of links: registers, words, fields, keys and PROM
+// bytes point at each other, and every link lands on something.
+TEST(RegisterMapView, HtmlLinksLandAndThePageFitsAPhone) {
+    const std::string page = host::registerMapHtml();
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+              std::string::npos);
+    EXPECT_NE(page.find("<nav aria-label=\"contents\">"), std::string::npos);
+    std::set<std::string> ids;
+    const std::regex id("id=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), id); it != std::sregex_iterator();
+         ++it)
+        EXPECT_TRUE(ids.insert((*it)[1]).second) << "id given twice: " << (*it)[1];
+    const std::regex href("href=\"#([^\"]+)\"");
+    std::size_t links = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), href);
+         it != std::sregex_iterator(); ++it, ++links)
+        EXPECT_EQ(ids.count((*it)[1]), 1u) << "a link to nothing: #" << (*it)[1];
+    EXPECT_GT(links, 50u);
+    // One link of each kind: a register to its word, a word to its register, a field to the
+    // key that sets it, a key to its field, a register to the PROM bytes it is loaded from.
+    for (const char* part :
+         {"<a href=\"#egress_ctl_t\"><code>egress_ctl_t</code></a>",
+          "<a href=\"#register-egress_ctl\"><code>egress_ctl</code></a>",
+          "<a href=\"#key-channel-Enable\"><code>.Enable</code></a>",
+          "<a href=\"#field-channel_ctl_t-inhb\"><code>inhb</code></a>", "<a href=\"#prom-"}) {
+        SCOPED_TRACE(part);
+        EXPECT_NE(page.find(part), std::string::npos);
+    }
+    // A name longer than its bits stands upright instead of breaking inside the word.
+    EXPECT_EQ(page.find("overflow-wrap: anywhere"), std::string::npos);
+    EXPECT_NE(page.find("<td class=\"field upright\" colspan=\"1\""), std::string::npos);
+    // Every table is inside a box that scrolls sideways on a narrow screen.
+    std::size_t tables = 0, boxed = 0;
+    for (std::size_t at = page.find("<table"); at != std::string::npos;
+         at = page.find("<table", at + 1)) {
+        ++tables;
+        boxed += page.compare(at - 21, 21, "<div class=\"scroll\">\n") == 0;
+    }
+    EXPECT_EQ(boxed, tables);
 }
 
 }  // namespace
