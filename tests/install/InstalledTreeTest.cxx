@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,11 @@ TEST(InstalledTree, EveryFileLandsWhereTheLayoutPutsIt) {
         "share/doc/tarvo/examples/README.md",
         "share/doc/tarvo/examples/board.json",
         "share/doc/tarvo/examples/datapoints.json",
+        // what the README links to, and what Debian wants beside it
+        "share/doc/tarvo/docs/board.png",
+        "share/doc/tarvo/docs/register-map.md",
+        "share/doc/tarvo/copyright",
+        "share/doc/tarvo/changelog.gz",
         kCompletion,
     };
     // Not installed: the stand-in's private text helpers; the library outside lib/<multiarch>.
@@ -97,10 +103,27 @@ TEST(InstalledTree, HelpExamplesRunFromACopyOfTheInstalledExamples) {
     hosttest::expectExamplesRunAsShown(examples, dir.path(), bin);
 }
 
+// Every link of the installed README that names a file leads to an installed file.
+TEST(InstalledTree, ReadmeLinksLandOnInstalledFiles) {
+    const std::string doc = std::string(TARVO_PREFIX) + "/share/doc/tarvo/";
+    const std::string readme = readFile(doc + "README.md");
+    ASSERT_NE(readme, "");
+    const std::regex link(R"(\]\(([^)#:]+)\))");
+    std::size_t links = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link);
+         it != std::sregex_iterator(); ++it, ++links)
+        EXPECT_TRUE(fs::exists(doc + (*it)[1].str())) << (*it)[1];
+    EXPECT_GE(links, 3u);
+}
+
 TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
     if (!TARVO_MAN_PAGE)
         GTEST_SKIP() << "help2man was not found when the build was configured";
-    const std::string page = readFile(std::string(TARVO_PREFIX) + "/share/man/man1/tarvo.1");
+    // Installed compressed, as Debian wants it.
+    const Result unpacked = hosttest::runProgram(
+        "/bin/gzip", {"-dc", std::string(TARVO_PREFIX) + "/share/man/man1/tarvo.1.gz"});
+    ASSERT_EQ(unpacked.status, 0) << unpacked.err;
+    const std::string page = unpacked.out;
     ASSERT_NE(page, "");
     EXPECT_NE(page.find(".TH TARVO \"1\""), std::string::npos) << page;
     EXPECT_NE(page.find("tarvo " TARVO_VERSION), std::string::npos);
