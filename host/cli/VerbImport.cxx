@@ -54,7 +54,8 @@ Verb setupImport(CLI::App& app, const GlobalOptions&) {
             "bytes with --binary) and prints a board file whose reset and configure\n"
             "sequences are the same bytes: every egress and channel key, the PROM bytes that\n"
             "reach a register (0 for the others), the enables, the pixel masks and the mode.\n"
-            "Where a sequence cannot come from any board file, it says why and exits 1.",
+            "Where a sequence cannot come from any board file, it says why on standard error\n"
+            "and exits 1, with nothing on standard output.",
             {"tarvo reset examples/board.json > reset.hex",
              "tarvo configure examples/board.json > configure.hex",
              "tarvo import --reset reset.hex --configure configure.hex",
