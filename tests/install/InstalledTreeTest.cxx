@@ -201,7 +201,7 @@ TEST(InstalledCompletion, OffersVerbsOptionsAndFiles) {
         {"tarvo --library x.so con", "configure\n"},  // an option's value is not the verb
         {"tarvo simulate my", "my board.json\n"},     // a blank inside a file name
         // the values an option names, the functions of call, the registers of explain
-        {"tarvo map --format ''", "html\nmarkdown\n"},
+        {"tarvo map --format ''", "c-header\nhtml\njson\nmarkdown\n"},
         {"tarvo map --format h", "html\n"},
         {"tarvo call oxTarvoExt_makeSt",
          "oxTarvoExt_makeStartSequence\noxTarvoExt_makeStopSequence\n"},
