@@ -77,6 +77,13 @@ std::string decimalOfHex(std::string_view word) {
     return fmt::format("{}{}", negative ? "-" : "", value);
 }
 
+// A ',' at comma right before the bracket that closes a list or an object.
+JsonSyntaxError trailingComma(std::size_t comma, const char* container, const char* part) {
+    return {comma, fmt::format("a ',' ends the {}; JSON allows no comma after the last {}, so "
+                               "remove it",
+                               container, part)};
+}
+
 JsonSyntaxError inText(std::size_t tokenStart, std::size_t failedAt, const std::string& detail) {
     if (contains(detail, "missing closing quote"))
         return {tokenStart, "the text in double quotes that starts here has no closing '\"'"};
@@ -152,18 +159,14 @@ JsonSyntaxError describeJsonSyntaxError(std::string_view text, std::size_t token
                 "leading zero out"};
     if (expected == "'[', '{', or a literal") {
         if (c == ']' && afterComma)
-            return {before,
-                    "a ',' ends the list; JSON allows no comma after the last element, "
-                    "so remove it"};
+            return trailingComma(before, "list", "element");
         if (atEnd)
             return {at, fmt::format("the text ends where {} is expected", kValues)};
         return {at, fmt::format("expected {}, found {}", kValues, found)};
     }
     if (expected == "string literal") {
         if (c == '}' && afterComma)
-            return {before,
-                    "a ',' ends the object; JSON allows no comma after the last member, "
-                    "so remove it"};
+            return trailingComma(before, "object", "member");
         if (atEnd)
             return {at,
                     "the text ends inside an object, where a key in double quotes or '}' is "

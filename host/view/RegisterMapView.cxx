@@ -79,15 +79,16 @@ std::string promBytesText(const tarvo::PromFieldDesc& p) {
     return fmt::format("bytes {}-{}", p.offset, p.offset + p.bytes - 1);
 }
 
-// What the reset sequence writes into a register: PROM bytes, egress keys, or 0.
-std::string resetText(const RegisterUse& use, bool code) {
-    const char* q = code ? "`" : "";
+// What the reset sequence writes into a register: PROM bytes, egress keys, or 0; promName and
+// keyName write the name of a PROM field and of a key as the document shows them.
+template <class PromName, class KeyName>
+std::string resetWith(const RegisterUse& use, PromName promName, KeyName keyName) {
     std::vector<std::string> parts;
     for (const tarvo::PromFieldDesc* p : use.prom)
-        parts.push_back(fmt::format("PROM {} ({}{}{})", promBytesText(*p), q, p->name, q));
+        parts.push_back(fmt::format("PROM {} ({})", promBytesText(*p), promName(*p)));
     std::string keys;
     for (const KeyInfo* k : use.keys)
-        keys += fmt::format("{}{}{}{}", keys.empty() ? "" : ", ", q, k->desc->key, q);
+        keys += (keys.empty() ? "" : ", ") + keyName(*k);
     if (!keys.empty())
         parts.push_back((use.keys.size() == 1 ? "egress key " : "egress keys ") + keys);
     if (parts.empty())
@@ -96,6 +97,13 @@ std::string resetText(const RegisterUse& use, bool code) {
     for (const std::string& p : parts)
         out += (out.empty() ? "" : "; ") + p;
     return out;
+}
+
+std::string resetText(const RegisterUse& use, bool code) {
+    const std::string q = code ? "`" : "";
+    return resetWith(
+        use, [&q](const tarvo::PromFieldDesc& p) { return q + std::string(p.name) + q; },
+        [&q](const KeyInfo& k) { return q + std::string(k.desc->key) + q; });
 }
 
 // Where a word travels, in words.
@@ -327,21 +335,9 @@ std::string scrolling(const std::string& table) {
 
 // resetText with links to the PROM rows and the key rows.
 std::string resetHtml(const RegisterUse& use) {
-    std::vector<std::string> parts;
-    for (const tarvo::PromFieldDesc* p : use.prom)
-        parts.push_back(
-            fmt::format("PROM {} ({})", promBytesText(*p), link(promId(p->name), code(p->name))));
-    std::string keys;
-    for (const KeyInfo* k : use.keys)
-        keys += (keys.empty() ? "" : ", ") + link(keyId(*k), code(k->desc->key));
-    if (!keys.empty())
-        parts.push_back((use.keys.size() == 1 ? "egress key " : "egress keys ") + keys);
-    if (parts.empty())
-        return "0";
-    std::string out;
-    for (const std::string& p : parts)
-        out += (out.empty() ? "" : "; ") + p;
-    return out;
+    return resetWith(
+        use, [](const tarvo::PromFieldDesc& p) { return link(promId(p.name), code(p.name)); },
+        [](const KeyInfo& k) { return link(keyId(k), code(k.desc->key)); });
 }
 
 // placeText with links to the registers.
