@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 
@@ -126,8 +127,9 @@ JsonSyntaxError badWord(std::string_view text, std::size_t at, const std::string
 
 JsonSyntaxError describeJsonSyntaxError(std::string_view text, std::size_t tokenStart,
                                         std::size_t failedAt, const std::string& parserDetail) {
-    if (tokenStart > failedAt)
-        tokenStart = failedAt;
+    // Both may point one past the text, where the parser met its end.
+    failedAt = std::min(failedAt, text.size());
+    tokenStart = std::min(tokenStart, failedAt);
     if (contains(parserDetail, "invalid string"))
         return inText(tokenStart, failedAt, parserDetail);
     if (contains(parserDetail, "invalid literal") || contains(parserDetail, "invalid number")) {
