@@ -1102,4 +1102,34 @@ TEST(HostFirstUse, HelpAnswersWhatANewUserTries) {
     }
 }
 
+// Every key of a board file may be left out: without "prom" the board is simulated and drawn
+// with zero bytes (and says so), while reset, whose bytes would reach the board, refuses it in
+// a sentence that does not lean on a library line that -q drops.
+TEST(HostFirstUse, BoardWithoutPromIsSimulatedAndRefusedByReset) {
+    TempDir dir;
+    const std::string board = dir.write(
+        "noprom.json",
+        "{\"egress\": [{\"element\": \".Egress.Settings.MepEventCount\", \"value\": 4}]}");
+    const Result sim = runTarvo({"simulate", board, "--html", dir.path() + "/page.html"});
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    EXPECT_NE(sim.err.find("tarvo: warning: " + board +
+                           ": the board file has no \"prom\"; the reset is simulated with 36 "
+                           "zero bytes, so addresses and ports show 0.\n"),
+              std::string::npos)
+        << sim.err;
+    EXPECT_EQ(dir.read("page.html").rfind("<!DOCTYPE html>", 0), 0u);
+    const std::string refused = "tarvo: " + board +
+                                ": the board file has no \"prom\", which the reset sequence "
+                                "needs: give its 36 bytes as \"prom\": [2, 1, ...] or as hex "
+                                "text \"02 01 ...\".\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"reset", board}, {"-q", "reset", board}}) {
+        SCOPED_TRACE(hosttest::commandLine(args));
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(messages(r), refused);
+    }
+}
+
 }  // namespace
