@@ -1,12 +1,8 @@
 # The two commands a new user types: `make run` and `make test`.
 PRESET ?= default
 BUILD := build/$(PRESET)
-# One compiler job per core, but no more than free memory holds at about 0.6 GB a job, so
-# that a loaded machine does not run out of memory; at least one.
-JOBS ?= $(shell cores=$$(nproc); \
-	mem=$$(awk '/^MemAvailable:/ {print int($$2 / 600000)}' /proc/meminfo 2>/dev/null); \
-	[ -n "$$mem" ] && [ "$$mem" -lt "$$cores" ] && cores=$$mem; \
-	[ "$$cores" -lt 1 ] && cores=1; echo $$cores)
+# One compiler per core, but no more than free memory holds at about 0.6 GB each.
+JOBS ?= $(shell ./scripts/jobs.sh)
 
 .PHONY: run test build configure deps asan fuzz install package clean
 

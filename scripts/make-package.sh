@@ -17,5 +17,5 @@ else
 fi
 
 cmake --preset package -B "$build" >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target package
+cmake --build "$build" -j "${JOBS:-$(./scripts/jobs.sh)}" --target package
 ls -1 "$build"/*.deb "$build"/*.tar.gz
