@@ -133,7 +133,11 @@ TEST(InstalledTree, ManPageIsMadeFromTheHelpAndVersion) {
         EXPECT_NE(page.find("\n" + verb + "\n"), std::string::npos);
         // a section of its own, with the verb's whole help
         EXPECT_NE(page.find(".SS \"tarvo " + verb + "\"\n.nf\n"), std::string::npos);
+        EXPECT_NE(page.find("\nUsage: tarvo " + verb + " [OPTIONS]"), std::string::npos);
     }
+    EXPECT_NE(page.find(".SH VERBS\nEach verb in turn, as \\fBtarvo\\fR \\fIVERB\\fR "
+                        "\\fB\\-\\-help\\fR (or \\fBtarvo help\\fR \\fIVERB\\fR) shows it.\n"),
+              std::string::npos);
     // The sections a man page of a command has, in the usual order.
     std::size_t at = 0;
     for (const char* section :
