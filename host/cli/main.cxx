@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
@@ -140,6 +142,34 @@ void requireKnownVerb(const CLI::App& app, int argc, char** argv) {
                                  fmt::join(names, ", ")));
 }
 
+// CLI11's sentence for a missing option value or a value outside an option's choices, in our
+// words (with the nearest choice); any other as CLI11 says it, escaped, as it quotes values
+// as typed.
+std::string ownWords(const std::string& said) {
+    // A sentence that quotes a long value from outside is shown as it is, escaped and cut: the
+    // patterns are for the short ones.
+    if (said.size() > kShownPathBytes)
+        return shown(said, 2 * kShownPathBytes);
+    std::smatch m;
+    if (std::regex_match(said, m, std::regex(R"((\S+): \d+ required (\S+) missing)")))
+        return fmt::format("{} needs a value ({})", m[1].str(), m[2].str());
+    if (std::regex_match(said, m, std::regex(R"((\S+): (.*) not in \{(.*)\})"))) {
+        std::vector<std::string> choices;
+        std::stringstream list(m[3].str());
+        for (std::string c; std::getline(list, c, ',');)
+            choices.push_back(c);
+        if (choices.empty())
+            return shown(said, 2 * kShownPathBytes);
+        const std::string nearest = didYouMean(m[2].str(), choices);
+        const std::string last = choices.back();
+        choices.pop_back();
+        return fmt::format("{} takes {}{}{}, not {}{}", m[1].str(), fmt::join(choices, ", "),
+                           choices.empty() ? "" : " or ", last, inQuotes(m[2].str()),
+                           nearest.empty() ? "" : "; did you mean " + nearest + "?");
+    }
+    return shown(said, 2 * kShownPathBytes);
+}
+
 // The sentence for a command line that CLI11 refused, pointing at the help of the verb.
 std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const std::string& verb) {
     const CLI::App* command = &app;
@@ -154,7 +184,7 @@ std::string usageMessage(const CLI::App& app, const CLI::ParseError& e, const st
     // CLI11's sentences quote the values they refuse as typed.
     const std::string refused = shown(e.what(), 2 * kShownPathBytes);
     if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr)
-        return fmt::format("{} (see {}).", refused, help);
+        return fmt::format("{} (see {}).", ownWords(e.what()), help);
     const std::vector<std::string> unknown = app.remaining(true);
     std::string sentence;
     for (const std::string& word : unknown) {

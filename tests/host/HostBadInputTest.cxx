@@ -183,7 +183,7 @@ TEST(HostBadInput, OneSentenceExitTwoAndNoPartialResult) {
         // a usage fault points at the help of its verb
         {{"start"}, "REGIN is required (see tarvo start --help).\n"},
         {{"-q", "status", "--datapoints"},
-         "--datapoints: 1 required FILE missing (see tarvo status --help).\n"},
+         "--datapoints needs a value (FILE) (see tarvo status --help).\n"},
         {{"decode", "--binray"},
          "unknown option \"--binray\", did you mean --binary? (see tarvo decode --help).\n"},
         {{"start", "0", "--decod", "-x", "1"},

@@ -983,6 +983,11 @@ TEST(HostFirstUse, MistypedNamesGetTheNearestNames) {
         {{"status", "System1:Tarvo01.Ingress.Statu", "--datapoints", datapoints},
          1,
          "(did you mean System1:Tarvo01.Ingress.Status?)"},
+        // a value outside an option's choices
+        {{"map", "--format", "htm"},
+         2,
+         "--format takes markdown, html, json or c-header, not \"htm\"; did you mean html? (see "
+         "tarvo map --help)."},
         // a function of the extension in a script
         {{"run", script}, 3, "(did you mean oxTarvoExt_makeStartSequence?)"},
         {{"call", "oxTarvoExt_makeStrtSequence", "1"}, 2, "oxTarvoExt_makeStartSequence"},
@@ -1068,6 +1073,8 @@ TEST(HostFirstUse, JsonSyntaxErrorsSayWhatToWrite) {
 TEST(HostFirstUse, HelpAnswersWhatANewUserTries) {
     EXPECT_EQ(runTarvo({"help", "call"}).out, runTarvo({"call", "--help"}).out);
     EXPECT_EQ(runTarvo({"help"}).out, runTarvo({"--help"}).out);
+    const Result missing = runTarvo({"simulate", "--sequence"});
+    EXPECT_EQ(missing.err, "tarvo: --sequence needs a value (FILE) (see tarvo simulate --help).\n");
     const Result bogus = runTarvo({"--bogus"});
     EXPECT_EQ(bogus.status, 2);
     EXPECT_EQ(bogus.err, "tarvo: unknown option \"--bogus\" (see tarvo --help).\n");
