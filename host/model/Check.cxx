@@ -173,8 +173,8 @@ class Checker : public tarvo::ReadObserver {
             names.emplace_back(k.key);
         const std::string nearest = didYouMean(std::string(ref.suffix), names);
         if (!nearest.empty()) {
-            add(row, fmt::format("key {} matches no {} key, so the row changes nothing; did you "
-                                 "mean {}?",
+            add(row, fmt::format("key {} matches no {} key, so the row changes nothing (did you "
+                                 "mean {}?)",
                                  inQuotes(ref.suffix), row.table, nearest));
             return;
         }

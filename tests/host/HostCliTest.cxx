@@ -973,7 +973,8 @@ TEST(HostFirstUse, MistypedNamesGetTheNearestNames) {
         {{"--quite", "start", "0"}, 2, "did you mean --quiet?"},
         // a key of the board file, and a settings key (a finding of check)
         {{"check", board}, 2, "unknown key \"chanel\" in a board (did you mean channel?)"},
-        {{"check", settings}, 1, "did you mean .MepEventCount?"},
+        {{"check", settings}, 1, "(did you mean .MepEventCount?)"},
+        {{"simulate", settings}, 0, "(did you mean .MepEventCount?)"},
         // a register name
         {{"explain", "egres_ctl", "1"}, 2, "did you mean egress_ctl?"},
         // a datapoint name, with and without its system
@@ -996,8 +997,9 @@ TEST(HostFirstUse, MistypedNamesGetTheNearestNames) {
         SCOPED_TRACE(hosttest::commandLine(row.args));
         const Result r = runTarvo(row.args);
         EXPECT_EQ(r.status, row.status) << r.err;
-        const std::string& where = row.status == 1 && row.args[0] == "check" ? r.out : r.err;
-        EXPECT_NE(where.find(row.said), std::string::npos) << r.out << r.err;
+        const std::string said = r.out + r.err;
+        EXPECT_NE(said.find(row.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("?."), std::string::npos) << "a stop after a question: " << said;
     }
     // No store at all is said as such, not as a missing name.
     const Result empty = runTarvo({"status", "Tarvo01.Ingress.Status", "-q"});

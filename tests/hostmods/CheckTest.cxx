@@ -77,8 +77,8 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
 
     const Row rows[] = {
         {channel(".Ingress.Settings.Enabel", "TRUE"), "board.json: channel row 4",
-         "key \".Enabel\" matches no channel key, so the row changes nothing; did you mean "
-         ".Enable?",
+         "key \".Enabel\" matches no channel key, so the row changes nothing (did you mean "
+         ".Enable?)",
          "a typo gets the nearest key"},
         {channel(".Ingress.Settings.Bogus", "TRUE"), "board.json: channel row 4",
          "key \".Bogus\" matches no channel key, so the row changes nothing (tarvo keys lists "
@@ -89,8 +89,8 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
          "and the row changes nothing: write \".Enable\"",
          "wrong letter case"},
         {channel(".Ingress.Settings.EnableX", "TRUE"), "board.json: channel row 4",
-         "key \".EnableX\" matches no channel key, so the row changes nothing; did you mean "
-         ".Enable?",
+         "key \".EnableX\" matches no channel key, so the row changes nothing (did you mean "
+         ".Enable?)",
          "characters after a key"},
         {channel(".Egress.AliceMode", "TRUE"), "board.json: channel row 4",
          "key \".AliceMode\" is an egress key and matches no channel key, so the row changes "
