@@ -150,9 +150,9 @@ std::string scrolling(const std::string& drawing) {
            "</div><p class=\"scroll-hint\">Scroll sideways to see all of it.</p>";
 }
 
-// A register that holds nothing to draw: no fields, no value to show, all zero.
+// A reserved register that holds 0: nothing to draw.
 bool isZeroReserved(const RegisterDiagram& reg) {
-    return reg.fields.empty() && reg.shown.empty() && reg.value == 0;
+    return reg.kind == tarvo::RegisterKind::Reserved && reg.value == 0;
 }
 
 const char* stepClass(StepKind kind) {
