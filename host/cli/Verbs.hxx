@@ -27,8 +27,8 @@ constexpr const char* kExitStatusText =
     "  1  a finding: check found something, decode read a broken sequence, simulate\n"
     "     or diff could not apply a sequence, diff found the boards differ, import\n"
     "     found no board file that gives the sequences, status found no such element\n"
-    "     or no value, run's main() returned another value than 0, or --strict met a\n"
-    "     warning\n"
+    "     or no value, run's main() returned another value than 0, a test of test\n"
+    "     failed, or --strict met a warning\n"
     "  2  bad input or usage, or results that could not be written\n"
     "  3  run stopped the script on a run-time error";
 

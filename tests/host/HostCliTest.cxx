@@ -1098,14 +1098,14 @@ TEST(HostFirstUse, HelpAnswersWhatANewUserTries) {
     std::ifstream in(std::string(TARVO_SOURCE_DIR) + "/README.md");
     const std::string readme{std::istreambuf_iterator<char>(in), {}};
     for (const char* verb :
-         {"check", "decode", "simulate", "diff", "import", "status", "run", "--strict"}) {
+         {"check", "decode", "simulate", "diff", "import", "status", "run", "test", "--strict"}) {
         SCOPED_TRACE(verb);
         EXPECT_NE(top.find(verb, exitAt), std::string::npos);
     }
     const std::size_t readmeExit = readme.find("Exit status:");
     ASSERT_NE(readmeExit, std::string::npos);
-    for (const char* part :
-         {"`diff` (the boards differ)", "`import`", "`status`", "3 a script that `run` stopped"}) {
+    for (const char* part : {"`diff` (the boards differ)", "`import`", "`status`",
+                             "`test` when a test failed", "3 a script that `run` stopped"}) {
         SCOPED_TRACE(part);
         EXPECT_NE(readme.find(part, readmeExit), std::string::npos);
     }
