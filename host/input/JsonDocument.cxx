@@ -76,6 +76,7 @@ class TextFollower {
 
     // The first character after the previous token that is no blank, ',', ':' or comment.
     std::size_t valueStart() const { return skipBlanks(text_, comments_, lastEnd_); }
+    const std::string& text() const { return text_; }
 
   private:
     const std::string& text_;
@@ -124,7 +125,7 @@ class PositionFinder : public TextFollower {
         // The parser counts characters read; the offending one is the last of them. Its own
         // words only tell the kind of fault; the message says it in ours.
         const std::size_t at = position > 0 ? position - 1 : 0;
-        const JsonSyntaxError e = describeJsonSyntaxError(text_, valueStart(), at, ex.what());
+        const JsonSyntaxError e = describeJsonSyntaxError(text(), valueStart(), at, ex.what());
         return fail(e.offset, "not valid JSON: " + e.sentence);
     }
 
