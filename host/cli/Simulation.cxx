@@ -10,6 +10,7 @@
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/Messages.hxx"
+#include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "seq/Geometry.hxx"
 
@@ -24,6 +25,12 @@ namespace {
 void applyNamed(Simulation& s, std::vector<std::uint8_t> bytes, const std::string& name) {
     for (const std::string& e : s.sim.apply(bytes))
         s.errors.push_back(name + ": " + e);
+    if (s.sources) {
+        for (const Record& r : splitRecords(bytes).records) {
+            if (r.reg < s.sources->writers.size())
+                s.sources->writers[r.reg] = name;
+        }
+    }
     s.applied.emplace_back(name, std::move(bytes));
 }
 
@@ -73,6 +80,8 @@ Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath)
 
     Simulation s;
     s.findings = placeFindings(given, checkBoard(given));
+    // The sources are those of the board as simulated, with its zero PROM where it has none.
+    s.sources = SimSources{boardSources(board), {}};
     applyNamed(s, std::move(resetBytes), kResetName);
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =

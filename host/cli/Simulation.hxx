@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "host/input/BoardFile.hxx"
 #include "host/model/BoardSim.hxx"
 #include "host/model/Check.hxx"
+#include "host/model/Provenance.hxx"
 
 namespace host {
 
@@ -18,6 +20,7 @@ struct Simulation {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> applied;
     std::vector<std::string> errors;      // the model's findings, each after its sequence's name
     std::vector<PlacedFinding> findings;  // check's findings for a board file
+    std::optional<SimSources> sources;    // for a board file: where each bit came from
 };
 
 // Reset, configure, then start from the egress control value that the reset wrote, as a script

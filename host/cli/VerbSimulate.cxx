@@ -64,7 +64,8 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
         writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));
     }
     if (options.json) {
-        writeDocument(simulateJson(s.sim, s.errors, s.findings), "");
+        writeDocument(simulateJson(s.sim, s.errors, s.findings, s.sources ? &*s.sources : nullptr),
+                      "");
     } else if (options.html.empty()) {
         printReport(findingsText(s.findings) + simulateText(s.sim), s.errors);
     } else if (options.html == "-") {
@@ -105,7 +106,10 @@ Verb setupSimulate(CLI::App& app, const GlobalOptions& global) {
         "page is written too, and --html - is refused, as standard output holds the JSON.\n"
         "What tarvo check finds in BOARD.json is shown too: counted at the top of the\n"
         "text and the page, listed with the place of each, and as \"findings\" in the\n"
-        "JSON; with --strict a finding makes the exit status 1, as with configure.",
+        "JSON; with --strict a finding makes the exit status 1, as with configure.\n"
+        "With BOARD.json the JSON also tells where each bit came from: \"sources\" by field\n"
+        "for word registers and channel words, \"source\" for the other registers, each\n"
+        "as explain --board --json gives it, or the sequence that wrote another value.",
         tarvo::kIngressUnits, tarvo::kChannelsPerUnit);
     setHelp(*cmd, about,
             {"tarvo simulate examples/board.json",

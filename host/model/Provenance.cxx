@@ -30,78 +30,97 @@ const tarvo::RegisterDesc* registerOf(std::string_view what, unsigned& reg) {
     return d;
 }
 
-// Keeps, for each bit of one word, the last thing that set it.
+// Keeps, for each bit of every word of the board, the last thing that set it.
 class Sources : public tarvo::ReadObserver {
   public:
-    Sources(const BoardFile& board, const ReadTables& tables, tarvo::RegId reg, SourcedWord& out)
-        : board_(board), tables_(tables), reg_(reg), out_(out) {}
+    Sources(const BoardFile& board, const ReadTables& tables, BoardSources& out)
+        : board_(board), tables_(tables), out_(out) {}
 
     void keyMatched(const tarvo::RowRef&, const tarvo::SettingsKeyDesc& key) override {
         key_ = key.key;
     }
 
     void bitsSet(const tarvo::RowRef& ref, const tarvo::BitsSet& bits) override {
-        if (!mine(ref.reader, bits.reg))
+        // The channel reader's events are about the channel control word, the egress reader's
+        // about the registers that the reset writes.
+        const bool channel = ref.reader == tarvo::TableReader::Channel;
+        if (!channel &&
+            (ref.reader != tarvo::TableReader::Egress || bits.reg == tarvo::RegId::none))
             return;
         BitSource s;
         if (ref.index == 0) {
             s.kind = BitSource::Kind::Mode;
         } else {
-            const FileRow row = fileRowOf(board_, tables_, ref);
-            s.kind = BitSource::Kind::Row;
-            s.row = fmt::format("{} row {}", row.table, row.position);
-            s.element = row.element;
+            s = rowSource(ref);
             s.key = std::string(key_);
-            Finding f;
-            f.pointer = row.pointer;
-            s.place = findingPosition(board_, f);
         }
-        set(bits.bits, s);
+        if (channel)
+            set(out_.channel, bits.bits, s);
+        else
+            setRegister(bits.reg, bits.bits, s);
+    }
+
+    void enableSet(const tarvo::RowRef& ref, unsigned ing, unsigned ch, bool) override {
+        if (ing < tarvo::kIngressUnits && ch < tarvo::kChannelsPerUnit)
+            out_.enables[ing][ch] = rowSource(ref);
     }
 
     void promCopied(const tarvo::PromFieldDesc& from, const tarvo::BitsSet& bits) override {
-        if (bits.reg != reg_)
+        if (bits.reg == tarvo::RegId::none)
             return;
         BitSource s;
         s.kind = BitSource::Kind::Prom;
         s.prom = std::string(from.name);
         s.promOffset = from.offset;
         s.promBytes = from.bytes;
-        set(bits.bits, s);
+        setRegister(bits.reg, bits.bits, s);
     }
 
   private:
-    // The channel reader's events are about the channel control word, the egress reader's about
-    // registers.
-    bool mine(tarvo::TableReader reader, tarvo::RegId reg) const {
-        if (reg_ == tarvo::RegId::none)
-            return reader == tarvo::TableReader::Channel;
-        return reader == tarvo::TableReader::Egress && reg == reg_;
+    BitSource rowSource(const tarvo::RowRef& ref) const {
+        const FileRow row = fileRowOf(board_, tables_, ref);
+        BitSource s;
+        s.kind = BitSource::Kind::Row;
+        s.row = fmt::format("{} row {}", row.table, row.position);
+        s.element = row.element;
+        Finding f;
+        f.pointer = row.pointer;
+        s.place = findingPosition(board_, f);
+        return s;
     }
 
-    void set(std::uint16_t bits, const BitSource& s) {
+    // Every word of a field over several registers takes the source.
+    void setRegister(tarvo::RegId id, std::uint16_t bits, const BitSource& s) {
+        const tarvo::RegisterDesc& d = tarvo::kRegisters[static_cast<std::size_t>(id)];
+        for (unsigned r = d.first; r < d.first + d.count && r < out_.registers.size(); ++r)
+            set(out_.registers[r], bits, s);
+    }
+
+    static void set(SourcedWord& word, std::uint16_t bits, const BitSource& s) {
         for (unsigned b = 0; b < 16; ++b) {
             if (bits & (1u << b))
-                out_.bits[b] = s;
+                word.bits[b] = s;
         }
     }
 
     const BoardFile& board_;
     const ReadTables& tables_;
-    tarvo::RegId reg_;
-    SourcedWord& out_;
+    BoardSources& out_;
     std::string_view key_;
 };
 
-// The PROM image of the board; throws when the reset would refuse it.
+// Why the reset would refuse the board's PROM; empty when it takes it.
+std::string promRefusal(const BoardFile& board) {
+    if (board.hasProm && board.prom.size() == tarvo::kPromBytes)
+        return {};
+    return fmt::format(
+        "{}: the reset call takes a PROM of {} bytes and this board file has {}, so it "
+        "writes no register.",
+        board.path.empty() ? "board" : board.path, tarvo::kPromBytes,
+        board.hasProm ? std::to_string(board.prom.size()) : std::string("none"));
+}
+
 l1prom_map_t promOf(const BoardFile& board) {
-    if (!board.hasProm || board.prom.size() != tarvo::kPromBytes) {
-        throw InputError(fmt::format(
-            "{}: the reset call takes a PROM of {} bytes and this board file has {}, so it "
-            "writes no register.",
-            board.path.empty() ? "board" : board.path, tarvo::kPromBytes,
-            board.hasProm ? std::to_string(board.prom.size()) : std::string("none")));
-    }
     std::uint8_t bytes[tarvo::kPromBytes];
     for (std::size_t k = 0; k < tarvo::kPromBytes; ++k)
         bytes[k] = static_cast<std::uint8_t>(board.prom[k]);
@@ -112,28 +131,70 @@ l1prom_map_t promOf(const BoardFile& board) {
 
 }  // namespace
 
+BoardSources boardSources(const BoardFile& board) {
+    BoardSources out;
+    out.registers.resize(tarvo::kEgressRegisters);
+    const ReadTables tables(board);
+    Sources sources(board, tables, out);
+    BoardRead read = readBoard(board, tables, &sources);
+    out.channel.value = read.ctl.us;
+    out.promRefused = promRefusal(board);
+    if (!out.promRefused.empty()) {
+        out.registers.clear();
+        return out;
+    }
+    tarvo::copyPromToImage(promOf(board), read.l1, &sources);
+    const auto* image = static_cast<const unsigned char*>(static_cast<const void*>(&read.l1));
+    for (std::size_t r = 0; r < out.registers.size(); ++r) {
+        SourcedWord& w = out.registers[r];
+        w.reg = static_cast<int>(r);
+        std::memcpy(&w.value, image + 2 * r, sizeof w.value);
+    }
+    return out;
+}
+
+BitSource maskSource(const SourcedWord& board, std::uint16_t mask, std::uint16_t value,
+                     const std::string& writer) {
+    unsigned lo = 0;
+    while (lo < 15 && !(mask & (1u << lo)))
+        ++lo;
+    if ((value & mask) == (board.value & mask) || writer.empty())
+        return board.bits[lo];
+    BitSource s;
+    s.kind = BitSource::Kind::Sequence;
+    s.sequence = writer;
+    return s;
+}
+
+BitSource registerSource(const SimSources& s, unsigned reg, std::uint16_t mask,
+                         std::uint16_t value) {
+    if (reg >= s.board.registers.size() || reg >= s.writers.size())
+        return {};
+    return maskSource(s.board.registers[reg], mask, value, s.writers[reg]);
+}
+
+BitSource channelSource(const SimSources& s, unsigned unit, unsigned channel, std::uint16_t mask,
+                        std::uint16_t value) {
+    constexpr const char* kConfigure = "configure";
+    const std::uint16_t inhibit = tarvo::fieldOf<channel_ctl_t::inhb>().mask();
+    if ((mask & inhibit) && unit < tarvo::kIngressUnits && channel < tarvo::kChannelsPerUnit &&
+        s.board.enables[unit][channel].kind == BitSource::Kind::Row)
+        return s.board.enables[unit][channel];
+    return maskSource(s.board.channel, mask, value, kConfigure);
+}
+
 std::optional<SourcedWord> sourcedWord(const BoardFile& board, std::string_view what) {
-    SourcedWord out;
     unsigned reg = 0;
     const tarvo::RegisterDesc* d = registerOf(what, reg);
     const bool channelWord = !d && what == tarvo::wordOf<channel_ctl_t>().name;
     if (!d && !channelWord)
         return std::nullopt;
-    const tarvo::RegId id =
-        d ? static_cast<tarvo::RegId>(d - tarvo::kRegisters) : tarvo::RegId::none;
-    const ReadTables tables(board);
-    Sources sources(board, tables, id, out);
-    BoardRead read = readBoard(board, tables, &sources);
-    if (channelWord) {
-        out.value = read.ctl.us;
-        return out;
-    }
-    tarvo::copyPromToImage(promOf(board), read.l1, &sources);
-    out.reg = static_cast<int>(reg);
-    std::memcpy(&out.value,
-                static_cast<const unsigned char*>(static_cast<const void*>(&read.l1)) + 2 * reg,
-                sizeof out.value);
-    return out;
+    BoardSources all = boardSources(board);
+    if (channelWord)
+        return std::move(all.channel);
+    if (!all.promRefused.empty())
+        throw InputError(all.promRefused);
+    return std::move(all.registers.at(reg));
 }
 
 }  // namespace host

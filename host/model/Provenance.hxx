@@ -7,18 +7,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/input/BoardFile.hxx"
 #include "host/model/Check.hxx"
+#include "seq/Geometry.hxx"
 
 namespace host {
 
 struct BitSource {
     enum class Kind {
-        Default,  // no row and no PROM byte set it: the reset starts from zeros
-        Row,      // a row of the board file
-        Prom,     // a part of the PROM
-        Mode,     // ALICE mode, which sets the bit after the channel table is read
+        Default,   // no row and no PROM byte set it: the reset starts from zeros
+        Row,       // a row of the board file
+        Prom,      // a part of the PROM
+        Mode,      // ALICE mode, which sets the bit after the channel table is read
+        Sequence,  // a later sequence (configure, start) wrote another value than the reading gave
     };
     Kind kind = Kind::Default;
     // Row: the row as messages name it, its element and key, and where it stands in the file.
@@ -30,6 +33,8 @@ struct BitSource {
     std::string prom;
     unsigned promOffset = 0;
     unsigned promBytes = 0;
+    // Sequence: its name.
+    std::string sequence;
 };
 
 // A word of the board with the source of each of its 16 bits (bit 0 first).
@@ -38,6 +43,43 @@ struct SourcedWord {
     std::uint16_t value = 0;
     std::array<BitSource, 16> bits;
 };
+
+// Every word of a board at once, from one reading of its tables.
+struct BoardSources {
+    // Per register number, its word as the reset writes it (every word of a field over several
+    // registers has the field's sources); empty when the reset refuses the board's PROM
+    // (promRefused says why).
+    std::vector<SourcedWord> registers;
+    std::string promRefused;
+    SourcedWord channel;  // the channel control word, before configure sets its inhibit bit
+    // The enable row that last set each cell of the channel matrix; Default where none did.
+    std::array<std::array<BitSource, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> enables;
+};
+
+BoardSources boardSources(const BoardFile& board);
+
+// The source of the bits `mask` of a word that now holds `value`, where the board's reading gave
+// `board`: the board's (that of the lowest bit) while they hold what it gave, otherwise the
+// sequence `writer` that wrote them last.
+BitSource maskSource(const SourcedWord& board, std::uint16_t mask, std::uint16_t value,
+                     const std::string& writer);
+
+// The board's sources beside the sequences applied to a model of the board: which sequence wrote
+// each register last.
+struct SimSources {
+    BoardSources board;
+    std::array<std::string, tarvo::kEgressRegisters> writers;  // empty: never written
+};
+
+// The source of the bits `mask` of register reg of the model, which holds `value`.
+BitSource registerSource(const SimSources& s, unsigned reg, std::uint16_t mask,
+                         std::uint16_t value);
+
+// The source of the bits `mask` of the control word of a channel of the model: its inhibit bit
+// from the enable row of the channel, the others from the channel table and the mode, unless the
+// configure sequence wrote other values.
+BitSource channelSource(const SimSources& s, unsigned unit, unsigned channel, std::uint16_t mask,
+                        std::uint16_t value);
 
 // The value that the board's reset sequence writes into register `what` (a number or a name),
 // or for "channel_ctl_t" the channel control word that the channel table and the mode make

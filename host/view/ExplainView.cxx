@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "host/view/DecodeText.hxx"
+#include "host/view/SourceView.hxx"
 #include "host/view/WordJson.hxx"
 
 namespace host {
@@ -12,47 +13,6 @@ namespace {
 
 std::string bitsText(unsigned lo, unsigned width) {
     return width == 1 ? fmt::format("bit {}", lo) : fmt::format("bits {}-{}", lo, lo + width - 1);
-}
-
-// Where a field's value came from, for the end of its line.
-std::string sourceText(const BitSource& s) {
-    switch (s.kind) {
-        case BitSource::Kind::Default:
-            return "default (no row sets it)";
-        case BitSource::Kind::Row:
-            return fmt::format("{}:{}:{}: {} {}", s.place.file, s.place.at.line, s.place.at.column,
-                               s.row, s.element);
-        case BitSource::Kind::Prom:
-            return s.promBytes == 1 ? fmt::format("PROM byte {} ({})", s.promOffset, s.prom)
-                                    : fmt::format("PROM bytes {}-{} ({})", s.promOffset,
-                                                  s.promOffset + s.promBytes - 1, s.prom);
-        case BitSource::Kind::Mode:
-            return "mode \"ALICE\"";
-    }
-    return "";
-}
-
-Json sourceJson(const BitSource& s) {
-    switch (s.kind) {
-        case BitSource::Kind::Default:
-            return {{"kind", "default"}};
-        case BitSource::Kind::Row:
-            return {{"kind", "row"},
-                    {"file", s.place.file},
-                    {"line", s.place.at.line},
-                    {"column", s.place.at.column},
-                    {"row", s.row},
-                    {"element", s.element},
-                    {"key", s.key}};
-        case BitSource::Kind::Prom:
-            return {{"kind", "prom"},
-                    {"name", s.prom},
-                    {"offset", s.promOffset},
-                    {"bytes", s.promBytes}};
-        case BitSource::Kind::Mode:
-            return {{"kind", "mode"}, {"mode", "ALICE"}};
-    }
-    return {};
 }
 
 // The fields as decode shows them in a record's row.

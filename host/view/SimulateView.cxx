@@ -11,6 +11,7 @@
 #include "host/model/Decode.hxx"
 #include "host/view/CheckView.hxx"
 #include "host/view/DecodeText.hxx"
+#include "host/view/SourceView.hxx"
 #include "host/view/WordJson.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
@@ -57,7 +58,16 @@ const char* unitToken(UnitState state) {
     return "";
 }
 
-Json registerJson(const BoardSim& sim, const RegisterDesc& d) {
+// Each field's source by name, as registerSource or channelSource gives it.
+template <class SourceOf>
+Json fieldSourcesJson(const tarvo::WordDesc& word, const SourceOf& sourceOf) {
+    Json out = Json::object();
+    for (const tarvo::FieldDesc& f : word.fields)
+        out[std::string(f.name)] = sourceJson(sourceOf(f.mask()));
+    return out;
+}
+
+Json registerJson(const BoardSim& sim, const RegisterDesc& d, const SimSources* sources) {
     std::array<std::uint8_t, 2 * tarvo::kEgressRegisters> image{};
     Json words = Json::array();
     bool written = false;
@@ -87,10 +97,20 @@ Json registerJson(const BoardSim& sim, const RegisterDesc& d) {
     out["value"] = std::move(value);
     out["fields"] = word ? wordFieldsJson(tarvo::wordOf(d.word), first) : Json::object();
     out["reserved"] = word ? reservedBits(tarvo::wordOf(d.word), first) : 0;
+    if (sources && !sources->board.registers.empty()) {
+        const auto sourceOf = [&](std::uint16_t mask) {
+            return registerSource(*sources, d.first, mask, first);
+        };
+        if (word)
+            out["sources"] = fieldSourcesJson(tarvo::wordOf(d.word), sourceOf);
+        else
+            out["source"] = sourceJson(sourceOf(0xFFFF));
+    }
     return out;
 }
 
-Json channelJson(const ChannelCell& cell, unsigned channel) {
+Json channelJson(const ChannelCell& cell, unsigned unit, unsigned channel,
+                 const SimSources* sources) {
     const tarvo::WordDesc& word = tarvo::wordOf<channel_ctl_t>();
     const bool configured = cell.state != ChannelState::Never;
     Json masks = Json::array();
@@ -102,6 +122,11 @@ Json channelJson(const ChannelCell& cell, unsigned channel) {
     out["ctl"] = configured ? Json(cell.ctl) : Json();
     out["fields"] = configured ? wordFieldsJson(word, cell.ctl) : Json::object();
     out["reserved"] = configured ? reservedBits(word, cell.ctl) : 0;
+    if (sources && configured) {
+        out["sources"] = fieldSourcesJson(word, [&](std::uint16_t mask) {
+            return channelSource(*sources, unit, channel, mask, cell.ctl);
+        });
+    }
     out["masks"] = std::move(masks);
     return out;
 }
@@ -164,10 +189,10 @@ std::string valueText(const RegisterDesc& d, const std::uint16_t* regs, const st
 }  // namespace
 
 std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
-                         const std::vector<PlacedFinding>& findings) {
+                         const std::vector<PlacedFinding>& findings, const SimSources* sources) {
     Json registers = Json::array();
     for (const RegisterDesc& d : tarvo::kRegisters)
-        registers.push_back(registerJson(sim, d));
+        registers.push_back(registerJson(sim, d, sources));
 
     const BoardView view = boardView(sim, "", {}, errors);
     Json units = Json::array();
@@ -175,7 +200,7 @@ std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& er
     for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
         Json channels = Json::array();
         for (unsigned c = 0; c < tarvo::kChannelsPerUnit; ++c)
-            channels.push_back(channelJson(view.cells[u][c], c));
+            channels.push_back(channelJson(view.cells[u][c], u, c, sources));
         units.push_back(
             {{"unit", u}, {"state", unitToken(view.units[u])}, {"channels", std::move(channels)}});
         mailboxes.push_back({{"unit", u}, {"waiting", sim.mailbox(u).words}});

@@ -6,6 +6,7 @@
 
 #include "host/model/BoardSim.hxx"
 #include "host/model/Check.hxx"
+#include "host/model/Provenance.hxx"
 
 namespace host {
 
@@ -16,8 +17,12 @@ namespace host {
 // register order; a register's "value" is its address text for MAC and IP addresses, its 32-bit
 // number for a number over two registers, else the word of its first register. "findings" are
 // check's for the board file, as check --json gives them (none for sequence files).
+// With the sources of a board file, every word register gets "sources" (its fields by name, each
+// with where it came from, as sourceJson gives it), every other register one "source", and every
+// configured channel "sources" for its control word's fields.
 std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
-                         const std::vector<PlacedFinding>& findings);
+                         const std::vector<PlacedFinding>& findings,
+                         const SimSources* sources = nullptr);
 
 // The board state as text: egress settings, the channel grid with unit inhibits, masks,
 // mailboxes.

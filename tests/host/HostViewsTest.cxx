@@ -236,6 +236,62 @@ TEST(HostExplain, ABoardsRegisterTellsWhereEachFieldCameFrom) {
     }
 }
 
+// simulate --json with a board: each field of a written register and of a channel word names
+// its source; a second port row and an enable row moved to another channel move them.
+TEST(HostSimulateJson, EachFieldNamesItsSourceAndFollowsTheRows) {
+    TempDir dir;
+    const auto docOf = [](const std::vector<std::string>& args) {
+        const Result r = runTarvo(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+    const auto registerOf = [](const nlohmann::json& doc, const std::string& name) {
+        for (const auto& r : doc.at("registers")) {
+            if (r.at("name") == name)
+                return r;
+        }
+        return nlohmann::json();
+    };
+    const auto channelOf = [](const nlohmann::json& doc, unsigned unit, unsigned ch) {
+        return doc.at("units").at(unit).at("channels").at(ch);
+    };
+    const nlohmann::json before = docOf({"simulate", kBoard, "--json"});
+    const nlohmann::json port = registerOf(before, "egress_ctl").at("sources").at("gbe_port");
+    EXPECT_EQ(port.at("kind"), "row");
+    EXPECT_EQ(port.at("row"), "egress row 7");
+    EXPECT_EQ(port.at("key"), ".GbeStaticPortNumber");
+    EXPECT_EQ(port.at("file"), kBoard);
+    EXPECT_EQ(registerOf(before, "macdst").at("source").at("kind"), "prom");
+    EXPECT_EQ(channelOf(before, 0, 3).at("sources").at("inhb").at("row"), "enable row 2");
+    // A channel that no enable row names is inhibited by the configure sequence.
+    EXPECT_EQ(channelOf(before, 1, 5).at("sources").at("inhb"),
+              nlohmann::json({{"kind", "sequence"}, {"sequence", "configure"}}));
+    // The same explain --board gives for the reset's word.
+    const Result explained = runTarvo({"explain", "egress_ctl", "--board", kBoard, "--json"});
+    for (const auto& f : nlohmann::json::parse(explained.out).at("fields")) {
+        if (f.at("name") == "gbe_port") {
+            EXPECT_EQ(f.at("source"), port);
+        }
+    }
+
+    std::ifstream file(kBoard);
+    nlohmann::json board = nlohmann::json::parse(file);
+    board["egress"].push_back({{"element", ".Egress.Settings.GbeStaticPortNumber"}, {"value", 1}});
+    board["enable"][1]["element"] = ".1_5";
+    const std::string path = dir.write("moved.json", board.dump(2));
+    const nlohmann::json after = docOf({"simulate", path, "--json"});
+    const nlohmann::json port2 = registerOf(after, "egress_ctl").at("sources").at("gbe_port");
+    EXPECT_EQ(port2.at("row"), "egress row " + std::to_string(board["egress"].size()));
+    EXPECT_GT(port2.at("line").get<int>(), port.at("line").get<int>());
+    EXPECT_EQ(channelOf(after, 1, 5).at("sources").at("inhb").at("row"), "enable row 2");
+    EXPECT_EQ(channelOf(after, 1, 5).at("sources").at("inhb").at("element"), ".1_5");
+
+    // Sequence files have no board: nothing says where their bits came from.
+    const std::string reset = dir.write("reset.hex", runTarvo({"reset", kBoard}).out);
+    const nlohmann::json files = docOf({"simulate", "--sequence", reset, "--json"});
+    EXPECT_FALSE(registerOf(files, "egress_ctl").contains("sources"));
+}
+
 TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
     struct Row {
         std::vector<std::string> args;
