@@ -65,6 +65,11 @@ class Sources : public tarvo::ReadObserver {
             out_.enables[ing][ch] = rowSource(ref);
     }
 
+    void maskRead(const tarvo::RowRef& ref, const tarvo::MaskRead& read) override {
+        if (read.fate == tarvo::MaskFate::Taken)
+            out_.masks.push_back({read.ing, read.ch, read.address, read.pattern, rowSource(ref)});
+    }
+
     void promCopied(const tarvo::PromFieldDesc& from, const tarvo::BitsSet& bits) override {
         if (bits.reg == tarvo::RegId::none)
             return;
@@ -181,6 +186,115 @@ BitSource channelSource(const SimSources& s, unsigned unit, unsigned channel, st
         s.board.enables[unit][channel].kind == BitSource::Kind::Row)
         return s.board.enables[unit][channel];
     return maskSource(s.board.channel, mask, value, kConfigure);
+}
+
+namespace {
+
+FieldWhy boardField(std::string name, const SourcedWord& word, std::uint16_t mask,
+                    std::uint16_t value) {
+    FieldWhy f;
+    f.name = std::move(name);
+    if ((value & mask) != (word.value & mask))
+        return f;
+    f.kind = FieldWhy::Kind::Board;
+    f.source = maskSource(word, mask, value, {});
+    return f;
+}
+
+FieldWhy stepField(std::string name) {
+    FieldWhy f;
+    f.name = std::move(name);
+    f.kind = FieldWhy::Kind::Step;
+    return f;
+}
+
+// A channel control word that reaches a unit's channel (or all of them): its fields from the
+// channel table and the mode, the inhibit bit from the channel's enable row.
+void channelWordFields(const BoardSources& board, const MailboxWrite& write,
+                       std::vector<FieldWhy>& out) {
+    const tarvo::FieldDesc& inhibit = tarvo::fieldOf<channel_ctl_t::inhb>();
+    const unsigned ch = write.word.channel;
+    const bool one = !write.broadcast && write.unit < tarvo::kIngressUnits &&
+                     ch < tarvo::kChannelsPerUnit && tarvo::mailbox::isChannel(ch);
+    for (const tarvo::FieldDesc& f : tarvo::wordOf<channel_ctl_t>().fields) {
+        if (&f == &inhibit) {
+            // Configure clears it for the enabled channels and sets it for the others.
+            FieldWhy why = stepField(std::string(f.name));
+            if (one && board.enables[write.unit][ch].kind == BitSource::Kind::Row) {
+                why.kind = FieldWhy::Kind::Board;
+                why.source = board.enables[write.unit][ch];
+            }
+            out.push_back(std::move(why));
+            continue;
+        }
+        out.push_back(boardField(std::string(f.name), board.channel, f.mask(), write.word.word));
+    }
+}
+
+void maskField(const BoardSources& board, const MailboxWrite& write, std::vector<FieldWhy>& out) {
+    FieldWhy why;
+    why.name = "mask";
+    for (const BoardSources::Mask& m : board.masks) {
+        if ((write.broadcast || m.unit == write.unit) && m.channel == write.word.channel &&
+            m.address == write.word.address && m.pattern == write.word.pattern) {
+            why.kind = FieldWhy::Kind::Board;
+            why.source = m.source;
+        }
+    }
+    out.push_back(std::move(why));
+}
+
+}  // namespace
+
+std::vector<FieldWhy> recordSources(const BoardSources& board, const DecodedRecord& record) {
+    std::vector<FieldWhy> out;
+    const unsigned reg = record.record.reg;
+    const std::uint16_t value = record.record.value;
+    if (!record.reg) {
+        out.push_back(FieldWhy{"value", FieldWhy::Kind::Unexplained, {}});
+        return out;
+    }
+    if (record.mailbox) {
+        using tarvo::mailbox::Role;
+        switch (record.mailbox->word.role) {
+            case Role::ChannelWord:
+                channelWordFields(board, *record.mailbox, out);
+                break;
+            case Role::MaskData:
+                maskField(board, *record.mailbox, out);
+                break;
+            case Role::ChannelControlCommand:
+            case Role::PixelMaskCommand:
+            case Role::MaskEnd:
+                out.push_back(stepField("word"));
+                break;
+            case Role::UnknownCommand:
+            case Role::AfterUnknown:
+                out.push_back(FieldWhy{"word", FieldWhy::Kind::Unexplained, {}});
+                break;
+        }
+        return out;
+    }
+    const tarvo::RegisterDesc& d = *record.reg;
+    if (reg >= board.registers.size()) {
+        out.push_back(FieldWhy{std::string(d.name), FieldWhy::Kind::Unexplained, {}});
+        return out;
+    }
+    const SourcedWord& word = board.registers[reg];
+    // The ingress control word is the sequence's own: its steps select, pulse and release the
+    // units; no row sets it.
+    const bool steps = reg == tarvo::kRegIngressCtl;
+    const auto field = [&](std::string name, std::uint16_t mask) {
+        out.push_back(steps ? stepField(std::move(name))
+                            : boardField(std::move(name), word, mask, value));
+    };
+    if (d.kind == tarvo::RegisterKind::Word) {
+        for (const tarvo::FieldDesc& f : tarvo::wordOf(d.word).fields)
+            field(std::string(f.name), f.mask());
+    } else {
+        field(std::string(d.name), 0xFFFF);
+    }
+    return out;
 }
 
 std::optional<SourcedWord> sourcedWord(const BoardFile& board, std::string_view what) {

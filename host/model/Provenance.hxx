@@ -11,6 +11,7 @@
 
 #include "host/input/BoardFile.hxx"
 #include "host/model/Check.hxx"
+#include "host/model/Decode.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -54,6 +55,15 @@ struct BoardSources {
     SourcedWord channel;  // the channel control word, before configure sets its inhibit bit
     // The enable row that last set each cell of the channel matrix; Default where none did.
     std::array<std::array<BitSource, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> enables;
+    // Each pixel mask that the mask reader took, with its row.
+    struct Mask {
+        unsigned unit = 0;
+        unsigned channel = 0;
+        unsigned address = 0;
+        unsigned pattern = 0;
+        BitSource source;
+    };
+    std::vector<Mask> masks;
 };
 
 BoardSources boardSources(const BoardFile& board);
@@ -80,6 +90,22 @@ BitSource registerSource(const SimSources& s, unsigned reg, std::uint16_t mask,
 // configure sequence wrote other values.
 BitSource channelSource(const SimSources& s, unsigned unit, unsigned channel, std::uint16_t mask,
                         std::uint16_t value);
+
+// Where a field of a decoded record came from, as far as a board's reading tells it.
+struct FieldWhy {
+    enum class Kind {
+        Board,       // the board's reading gives this value: `source` says what set it
+        Step,        // a step of the sequence (a command, a mask end, the units' control word)
+        Unexplained  // the board gives another value, or none
+    };
+    std::string name;  // the field, the register for a register without fields, "word" or "mask"
+    Kind kind = Kind::Unexplained;
+    BitSource source;
+};
+
+// The fields of a record of a sequence that the board's reset or configure make, each with where
+// it came from; one for a register without fields and for each mailbox word.
+std::vector<FieldWhy> recordSources(const BoardSources& board, const DecodedRecord& record);
 
 // The value that the board's reset sequence writes into register `what` (a number or a name),
 // or for "channel_ctl_t" the channel control word that the channel table and the mode make

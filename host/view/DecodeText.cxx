@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "host/view/SourceView.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 #include "seq/MailboxCodec.hxx"
@@ -177,10 +178,17 @@ std::string decodeText(const Decoded& d) {
 }
 
 bool streamDecodeText(const std::vector<std::uint8_t>& bytes,
-                      const std::function<void(const std::string&)>& line) {
+                      const std::function<void(const std::string&)>& line,
+                      const BoardSources* why) {
     return walkDecoded(
         bytes, [&line](const DecodedHeader& h) { headLines(h, line); },
-        [&line](const DecodedRecord& row) { line(rowText(row)); },
+        [&line, why](const DecodedRecord& row) {
+            line(rowText(row));
+            if (!why)
+                return;
+            for (const FieldWhy& f : recordSources(*why, row))
+                line(fmt::format("{:>14}{}", "", fieldWhyText(f)));
+        },
         [&line](const std::string& e) { line("error: " + e); });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/model/Decode.hxx"
+#include "host/model/Provenance.hxx"
 #include "seq/tarvo.hxx"
 
 namespace host {
@@ -30,7 +31,10 @@ std::string decodeText(const Decoded& decoded);
 
 // The text report of a sequence, then one "error: ..." line per error, handed to line one line at
 // a time without its line break as it is made. Returns true when there was an error.
+// With a board's sources, every record's row is followed by one line per field saying where it
+// came from (fieldWhyText).
 bool streamDecodeText(const std::vector<std::uint8_t>& bytes,
-                      const std::function<void(const std::string&)>& line);
+                      const std::function<void(const std::string&)>& line,
+                      const BoardSources* why = nullptr);
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #include "host/view/DecodeView.hxx"
 
 #include "host/view/DecodeText.hxx"
+#include "host/view/SourceView.hxx"
 #include "host/view/WordJson.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/MailboxCodec.hxx"
@@ -121,11 +122,21 @@ Json recordJson(const DecodedRecord& d) {
 }
 
 bool streamDecodeJson(const std::vector<std::uint8_t>& bytes, const Json& head,
-                      const std::function<void(const std::string&)>& line) {
+                      const std::function<void(const std::string&)>& line,
+                      const BoardSources* why) {
     DocumentLines doc(line);
     const bool faults = walkDecoded(
         bytes, [&](const DecodedHeader& h) { doc.open(head, h); },
-        [&](const DecodedRecord& r) { doc.record(recordJson(r)); },
+        [&](const DecodedRecord& r) {
+            Json j = recordJson(r);
+            if (why) {
+                Json fields = Json::array();
+                for (const FieldWhy& f : recordSources(*why, r))
+                    fields.push_back(fieldWhyJson(f));
+                j["why"] = std::move(fields);
+            }
+            doc.record(j);
+        },
         [&](const std::string& e) { doc.error(e); });
     doc.close();
     return faults;

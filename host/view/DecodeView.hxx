@@ -8,6 +8,7 @@
 
 #include "host/input/JsonDocument.hxx"
 #include "host/model/Decode.hxx"
+#include "host/model/Provenance.hxx"
 
 namespace host {
 
@@ -22,7 +23,9 @@ Json recordJson(const DecodedRecord& record);
 // [...], "errors": [...]}, with the members of `head` in front, handed to line one line at a
 // time without its line break as it is made, so a long sequence is never held whole. Each record
 // and each error is one line. Returns true when the sequence has an error.
+// With a board's sources every record also has "why": one fieldWhyJson per field.
 bool streamDecodeJson(const std::vector<std::uint8_t>& bytes, const Json& head,
-                      const std::function<void(const std::string&)>& line);
+                      const std::function<void(const std::string&)>& line,
+                      const BoardSources* why = nullptr);
 
 }  // namespace host

@@ -49,4 +49,34 @@ Json sourceJson(const BitSource& s) {
     return {};
 }
 
+std::string fieldWhyText(const FieldWhy& why) {
+    switch (why.kind) {
+        case FieldWhy::Kind::Board:
+            return fmt::format("{}: {}", why.name, sourceText(why.source));
+        case FieldWhy::Kind::Step:
+            return fmt::format("{}: a step of the sequence, no row", why.name);
+        case FieldWhy::Kind::Unexplained:
+            break;
+    }
+    return fmt::format("{}: not explained by the board (its reading gives another value)",
+                       why.name);
+}
+
+Json fieldWhyJson(const FieldWhy& why) {
+    Json out = {{"field", why.name}};
+    switch (why.kind) {
+        case FieldWhy::Kind::Board:
+            out["from"] = "board";
+            out["source"] = sourceJson(why.source);
+            break;
+        case FieldWhy::Kind::Step:
+            out["from"] = "step";
+            break;
+        case FieldWhy::Kind::Unexplained:
+            out["from"] = "unexplained";
+            break;
+    }
+    return out;
+}
+
 }  // namespace host

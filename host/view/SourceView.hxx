@@ -17,4 +17,11 @@ std::string sourceText(const BitSource& s);
 // "sequence"}.
 Json sourceJson(const BitSource& s);
 
+// A decoded record's field and where it came from: "gbe_port: board.json:35:5: egress row 7
+// .Egress...", "cfg_xfer: a step of the sequence, no row", "value: not this board's".
+std::string fieldWhyText(const FieldWhy& why);
+
+// {"field", "from": "board" | "step" | "unexplained", "source" (for "board", as sourceJson)}.
+Json fieldWhyJson(const FieldWhy& why);
+
 }  // namespace host

@@ -268,7 +268,8 @@ TEST(HostSimulateJson, EachFieldNamesItsSourceAndFollowsTheRows) {
               nlohmann::json({{"kind", "sequence"}, {"sequence", "configure"}}));
     // The same explain --board gives for the reset's word.
     const Result explained = runTarvo({"explain", "egress_ctl", "--board", kBoard, "--json"});
-    for (const auto& f : nlohmann::json::parse(explained.out).at("fields")) {
+    const nlohmann::json explainedDoc = nlohmann::json::parse(explained.out);
+    for (const auto& f : explainedDoc.at("fields")) {
         if (f.at("name") == "gbe_port") {
             EXPECT_EQ(f.at("source"), port);
         }
@@ -290,6 +291,58 @@ TEST(HostSimulateJson, EachFieldNamesItsSourceAndFollowsTheRows) {
     const std::string reset = dir.write("reset.hex", runTarvo({"reset", kBoard}).out);
     const nlohmann::json files = docOf({"simulate", "--sequence", reset, "--json"});
     EXPECT_FALSE(registerOf(files, "egress_ctl").contains("sources"));
+}
+
+// decode --why: beside each field of the board's reset records the row that set it; the same
+// sequence read with a board that has a second port row names that row, with a board that gives
+// another port says so, and a configure record's channel word names the channel's enable row.
+TEST(HostDecodeWhy, EachFieldNamesItsRowAndFollowsTheBoard) {
+    TempDir dir;
+    const std::string reset = runTarvo({"reset", kBoard}).out;
+    const auto portWhy = [&](const std::string& board) {
+        const Result r = runTarvo({"decode", "--why", board, "--json", reset});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const nlohmann::json doc = nlohmann::json::parse(r.out);
+        for (const auto& record : doc.at("records")) {
+            if (record.at("name") != "egress_ctl")
+                continue;
+            for (const auto& f : record.at("why")) {
+                if (f.at("field") == "gbe_port")
+                    return f;
+            }
+        }
+        return nlohmann::json();
+    };
+    const nlohmann::json before = portWhy(kBoard);
+    EXPECT_EQ(before.at("from"), "board");
+    EXPECT_EQ(before.at("source").at("row"), "egress row 7");
+
+    std::ifstream file(kBoard);
+    nlohmann::json board = nlohmann::json::parse(file);
+    board["egress"].push_back({{"element", ".Egress.Settings.GbeStaticPortNumber"}, {"value", 2}});
+    const nlohmann::json second = portWhy(dir.write("second.json", board.dump(2)));
+    EXPECT_EQ(second.at("source").at("row"),
+              "egress row " + std::to_string(board["egress"].size()));
+    EXPECT_GT(second.at("source").at("line").get<int>(), before.at("source").at("line").get<int>());
+    board["egress"].back()["value"] = 1;
+    const nlohmann::json other = portWhy(dir.write("other.json", board.dump(2)));
+    EXPECT_EQ(other.at("from"), "unexplained");
+    EXPECT_FALSE(other.contains("source"));
+
+    const std::string configure = runTarvo({"configure", kBoard}).out;
+    const Result text = runTarvo({"decode", "--why", kBoard, configure});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("control word for channel 3: mode"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("inhb: " + kBoard + ":17:5: enable row 2 .0_3\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("mask: " + kBoard + ":24:5: mask row 1 .Ingress.Masks\n"),
+              std::string::npos)
+        << text.out;
+
+    // A board file that cannot be read leaves nothing on standard output.
+    const Result broken = runTarvo({"decode", "--why", dir.write("broken.json", "{"), configure});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.out, "");
 }
 
 TEST(HostExplain, ValuesAndNamesOutsideTheMapAreBadInput) {
