@@ -37,6 +37,8 @@ std::string pageOf(const Simulation& s, const SimulateOptions& options) {
     const std::string title = options.board.empty() ? "sequence files" : inputName(options.board);
     BoardView view = boardView(s.sim, title, lanes, s.errors);
     view.checks = s.findings;
+    if (s.sources)
+        addSources(view, *s.sources);
     return boardPage(view);
 }
 

@@ -138,4 +138,39 @@ BoardView boardView(const BoardSim& sim, const std::string& title,
     return view;
 }
 
+namespace {
+
+std::uint16_t maskOf(unsigned lo, unsigned width) {
+    return static_cast<std::uint16_t>(((1u << width) - 1u) << lo);
+}
+
+}  // namespace
+
+void addSources(BoardView& view, const SimSources& sources) {
+    for (RegisterDiagram& reg : view.registers) {
+        reg.sources.assign(16, BitSource{});
+        // A field's bits share the field's source; a reserved bit has its own.
+        for (unsigned bit = 0; bit < 16; ++bit) {
+            std::uint16_t mask = maskOf(bit, 1);
+            for (const FieldBox& f : reg.fields) {
+                if (bit >= f.lo && bit < f.lo + f.width)
+                    mask = maskOf(f.lo, f.width);
+            }
+            reg.sources[bit] = registerSource(sources, reg.number, mask, reg.value);
+        }
+    }
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        for (unsigned ch = 0; ch < tarvo::kChannelsPerUnit; ++ch) {
+            ChannelCell& cell = view.cells[u][ch];
+            cell.markSources.clear();
+            if (cell.state == ChannelState::Never)
+                continue;
+            for (const FieldBox& f : view.marks) {
+                cell.markSources.push_back(
+                    channelSource(sources, u, ch, maskOf(f.lo, f.width), cell.ctl));
+            }
+        }
+    }
+}
+
 }  // namespace host

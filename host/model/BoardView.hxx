@@ -9,6 +9,7 @@
 #include "host/model/BoardSim.hxx"
 #include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
+#include "host/model/Provenance.hxx"
 #include "host/model/SequenceLanes.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
@@ -33,6 +34,7 @@ struct RegisterDiagram {
     std::vector<std::uint8_t> whole;  // the bytes of its whole field (an address, a 32-bit
                                       // number over two registers), as the board holds them
     std::vector<FieldBox> fields;     // in bit order
+    std::vector<BitSource> sources;   // for a board file: where each bit came from, bit 0 first
 };
 
 enum class ChannelState { Never, Enabled, Inhibited };
@@ -46,6 +48,7 @@ struct ChannelCell {
     std::vector<bool> marks;    // one per entry of BoardView::marks: the field is set
     bool reservedBits = false;  // a bit that no field covers is set
     std::vector<std::pair<std::uint16_t, std::uint8_t>> masks;  // address, pattern
+    std::vector<BitSource> markSources;  // for a board file: one per mark, where it came from
 };
 
 // A sequence drawn as lanes.
@@ -76,5 +79,8 @@ struct BoardView {
 BoardView boardView(const BoardSim& sim, const std::string& title,
                     const std::vector<std::pair<std::string, std::vector<std::uint8_t>>>& sequences,
                     const std::vector<std::string>& errors);
+
+// Gives every bit of the view's registers and every mark of its configured channels its source.
+void addSources(BoardView& view, const SimSources& sources);
 
 }  // namespace host

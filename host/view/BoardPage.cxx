@@ -7,6 +7,7 @@
 
 #include "host/view/DecodeText.hxx"
 #include "host/view/FieldEditor.hxx"
+#include "host/view/SourceView.hxx"
 #include "seq/BoardDescription.hxx"
 #include "seq/Geometry.hxx"
 
@@ -233,15 +234,33 @@ std::string hover(const std::string& text) {
     return fmt::format("<title>{}</title>", htmlEscape(text));
 }
 
-// The row of marks of a channel control word: one square per mark field, filled when set.
-std::string markRow(const std::vector<bool>& on, int x, int y) {
+// The row of marks of a channel control word: one square per mark field, filled when set. With
+// tips, each mark has its own hover and tap text.
+std::string markRow(const std::vector<bool>& on, int x, int y,
+                    const std::vector<std::string>& tips = {}) {
     std::string out;
     for (std::size_t i = 0; i < on.size(); ++i) {
-        out += fmt::format(
+        const std::string rect = fmt::format(
             R"(<rect class="mark{}" x="{}" y="{}" width="{}" height="{}" rx="1.5"/>)",
             on[i] ? " on" : "", x + static_cast<int>(i) * kMarkStep, y, kMarkSize, kMarkSize);
+        out += i < tips.size() ? fmt::format(R"(<g data-detail="{}">{}{}</g>)", htmlEscape(tips[i]),
+                                             hover(tips[i]), rect)
+                               : rect;
     }
     return out;
+}
+
+// Each mark of a channel with its value and where it came from; none without sources.
+std::vector<std::string> markTips(const BoardView& view, unsigned unit, unsigned ch,
+                                  const ChannelCell& c) {
+    std::vector<std::string> tips;
+    for (std::size_t i = 0; i < view.marks.size() && i < c.markSources.size(); ++i) {
+        const bool on = i < c.marks.size() && c.marks[i];
+        tips.push_back(fmt::format("unit {} channel {}: {} {}, from {}", unit, ch,
+                                   view.marks[i].name, on ? "set" : "clear",
+                                   sourceText(c.markSources[i])));
+    }
+    return tips;
 }
 
 std::string cellDetail(const BoardView& view, unsigned unit, unsigned ch, const ChannelCell& c) {
@@ -331,7 +350,8 @@ std::string channelGridSvg(const BoardView& view) {
                 out += fmt::format(
                     R"(<text x="{}" y="{}" font-size="12" font-family="ui-monospace, monospace">0x{:04X}</text>)",
                     x + 7, y + 35, c.ctl);
-                out += markRow(c.marks, x + 7, y + kCellH - kMarkSize - 9);
+                out +=
+                    markRow(c.marks, x + 7, y + kCellH - kMarkSize - 9, markTips(view, u, ch, c));
                 if (c.reservedBits) {
                     out += fmt::format(
                         R"(<rect class="reserved-mark" x="{}" y="{}" width="{}" height="{}"/>)",
@@ -394,9 +414,11 @@ std::string registerDiagramSvg(const RegisterDiagram& reg) {
         const bool set = (reg.value >> bit) & 1u;
         const bool reserved = owner[bit] < 0;
         const std::string cls = std::string(reserved ? "res " : "") + (set ? "set" : "clear");
-        const std::string tip = reserved
-                                    ? fmt::format("bit {}: reserved{}", bit, set ? ", but set" : "")
-                                    : fmt::format("bit {}: {}", bit, reg.fields[owner[bit]].name);
+        const std::string tip =
+            reserved ? fmt::format("bit {}: reserved{}", bit, set ? ", but set" : "")
+                     : fmt::format("bit {}: {}", bit, reg.fields[owner[bit]].name) +
+                           (bit < reg.sources.size() ? ", from " + sourceText(reg.sources[bit])
+                                                     : std::string());
         out += fmt::format(
             R"(<g data-detail="{0}">{1}<rect class="bit {2}" x="{3}" y="{4}" width="{5}" height="{5}" rx="2"/>)"
             R"(<text class="bitv {6}" x="{7}" y="{8}">{9}</text></g>)",
@@ -407,7 +429,9 @@ std::string registerDiagramSvg(const RegisterDiagram& reg) {
         const int left = boxX(f.lo + f.width - 1) + 2;
         const int right = boxX(f.lo) + kBox - 2;
         const int mid = (left + right) / 2;
-        const std::string tip = fieldValueText(f, reg.value);
+        const std::string tip =
+            fieldValueText(f, reg.value) +
+            (f.lo < reg.sources.size() ? "; from " + sourceText(reg.sources[f.lo]) : std::string());
         out += fmt::format(R"(<g class="field" data-detail="{}">{})", htmlEscape(tip), hover(tip));
         out += fmt::format(R"(<path class="group" d="M{} {} v4 H{} v-4"/>)", left, groupY, right);
         const double need = static_cast<double>(f.name.size()) * kCharW + 6;

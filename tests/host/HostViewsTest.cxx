@@ -117,6 +117,47 @@ TEST(HostSimulate, ShowsChecksFindingsWithTheirPlacesAndFollowsCheckWithStrict) 
     EXPECT_EQ(cleanText.out.find("check:"), std::string::npos);
 }
 
+// The page's bit boxes and channel marks name their source in their hover and tap text; a
+// second port row and a second zero-suppression row move them.
+TEST(HostSimulateHtml, BitBoxesAndMarksNameTheirSource) {
+    TempDir dir;
+    const auto pageOf = [](const std::string& board) {
+        const Result r = runTarvo({"simulate", board, "--html", "-"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    const std::string before = pageOf(kBoard);
+    const std::string port =
+        "data-detail=\"bit 8: gbe_port, from " + kBoard + ":34:5: egress row 7 ";
+    const std::string zs =
+        "data-detail=\"unit 0 channel 0: zs set, from " + kBoard + ":8:5: channel row 3 ";
+    EXPECT_NE(before.find(port), std::string::npos);
+    EXPECT_NE(before.find(zs), std::string::npos);
+    EXPECT_NE(before.find("<title>unit 0 channel 0: zs set, from "), std::string::npos);
+
+    std::ifstream file(kBoard);
+    nlohmann::json board = nlohmann::json::parse(file);
+    board["egress"].push_back({{"element", ".Egress.Settings.GbeStaticPortNumber"}, {"value", 2}});
+    board["channel"].push_back({{"element", ".Ingress.Settings.ZeroSuppress"}, {"value", "TRUE"}});
+    const std::string path = dir.write("moved.json", board.dump(2));
+    const std::string after = pageOf(path);
+    EXPECT_EQ(after.find("from " + path + ":34:5: egress row 7 "), std::string::npos);
+    EXPECT_NE(after.find("bit 8: gbe_port, from " + path + ":"), std::string::npos);
+    EXPECT_NE(after.find("egress row " + std::to_string(board["egress"].size()) +
+                         " .Egress.Settings.GbeStaticPortNumber"),
+              std::string::npos);
+    EXPECT_NE(after.find("zs set, from " + path + ":"), std::string::npos);
+    EXPECT_NE(after.find("channel row " + std::to_string(board["channel"].size()) +
+                         " .Ingress.Settings.ZeroSuppress"),
+              std::string::npos);
+
+    // Sequence files have no board to name.
+    const std::string reset = dir.write("reset.hex", runTarvo({"reset", kBoard}).out);
+    const Result files = runTarvo({"simulate", "--sequence", reset, "--html", "-"});
+    EXPECT_NE(files.out.find("data-detail=\"bit 8: gbe_port\""), std::string::npos);
+    EXPECT_EQ(files.out.find("gbe_port, from "), std::string::npos);
+}
+
 TEST(HostDiff, EqualInputsPrintNothingAndExitZero) {
     TempDir dir;
     ASSERT_EQ(runTarvo({"configure", kBoard, "--out", dir.path() + "/c.bin"}).status, 0);
