@@ -67,7 +67,7 @@ class Sources : public tarvo::ReadObserver {
 
     void maskRead(const tarvo::RowRef& ref, const tarvo::MaskRead& read) override {
         if (read.fate == tarvo::MaskFate::Taken)
-            out_.masks.push_back({read.ing, read.ch, read.address, read.pattern, rowSource(ref)});
+            out_.masks[{read.ing, read.ch, read.address, read.pattern}] = rowSource(ref);
     }
 
     void promCopied(const tarvo::PromFieldDesc& from, const tarvo::BitsSet& bits) override {
@@ -234,11 +234,15 @@ void channelWordFields(const BoardSources& board, const MailboxWrite& write,
 void maskField(const BoardSources& board, const MailboxWrite& write, std::vector<FieldWhy>& out) {
     FieldWhy why;
     why.name = "mask";
-    for (const BoardSources::Mask& m : board.masks) {
-        if ((write.broadcast || m.unit == write.unit) && m.channel == write.word.channel &&
-            m.address == write.word.address && m.pattern == write.word.pattern) {
+    // A mask sent to every unit is the board's when a row gave it to any of them.
+    for (unsigned u = 0; u < tarvo::kIngressUnits; ++u) {
+        if (!write.broadcast && u != write.unit)
+            continue;
+        const auto found =
+            board.masks.find({u, write.word.channel, write.word.address, write.word.pattern});
+        if (found != board.masks.end()) {
             why.kind = FieldWhy::Kind::Board;
-            why.source = m.source;
+            why.source = found->second;
         }
     }
     out.push_back(std::move(why));

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,15 +56,9 @@ struct BoardSources {
     SourcedWord channel;  // the channel control word, before configure sets its inhibit bit
     // The enable row that last set each cell of the channel matrix; Default where none did.
     std::array<std::array<BitSource, tarvo::kChannelsPerUnit>, tarvo::kIngressUnits> enables;
-    // Each pixel mask that the mask reader took, with its row.
-    struct Mask {
-        unsigned unit = 0;
-        unsigned channel = 0;
-        unsigned address = 0;
-        unsigned pattern = 0;
-        BitSource source;
-    };
-    std::vector<Mask> masks;
+    // The row behind each pixel mask that the mask reader took, by unit, channel, address and
+    // pattern (the last row of the same mask).
+    std::map<std::array<unsigned, 4>, BitSource> masks;
 };
 
 BoardSources boardSources(const BoardFile& board);
