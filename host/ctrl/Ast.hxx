@@ -59,7 +59,7 @@ enum class ExprKind {
     Call,    // name(kids...)
     Unary,   // name kids[0]: "-", "+", "!", "~"
     Binary,  // kids[0] ops[0].op kids[1] ops[1].op kids[2] ...: operators of one precedence
-    Assign,  // kids[0] name kids[1]: "=", "+=", ...
+    Assign,  // kids[0] name kids[1]: "=", "+=", ...; ops[0]: the operator of "+=" and the like
     IncDec,  // name "++"/"--"; prefix tells which form
     Cond,    // kids[0] ? kids[1] : kids[2]
     Cast,    // (name) kids[0], cast to type
@@ -111,7 +111,7 @@ struct Expr {
     Pos pos;
     std::string name;  // see ExprKind
     std::vector<ExprPtr> kids;
-    std::vector<ChainOp> ops;  // Binary
+    std::vector<ChainOp> ops;  // Binary; Assign
     std::int64_t ival = 0;
     double fval = 0;
     Type type;  // Int: the constant's type; Cast: filled in by the checker

@@ -468,8 +468,7 @@ Val Evaluator::evalAssign(const Expr& e) {
     if (e.name != "=") {
         // a op= b is a = a op b, with a read once.
         Place p = placeOf(lhs, false);
-        const std::string op = e.name.substr(0, e.name.size() - 1);
-        std::unique_ptr<Variable> r = binaryOp(op, *p.var, rhs.get(), e.pos);
+        std::unique_ptr<Variable> r = binaryOp(e.ops.front().op, *p.var, rhs.get(), e.pos);
         if (r->isA() == TEXT_VAR &&
             static_cast<TextVar*>(r.get())->getString().size() > kMaxTextBytes)
             fail(e.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
@@ -494,7 +493,8 @@ Val Evaluator::evalIncDec(const Expr& e) {
              "wrong type for '" + e.name + "': " + (u ? valueTypeName(*u) : "an empty anytype"));
     std::unique_ptr<Variable> old(p.var->clone());
     const IntegerVar one(1);
-    std::unique_ptr<Variable> r = binaryOp(e.name == "++" ? "+" : "-", *old, one, e.pos);
+    std::unique_ptr<Variable> r =
+        binaryOp(e.name == "++" ? BinOp::Add : BinOp::Sub, *old, one, e.pos);
     store(p, *r, e.pos);
     return e.prefix ? Val::borrowed(p.var) : own(std::move(old));
 }
@@ -553,7 +553,7 @@ Val Evaluator::evalChain(const Expr& e) {
             l.own();
         Val r = eval(*e.kids[i]);
         const ChainOp& op = e.ops[i - 1];
-        std::unique_ptr<Variable> v = binaryOp(binOpText(op.op), l.get(), r.get(), op.pos);
+        std::unique_ptr<Variable> v = binaryOp(op.op, l.get(), r.get(), op.pos);
         if (v->isA() == TEXT_VAR &&
             static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)
             fail(op.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");

@@ -167,7 +167,7 @@ Type typeOfValue(const Variable& v) {
 int sortOrder(const Variable& a, const Variable& b) {
     const std::unique_ptr<Variable> less = [&]() -> std::unique_ptr<Variable> {
         try {
-            return binaryOp("<", a, b, Pos{});
+            return binaryOp(BinOp::Lt, a, b, Pos{});
         } catch (const ScriptError&) {
             return nullptr;
         }

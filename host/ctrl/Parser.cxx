@@ -492,6 +492,12 @@ class Parser {
                 refuse(pos, std::string("expected a variable or an element before '") + op + "'");
             auto e = node(ExprKind::Assign, pos);
             e->name = op;
+            // A compound assignment keeps its operator resolved, as a chain does.
+            const std::string bin = e->name.substr(0, e->name.size() - 1);
+            for (const BinOpRow& r : kBinOps) {
+                if (!bin.empty() && bin == r.text)
+                    e->ops.push_back(ChainOp{r.op, pos});
+            }
             e->kids.push_back(std::move(lhs));
             e->kids.push_back(assignment());
             return e;

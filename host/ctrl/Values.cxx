@@ -184,49 +184,50 @@ bool order(const Variable& a, const Variable& b, int& out) {
     return true;
 }
 
-std::unique_ptr<Variable> compare(const std::string& op, const Variable& a, const Variable& b,
-                                  Pos pos) {
+std::unique_ptr<Variable> compare(BinOp op, const Variable& a, const Variable& b, Pos pos) {
     const Kind ka = kindOf(&a), kb = kindOf(&b);
     int ord = 0;
-    if (op == "==" || op == "!=") {
+    if (op == BinOp::Eq || op == BinOp::Ne) {
         bool ok = true;
         const bool eq = valuesEqual(a, b, ok);
         if (!ok)
-            wrongTypes(op, &a, &b, pos);
-        return std::make_unique<BitVar>(op == "==" ? eq : !eq);
+            wrongTypes(binOpText(op), &a, &b, pos);
+        return std::make_unique<BitVar>(op == BinOp::Eq ? eq : !eq);
     }
     if (ka == Kind::Text && kb == Kind::Text) {
         const int c = scriptText(a).compare(scriptText(b));
         ord = c < 0 ? -1 : c > 0 ? 1 : 0;
     } else if (!order(a, b, ord)) {
-        wrongTypes(op, &a, &b, pos);
+        wrongTypes(binOpText(op), &a, &b, pos);
     }
-    const bool r = op == "<" ? ord < 0 : op == "<=" ? ord <= 0 : op == ">" ? ord > 0 : ord >= 0;
+    const bool r = op == BinOp::Lt   ? ord < 0
+                   : op == BinOp::Le ? ord <= 0
+                   : op == BinOp::Gt ? ord > 0
+                                     : ord >= 0;
     return std::make_unique<BitVar>(r);
 }
 
 // An operator on integers of any width; the wider operand's width gives the result's.
-std::unique_ptr<Variable> integerOp(const std::string& op, const Variable& a, const Variable& b,
-                                    Pos pos) {
+std::unique_ptr<Variable> integerOp(BinOp op, const Variable& a, const Variable& b, Pos pos) {
     const Width w = std::max(widthOf(a), widthOf(b));
     const std::uint64_t x = bitsOf(a), y = bitsOf(b);
     const unsigned bitsWide = w == Width::Int || w == Width::UInt ? 32 : 64;
     std::uint64_t r = 0;
-    if (op == "+") {
+    if (op == BinOp::Add) {
         r = x + y;
-    } else if (op == "-") {
+    } else if (op == BinOp::Sub) {
         r = x - y;
-    } else if (op == "*") {
+    } else if (op == BinOp::Mul) {
         r = x * y;
-    } else if (op == "&") {
+    } else if (op == BinOp::BitAnd) {
         r = x & y;
-    } else if (op == "|") {
+    } else if (op == BinOp::BitOr) {
         r = x | y;
-    } else if (op == "^") {
+    } else if (op == BinOp::Xor) {
         r = x ^ y;
-    } else if (op == "<<") {
+    } else if (op == BinOp::Shl) {
         r = x << (y & (bitsWide - 1));
-    } else if (op == ">>") {
+    } else if (op == BinOp::Shr) {
         // Arithmetic on a signed width, logical on an unsigned one.
         const unsigned n = static_cast<unsigned>(y & (bitsWide - 1));
         if (w == Width::Int)
@@ -244,17 +245,17 @@ std::unique_ptr<Variable> integerOp(const std::string& op, const Variable& a, co
             fail(pos, "division by zero");
         if (w == Width::Int) {
             const std::int64_t sx = intOf(a), sy = intOf(b);
-            r = static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy);
+            r = static_cast<std::uint64_t>(op == BinOp::Div ? sx / sy : sx % sy);
         } else if (w == Width::Long) {
             const auto sx = static_cast<std::int64_t>(x), sy = static_cast<std::int64_t>(y);
             if (sy == -1)
-                r = op == "/" ? std::uint64_t{0} - x : 0;
+                r = op == BinOp::Div ? std::uint64_t{0} - x : 0;
             else
-                r = static_cast<std::uint64_t>(op == "/" ? sx / sy : sx % sy);
+                r = static_cast<std::uint64_t>(op == BinOp::Div ? sx / sy : sx % sy);
         } else {
             const std::uint64_t mask = w == Width::UInt ? 0xFFFFFFFFu : ~std::uint64_t{0};
             const std::uint64_t ux = x & mask, uy = y & mask;
-            r = op == "/" ? ux / uy : ux % uy;
+            r = op == BinOp::Div ? ux / uy : ux % uy;
         }
     }
     return ofWidth(w, r);
@@ -848,50 +849,54 @@ bool valuesEqual(const Variable& a0, const Variable& b0, bool& ok) {
     return false;
 }
 
-std::unique_ptr<Variable> binaryOp(const std::string& op, const Variable& a0, const Variable& b0,
-                                   Pos pos) {
+std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a0, const Variable& b0, Pos pos) {
     const Variable* a = a0.unwrapped();
     const Variable* b = b0.unwrapped();
     if (!a || !b)
-        wrongTypes(op, a, b ? b : nullptr, pos);
-    if (op == "&&" || op == "||") {
+        wrongTypes(binOpText(op), a, b ? b : nullptr, pos);
+    if (op == BinOp::And || op == BinOp::Or) {
         bool oka = false, okb = false;
         const bool x = truthOf(*a, oka), y = truthOf(*b, okb);
         if (!oka || !okb)
-            wrongTypes(op, a, b, pos);
-        return std::make_unique<BitVar>(op == "&&" ? x && y : x || y);
+            wrongTypes(binOpText(op), a, b, pos);
+        return std::make_unique<BitVar>(op == BinOp::And ? x && y : x || y);
     }
-    if (op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=")
+    if (op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le ||
+        op == BinOp::Gt || op == BinOp::Ge)
         return compare(op, *a, *b, pos);
     const Kind ka = kindOf(a), kb = kindOf(b);
-    if (op == "+" && (ka == Kind::Text || kb == Kind::Text)) {
+    if (op == BinOp::Add && (ka == Kind::Text || kb == Kind::Text)) {
         if (!hasText(*a) || !hasText(*b))
-            wrongTypes(op, a, b, pos);
+            wrongTypes(binOpText(op), a, b, pos);
         return std::make_unique<TextVar>(scriptText(*a) + scriptText(*b));
     }
     // A time and a number of seconds, or two times: their difference in seconds.
     if (ka == Kind::Time || kb == Kind::Time) {
         const std::int64_t ms = ka == Kind::Time ? static_cast<const TimeVar*>(a)->ms() : 0;
-        if (ka == Kind::Time && kb == Kind::Time && op == "-")
+        if (ka == Kind::Time && kb == Kind::Time && op == BinOp::Sub)
             return std::make_unique<FloatVar>(
                 static_cast<double>(ms - static_cast<const TimeVar*>(b)->ms()) / 1000.0);
-        if (ka == Kind::Time && isNumber(kb) && (op == "+" || op == "-")) {
+        if (ka == Kind::Time && isNumber(kb) && (op == BinOp::Add || op == BinOp::Sub)) {
             const auto d = static_cast<std::int64_t>(doubleOf(*b) * 1000.0);
-            return std::make_unique<TimeVar>(op == "+" ? ms + d : ms - d);
+            return std::make_unique<TimeVar>(op == BinOp::Add ? ms + d : ms - d);
         }
-        wrongTypes(op, a, b, pos);
+        wrongTypes(binOpText(op), a, b, pos);
     }
     if (!isNumber(ka) || !isNumber(kb))
-        wrongTypes(op, a, b, pos);
+        wrongTypes(binOpText(op), a, b, pos);
     const bool isFloat = ka == Kind::Float || kb == Kind::Float;
-    const bool bitwise = op == "&" || op == "|" || op == "^" || op == "<<" || op == ">>";
+    const bool bitwise = op == BinOp::BitAnd || op == BinOp::BitOr || op == BinOp::Xor ||
+                         op == BinOp::Shl || op == BinOp::Shr;
     if (isFloat) {
-        if (bitwise || op == "%")
-            wrongTypes(op, a, b, pos);
+        if (bitwise || op == BinOp::Mod)
+            wrongTypes(binOpText(op), a, b, pos);
         const double x = doubleOf(*a), y = doubleOf(*b);
-        if (op == "/" && y == 0.0)
+        if (op == BinOp::Div && y == 0.0)
             fail(pos, "division by zero");
-        const double r = op == "+" ? x + y : op == "-" ? x - y : op == "*" ? x * y : x / y;
+        const double r = op == BinOp::Add   ? x + y
+                         : op == BinOp::Sub ? x - y
+                         : op == BinOp::Mul ? x * y
+                                            : x / y;
         return std::make_unique<FloatVar>(r);
     }
     return integerOp(op, *a, *b, pos);

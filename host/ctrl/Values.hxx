@@ -58,8 +58,7 @@ bool truthOf(const Variable& v, bool& ok);
 
 // The operators. Each throws ScriptError (Runtime) at pos for operands of the wrong type and
 // for a division by zero.
-std::unique_ptr<Variable> binaryOp(const std::string& op, const Variable& a, const Variable& b,
-                                   Pos pos);
+std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a, const Variable& b, Pos pos);
 std::unique_ptr<Variable> unaryOp(const std::string& op, const Variable& a, Pos pos);
 
 // a == b by the rules of the == operator; false in ok when the two cannot be compared.
