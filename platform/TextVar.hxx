@@ -24,6 +24,8 @@ class PLATFORM_API TextVar : public Variable {
     // The whole text with its length; a text may hold NUL bytes.
     const std::string& getString() const { return value_; }
     PLATFORM_HOST_ONLY void setValue(std::string text) { value_ = std::move(text); }
+    // Adds to the end where the text lives, so that a loop of appends takes linear time.
+    PLATFORM_HOST_ONLY void append(const std::string& more) { value_ += more; }
 
     Variable* clone() const override;
     PLATFORM_HOST_ONLY bool toInteger(std::int32_t& out) const override;

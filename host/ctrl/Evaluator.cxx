@@ -460,6 +460,24 @@ std::unique_ptr<Variable> Evaluator::adopt(const Type& t, Val v) {
     return convert(t, v.get());
 }
 
+bool Evaluator::appendInPlace(Place& p, const Variable& rhs, Pos pos) {
+    const Type* t = p.whole ? &p.whole->type : p.type ? &*p.type : nullptr;
+    if (!t || t->base != Base::String || t->depth != 0 || p.var->isA() != TEXT_VAR)
+        return false;
+    const Variable* b = rhs.unwrapped();
+    // A value with no text: the operator names the error.
+    if (!b || !hasText(*b))
+        return false;
+    auto& text = *static_cast<TextVar*>(p.var);
+    const std::string more = scriptText(*b);
+    if (text.getString().size() + more.size() > kMaxTextBytes)
+        fail(pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+    if (!p.whole)
+        checkNesting(text, p.level, pos);
+    text.append(more);
+    return true;
+}
+
 Val Evaluator::evalAssign(const Expr& e) {
     const Expr& lhs = *e.kids[0];
     Val rhs = eval(*e.kids[1]);
@@ -468,6 +486,8 @@ Val Evaluator::evalAssign(const Expr& e) {
     if (e.name != "=") {
         // a op= b is a = a op b, with a read once.
         Place p = placeOf(lhs, false);
+        if (e.ops.front().op == BinOp::Add && appendInPlace(p, rhs.get(), e.pos))
+            return Val::borrowed(p.var);
         std::unique_ptr<Variable> r = binaryOp(e.ops.front().op, *p.var, rhs.get(), e.pos);
         if (r->isA() == TEXT_VAR &&
             static_cast<TextVar*>(r.get())->getString().size() > kMaxTextBytes)

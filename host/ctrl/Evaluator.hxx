@@ -135,6 +135,9 @@ class Evaluator {
     Place walk(Slot& root, const std::vector<Step>& path, const std::vector<Pos>& at, bool grow,
                const std::string& name, Pos use);
     void store(Place& p, const Variable& v, Pos pos);
+    // s += t where s is a string that the place holds: t appended where s lives. False when
+    // the place holds no string of its own or t has no text; then the operator decides.
+    bool appendInPlace(Place& p, const Variable& rhs, Pos pos);
     // Fails at pos when v placed under level levels would nest deeper than kMaxValueNesting.
     void checkNesting(const Variable& v, int level, Pos pos);
     // The value of v as type t: v itself when it is a value of its own that already has that
