@@ -131,9 +131,14 @@ void Evaluator::afterCalls() {
     runCallbacks();
     // Status answers come in the order of the requests, right after the statement that made
     // them, as the event manager would deliver them while the script goes on.
-    if (Manager::pendingAnswers() > 0) {
-        Manager::dispatch();
-        std::fflush(stderr);
+    // Only the extension asks for answers, so the queue is looked at only after it ran.
+    if (answersMayWait_) {
+        if (Manager::pendingAnswers() > 0) {
+            Manager::dispatch();
+            std::fflush(stderr);
+        } else {
+            answersMayWait_ = false;
+        }
     }
 }
 
@@ -511,6 +516,15 @@ Val Evaluator::evalIncDec(const Expr& e) {
     if (!u || (u->isA() != INTEGER_VAR && u->isA() != FLOAT_VAR && u->isA() != CHAR_VAR))
         fail(e.pos,
              "wrong type for '" + e.name + "': " + (u ? valueTypeName(*u) : "an empty anytype"));
+    const Type* t = p.whole ? &p.whole->type : p.type ? &*p.type : nullptr;
+    if (t && t->base == Base::Int && t->depth == 0 && p.var->isA() == INTEGER_VAR) {
+        // An int counts where it lives, wrapping at 32 bits as int arithmetic does.
+        auto& n = *static_cast<IntegerVar*>(p.var);
+        const std::int32_t was = n.getValue();
+        const auto u = static_cast<std::uint32_t>(was);
+        n.setValue(static_cast<std::int32_t>(e.name == "++" ? u + 1u : u - 1u));
+        return e.prefix ? Val::borrowed(p.var) : own(std::make_unique<IntegerVar>(was));
+    }
     std::unique_ptr<Variable> old(p.var->clone());
     const IntegerVar one(1);
     std::unique_ptr<Variable> r =
@@ -745,6 +759,7 @@ void Evaluator::callWith(int fn, std::vector<Val> values, Pos pos) {
 }
 
 Val Evaluator::callExtension(const Expr& e) {
+    answersMayWait_ = true;
     if (e.extRow == -2)
         e.extRow = env_.extension ? env_.extension->getFuncNum(e.name.c_str()) : -1;
     if (e.extRow < 0) {

@@ -206,6 +206,9 @@ class Evaluator {
     // Queues a call of connection c's work with the elements' values now.
     void queue(const Connection& c);
     bool inCallback_ = false;
+    // The extension ran since the answer queue was last found empty (and before the first
+    // statement, as loading it may ask already).
+    bool answersMayWait_ = true;
 };
 
 }  // namespace host::ctrl

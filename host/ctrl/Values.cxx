@@ -849,7 +849,62 @@ bool valuesEqual(const Variable& a0, const Variable& b0, bool& ok) {
     return false;
 }
 
+// An operator on two ints, the common case, without the general path's dispatch on kinds and
+// widths; null for an operator that the general path takes (&&, ||).
+std::unique_ptr<Variable> intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
+    const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+    auto of = [](std::uint32_t r) {
+        return std::make_unique<IntegerVar>(static_cast<std::int32_t>(r));
+    };
+    switch (op) {
+        case BinOp::Add:
+            return of(ux + uy);
+        case BinOp::Sub:
+            return of(ux - uy);
+        case BinOp::Mul:
+            return of(ux * uy);
+        case BinOp::Div:
+        case BinOp::Mod: {
+            if (y == 0)
+                fail(pos, "division by zero");
+            const std::int64_t sx = x, sy = y;
+            return of(static_cast<std::uint32_t>(op == BinOp::Div ? sx / sy : sx % sy));
+        }
+        case BinOp::BitAnd:
+            return of(ux & uy);
+        case BinOp::BitOr:
+            return of(ux | uy);
+        case BinOp::Xor:
+            return of(ux ^ uy);
+        case BinOp::Shl:
+            return of(ux << (uy & 31u));
+        case BinOp::Shr:
+            return of(static_cast<std::uint32_t>(x >> (uy & 31u)));
+        case BinOp::Eq:
+            return std::make_unique<BitVar>(x == y);
+        case BinOp::Ne:
+            return std::make_unique<BitVar>(x != y);
+        case BinOp::Lt:
+            return std::make_unique<BitVar>(x < y);
+        case BinOp::Le:
+            return std::make_unique<BitVar>(x <= y);
+        case BinOp::Gt:
+            return std::make_unique<BitVar>(x > y);
+        case BinOp::Ge:
+            return std::make_unique<BitVar>(x >= y);
+        case BinOp::And:
+        case BinOp::Or:
+            break;
+    }
+    return nullptr;
+}
+
 std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a0, const Variable& b0, Pos pos) {
+    if (a0.isA() == INTEGER_VAR && b0.isA() == INTEGER_VAR) {
+        if (std::unique_ptr<Variable> r = intOp(op, static_cast<const IntegerVar&>(a0).getValue(),
+                                                static_cast<const IntegerVar&>(b0).getValue(), pos))
+            return r;
+    }
     const Variable* a = a0.unwrapped();
     const Variable* b = b0.unwrapped();
     if (!a || !b)
