@@ -8,6 +8,8 @@
 
 #include "host/ctrl/ScriptError.hxx"
 
+class Variable;
+
 namespace host::ctrl {
 
 enum class Base {
@@ -119,6 +121,8 @@ struct Expr {
     // Filled in by the checker.
     int slot = -1;            // Var: slot in its frame; Call: function or built-in number
     mutable int extRow = -2;  // Extension: the function's row once looked up (-1: none)
+    // A constant's value, made at its first use by the evaluator, which lends it out.
+    mutable std::shared_ptr<const Variable> constant;
 };
 
 struct Stmt;

@@ -66,12 +66,10 @@ Val own(std::unique_ptr<Variable> v) {
 
 }  // namespace
 
-Evaluator::Depth::Depth(Evaluator& ev, Pos pos) : ev_(ev) {
-    if (++ev_.depth_ > kMaxRunDepth) {
-        --ev_.depth_;
-        fail(pos, "the script nests calls and expressions deeper than " +
-                      std::to_string(kMaxRunDepth) + " levels");
-    }
+void Evaluator::Depth::tooDeep(Pos pos) {
+    --ev_.depth_;
+    fail(pos, "the script nests calls and expressions deeper than " + std::to_string(kMaxRunDepth) +
+                  " levels");
 }
 
 Evaluator::Evaluator(const Script& script, const Environment& env) : script_(script), env_(env) {
@@ -413,6 +411,15 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
 }
 
 Place Evaluator::placeOf(const Expr& e, bool grow) {
+    if (e.kind == ExprKind::Var) {
+        // A whole variable of this frame, the common case.
+        Slot& slot = slotOf(e);
+        if (!slot.refRoot) {
+            if (!slot.value)
+                slot.value = emptyOf(slot.type);
+            return Place{slot.value.get(), slot.type, &slot};
+        }
+    }
     std::vector<const Expr*> indexes;
     const Expr* root = &e;
     while (root->kind == ExprKind::Index) {
@@ -488,7 +495,7 @@ Val Evaluator::evalAssign(const Expr& e) {
     Val rhs = eval(*e.kids[1]);
     if (!lhs.pure)
         rhs.own();
-    if (e.name != "=") {
+    if (!e.ops.empty()) {
         // a op= b is a = a op b, with a read once.
         Place p = placeOf(lhs, false);
         if (e.ops.front().op == BinOp::Add && appendInPlace(p, rhs.get(), e.pos))
@@ -522,13 +529,13 @@ Val Evaluator::evalIncDec(const Expr& e) {
         auto& n = *static_cast<IntegerVar*>(p.var);
         const std::int32_t was = n.getValue();
         const auto u = static_cast<std::uint32_t>(was);
-        n.setValue(static_cast<std::int32_t>(e.name == "++" ? u + 1u : u - 1u));
+        n.setValue(static_cast<std::int32_t>(e.name[0] == '+' ? u + 1u : u - 1u));
         return e.prefix ? Val::borrowed(p.var) : own(std::make_unique<IntegerVar>(was));
     }
     std::unique_ptr<Variable> old(p.var->clone());
     const IntegerVar one(1);
     std::unique_ptr<Variable> r =
-        binaryOp(e.name == "++" ? BinOp::Add : BinOp::Sub, *old, one, e.pos);
+        binaryOp(e.name[0] == '+' ? BinOp::Add : BinOp::Sub, *old, one, e.pos);
     store(p, *r, e.pos);
     return e.prefix ? Val::borrowed(p.var) : own(std::move(old));
 }
@@ -596,26 +603,41 @@ Val Evaluator::evalChain(const Expr& e) {
     return l;
 }
 
+std::unique_ptr<Variable> Evaluator::constantOf(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::Int:
+            if (e.type.base == Base::Int)
+                return std::make_unique<IntegerVar>(
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival)));
+            // uint, long and ulong constants: their digits read as a value of the type.
+            return convert(e.type, TextVar(e.type.base == Base::ULong
+                                               ? std::to_string(static_cast<std::uint64_t>(e.ival))
+                                               : std::to_string(e.ival)));
+        case ExprKind::Float:
+            return std::make_unique<FloatVar>(e.fval);
+        case ExprKind::String:
+            return std::make_unique<TextVar>(e.name);
+        case ExprKind::Char:
+            return std::make_unique<CharVar>(static_cast<std::uint8_t>(e.ival));
+        case ExprKind::Bool:
+            return std::make_unique<BitVar>(e.ival != 0);
+        default:
+            return nullptr;
+    }
+}
+
 Val Evaluator::eval(const Expr& e) {
     const Depth depth(*this, e.pos);
     switch (e.kind) {
         case ExprKind::Int:
-            if (e.type.base == Base::Int)
-                return own(std::make_unique<IntegerVar>(
-                    static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival))));
-            // uint, long and ulong constants: their digits read as a value of the type.
-            return own(
-                convert(e.type, TextVar(e.type.base == Base::ULong
-                                            ? std::to_string(static_cast<std::uint64_t>(e.ival))
-                                            : std::to_string(e.ival))));
         case ExprKind::Float:
-            return own(std::make_unique<FloatVar>(e.fval));
         case ExprKind::String:
-            return own(std::make_unique<TextVar>(e.name));
         case ExprKind::Char:
-            return own(std::make_unique<CharVar>(static_cast<std::uint8_t>(e.ival)));
         case ExprKind::Bool:
-            return own(std::make_unique<BitVar>(e.ival != 0));
+            // Made once, at its first use, and lent from then on.
+            if (!e.constant)
+                e.constant = constantOf(e);
+            return Val::borrowed(e.constant.get());
         case ExprKind::Var:
             return read(e);
         case ExprKind::Index:

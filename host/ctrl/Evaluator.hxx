@@ -97,8 +97,12 @@ class Evaluator {
 
     // Counts a level of nesting while it lives.
     struct Depth {
-        Depth(Evaluator& ev, Pos pos);
+        Depth(Evaluator& ev, Pos pos) : ev_(ev) {
+            if (++ev_.depth_ > kMaxRunDepth)
+                tooDeep(pos);
+        }
         ~Depth() { --ev_.depth_; }
+        [[noreturn]] void tooDeep(Pos pos);
         Evaluator& ev_;
     };
 
@@ -113,6 +117,8 @@ class Evaluator {
     [[noreturn]] void outOfMemory(Pos pos);
 
     Val eval(const Expr& e);
+    // The value of a constant (an Int, Float, String, Char or Bool node).
+    static std::unique_ptr<Variable> constantOf(const Expr& e);
     Val evalChain(const Expr& e);
     Val evalAssign(const Expr& e);
     Val evalIncDec(const Expr& e);
