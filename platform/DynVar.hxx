@@ -36,6 +36,15 @@ class PLATFORM_API DynVar : public Variable {
     // Removes the element at index (from 1) and hands it to the caller; null outside the
     // list. The first element goes without moving the others.
     PLATFORM_HOST_ONLY Variable* takeAt(PVSSulong index);
+    // Puts value (owned from now on) at a position counted from 1 in place of the element
+    // there, which is given back to the caller; null, and value not taken, outside the list.
+    PLATFORM_HOST_ONLY Variable* replaceAt(PVSSulong index, Variable* value) {
+        if (!value || index == 0 || index > size())
+            return nullptr;
+        Variable* old = slots_[head_ + index - 1];
+        slots_[head_ + index - 1] = value;
+        return old;
+    }
     // Appends a copy of value.
     PLATFORM_HOST_ONLY bool append(const Variable& value) { return append(value.clone()); }
 

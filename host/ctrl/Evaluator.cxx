@@ -362,6 +362,7 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
             }
             p.var = v;
             p.type.reset();
+            p.list = nullptr;
             p.level += 2;
             continue;
         }
@@ -404,6 +405,8 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
         }
         p.var = (*list)[static_cast<PVSSulong>(i)];
         p.type = et;
+        p.list = list;
+        p.index = static_cast<PVSSulong>(i);
         // The list, and an anytype that may hold it.
         p.level += 2;
     }
@@ -512,6 +515,20 @@ Val Evaluator::evalAssign(const Expr& e) {
         checkScalar(p.whole->type, rhs.get(), e.pos);
         p.whole->value = adopt(p.whole->type, std::move(rhs));
         return Val::borrowed(p.whole->value.get());
+    }
+    if (p.list && p.type &&
+        !(p.type->depth == 0 && (p.type->base == Base::Anytype || p.type->base == Base::Mixed))) {
+        // An element of a typed list takes the value itself, not a copy of it.
+        checkScalar(*p.type, rhs.get(), e.pos);
+        checkNesting(rhs.get(), p.level, e.pos);
+        std::unique_ptr<Variable> c = adopt(*p.type, std::move(rhs));
+        if (c->isA() == p.var->isA()) {
+            p.var = c.get();
+            delete p.list->replaceAt(p.index, c.release());
+        } else {
+            assignInto(*p.var, *c);
+        }
+        return Val::borrowed(p.var);
     }
     store(p, rhs.get(), e.pos);
     return Val::borrowed(p.var);

@@ -74,8 +74,10 @@ struct Slot {
 struct Place {
     Variable* var = nullptr;
     ElementType type;
-    Slot* whole = nullptr;  // the slot when the place is a whole variable
-    int level = 0;          // the nesting of the lists and anytypes around the place, at most
+    Slot* whole = nullptr;   // the slot when the place is a whole variable
+    int level = 0;           // the nesting of the lists and anytypes around the place, at most
+    DynVar* list = nullptr;  // the list when the place is an element of one
+    PVSSulong index = 0;     // and its position there
 };
 
 class Evaluator {
