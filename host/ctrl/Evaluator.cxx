@@ -106,11 +106,9 @@ int Evaluator::run(int fn) {
     return status;
 }
 
-void Evaluator::step(Pos pos) {
-    if (++steps_ > env_.maxSteps) {
-        fail(pos, "the script ran more than " + std::to_string(env_.maxSteps) +
-                      " steps (--max-steps); stopped");
-    }
+void Evaluator::tooManySteps(Pos pos) {
+    fail(pos, "the script ran more than " + std::to_string(env_.maxSteps) +
+                  " steps (--max-steps); stopped");
 }
 
 std::size_t Evaluator::memoryLimit() const {
@@ -126,7 +124,8 @@ void Evaluator::outOfMemory(Pos pos) {
 }
 
 void Evaluator::afterCalls() {
-    runCallbacks();
+    if (!queued_.empty())
+        runCallbacks();
     // Status answers come in the order of the requests, right after the statement that made
     // them, as the event manager would deliver them while the script goes on.
     // Only the extension asks for answers, so the queue is looked at only after it ran.

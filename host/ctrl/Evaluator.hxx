@@ -108,7 +108,11 @@ class Evaluator {
         Evaluator& ev_;
     };
 
-    void step(Pos pos);
+    void step(Pos pos) {
+        if (++steps_ > env_.maxSteps)
+            tooManySteps(pos);
+    }
+    [[noreturn]] void tooManySteps(Pos pos);
     Flow exec(const Stmt& s);
     Flow execOne(const Stmt& s);
     Flow execBlock(const std::vector<StmtPtr>& body, std::size_t from);
