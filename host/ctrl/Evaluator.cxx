@@ -546,7 +546,7 @@ Val Evaluator::evalIncDec(const Expr& e) {
         const std::int32_t was = n.getValue();
         const auto u = static_cast<std::uint32_t>(was);
         n.setValue(static_cast<std::int32_t>(e.name[0] == '+' ? u + 1u : u - 1u));
-        return e.prefix ? Val::borrowed(p.var) : own(std::make_unique<IntegerVar>(was));
+        return e.prefix ? Val::borrowed(p.var) : Val(was);
     }
     std::unique_ptr<Variable> old(p.var->clone());
     const IntegerVar one(1);
@@ -602,7 +602,7 @@ Val Evaluator::evalChain(const Expr& e) {
         bool v = condition(*e.kids[0]);
         for (std::size_t i = 1; i < e.kids.size() && v == (first == BinOp::And); ++i)
             v = condition(*e.kids[i]);
-        return own(std::make_unique<BitVar>(v));
+        return Val::ofBool(v);
     }
     Val l = eval(*e.kids[0]);
     for (std::size_t i = 1; i < e.kids.size(); ++i) {
@@ -610,6 +610,18 @@ Val Evaluator::evalChain(const Expr& e) {
             l.own();
         Val r = eval(*e.kids[i]);
         const ChainOp& op = e.ops[i - 1];
+        if (l.get().isA() == INTEGER_VAR && r.get().isA() == INTEGER_VAR) {
+            const IntResult ir = intOp(op.op, static_cast<const IntegerVar&>(l.get()).getValue(),
+                                       static_cast<const IntegerVar&>(r.get()).getValue(), op.pos);
+            if (ir.kind == IntResult::Int) {
+                l = Val(ir.value);
+                continue;
+            }
+            if (ir.kind == IntResult::Bool) {
+                l = Val::ofBool(ir.value != 0);
+                continue;
+            }
+        }
         std::unique_ptr<Variable> v = binaryOp(op.op, l.get(), r.get(), op.pos);
         if (v->isA() == TEXT_VAR &&
             static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)

@@ -1,6 +1,8 @@
 // The evaluator's state and its parts, shared by the statement and the built-in units.
 #pragma once
 
+#include <BitVar.hxx>
+#include <IntegerVar.hxx>
 #include <Manager.hxx>
 #include <exception>
 #include <memory>
@@ -22,36 +24,65 @@ constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
 constexpr int kMaxValueNesting = 100;
 
 // The value of an expression: one of its own, or one that a variable holds (borrowed, valid
-// until the next evaluation that may change variables). Never null.
+// until the next evaluation that may change variables). Never null. An int or bool of its own,
+// the result of most operators, lives in the value itself, off the heap.
 class Val {
   public:
     explicit Val(std::unique_ptr<Variable> own) : own_(std::move(own)), p_(own_.get()) {}
+    explicit Val(std::int32_t i) : int_(i), p_(&int_) {}
+    static Val ofBool(bool b) {
+        Val v;
+        v.bit_.setValue(b);
+        v.p_ = &v.bit_;
+        return v;
+    }
     static Val borrowed(const Variable* p) {
         Val v;
         v.p_ = p;
         return v;
     }
-    Val(Val&&) = default;
-    Val& operator=(Val&&) = default;
+    Val(Val&& o) noexcept : own_(std::move(o.own_)), int_(o.int_), bit_(o.bit_), p_(o.p_) {
+        follow(o);
+    }
+    Val& operator=(Val&& o) noexcept {
+        own_ = std::move(o.own_);
+        int_ = o.int_;
+        bit_ = o.bit_;
+        p_ = o.p_;
+        follow(o);
+        return *this;
+    }
 
     const Variable& get() const { return *p_; }
-    bool owned() const { return own_ != nullptr; }
+    bool owned() const { return own_ != nullptr || inPlace(); }
     const Variable* ptr() const { return p_; }
     // Makes the value its own, so that later changes of variables leave it alone.
     void own() {
-        if (!own_) {
+        if (!own_ && !inPlace()) {
             own_.reset(p_->clone());
             p_ = own_.get();
         }
     }
     std::unique_ptr<Variable> take() {
+        if (inPlace())
+            return std::unique_ptr<Variable>(p_->clone());
         own();
         return std::move(own_);
     }
 
   private:
     Val() = default;
+    bool inPlace() const { return p_ == &int_ || p_ == &bit_; }
+    // After a move from o: a value that o held in itself is now here.
+    void follow(const Val& o) {
+        if (o.p_ == &o.int_)
+            p_ = &int_;
+        else if (o.p_ == &o.bit_)
+            p_ = &bit_;
+    }
     std::unique_ptr<Variable> own_;
+    IntegerVar int_;
+    BitVar bit_;
     const Variable* p_ = nullptr;
 };
 

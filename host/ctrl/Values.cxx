@@ -849,13 +849,12 @@ bool valuesEqual(const Variable& a0, const Variable& b0, bool& ok) {
     return false;
 }
 
-// An operator on two ints, the common case, without the general path's dispatch on kinds and
-// widths; null for an operator that the general path takes (&&, ||).
-std::unique_ptr<Variable> intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
+IntResult intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
     const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
     auto of = [](std::uint32_t r) {
-        return std::make_unique<IntegerVar>(static_cast<std::int32_t>(r));
+        return IntResult{IntResult::Int, static_cast<std::int32_t>(r)};
     };
+    auto truth = [](bool r) { return IntResult{IntResult::Bool, r ? 1 : 0}; };
     switch (op) {
         case BinOp::Add:
             return of(ux + uy);
@@ -881,29 +880,32 @@ std::unique_ptr<Variable> intOp(BinOp op, std::int32_t x, std::int32_t y, Pos po
         case BinOp::Shr:
             return of(static_cast<std::uint32_t>(x >> (uy & 31u)));
         case BinOp::Eq:
-            return std::make_unique<BitVar>(x == y);
+            return truth(x == y);
         case BinOp::Ne:
-            return std::make_unique<BitVar>(x != y);
+            return truth(x != y);
         case BinOp::Lt:
-            return std::make_unique<BitVar>(x < y);
+            return truth(x < y);
         case BinOp::Le:
-            return std::make_unique<BitVar>(x <= y);
+            return truth(x <= y);
         case BinOp::Gt:
-            return std::make_unique<BitVar>(x > y);
+            return truth(x > y);
         case BinOp::Ge:
-            return std::make_unique<BitVar>(x >= y);
+            return truth(x >= y);
         case BinOp::And:
         case BinOp::Or:
             break;
     }
-    return nullptr;
+    return IntResult{};
 }
 
 std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a0, const Variable& b0, Pos pos) {
     if (a0.isA() == INTEGER_VAR && b0.isA() == INTEGER_VAR) {
-        if (std::unique_ptr<Variable> r = intOp(op, static_cast<const IntegerVar&>(a0).getValue(),
-                                                static_cast<const IntegerVar&>(b0).getValue(), pos))
-            return r;
+        const IntResult r = intOp(op, static_cast<const IntegerVar&>(a0).getValue(),
+                                  static_cast<const IntegerVar&>(b0).getValue(), pos);
+        if (r.kind == IntResult::Int)
+            return std::make_unique<IntegerVar>(r.value);
+        if (r.kind == IntResult::Bool)
+            return std::make_unique<BitVar>(r.value != 0);
     }
     const Variable* a = a0.unwrapped();
     const Variable* b = b0.unwrapped();

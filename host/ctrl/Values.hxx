@@ -59,6 +59,14 @@ bool truthOf(const Variable& v, bool& ok);
 // The operators. Each throws ScriptError (Runtime) at pos for operands of the wrong type and
 // for a division by zero.
 std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a, const Variable& b, Pos pos);
+// An operator on two ints, the common case, without the general path's dispatch on kinds and
+// widths: an int, a bool (1 or 0), or None for an operator that only the general path takes
+// (&&, ||). Throws as binaryOp does.
+struct IntResult {
+    enum Kind { None, Int, Bool } kind = None;
+    std::int32_t value = 0;
+};
+IntResult intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos);
 std::unique_ptr<Variable> unaryOp(const std::string& op, const Variable& a, Pos pos);
 
 // a == b by the rules of the == operator; false in ok when the two cannot be compared.
