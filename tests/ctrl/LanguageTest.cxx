@@ -262,6 +262,30 @@ TEST(CtrlLanguage, ChainsOfAnyLengthAndNesting) {
     });
 }
 
+// The short ways of the evaluator (ints without the general operators, appends and counts
+// where the variable lives, a dyn element that takes the value itself) give what the general
+// ones give.
+TEST(CtrlLanguage, ValuesChangedInPlace) {
+    runRows({
+        {"int operators wrap at 32 bits, shifts take the count modulo 32",
+         inMain("int m = 2147483647, n = 0x80000000;\n"
+                "  DebugN(m + 1, m * 2, n / -1, n % -1, 1 << 33, -8 >> 1, 7 % 3, 7 < 8, 7 == 7);\n"
+                "  m++;\n  n--;\n  DebugN(m, n);"),
+         "[-2147483648][-2][-2147483648][0][2][-4][1][TRUE][TRUE]\n[-2147483648][2147483647]\n", 0,
+         ""},
+        {"appends to a string and a dyn_string element leave copies alone",
+         inMain("string s = \"ab\";\n  s += s;\n  s += 1;\n  string t = s;\n  s += \"z\";\n"
+                "  dyn_string d = makeDynString(\"x\");\n  d[1] += \"y\";\n"
+                "  DebugN(s, t, d[1]);"),
+         "[\"abab1z\"][\"abab1\"][\"xy\"]\n", 0, ""},
+        {"an element of a typed dyn takes the value converted, apart from where it came from",
+         inMain("dyn_int a = makeDynInt(1, 2);\n  dyn_dyn_int t;\n  t[2] = a;\n  a[1] = 9;\n"
+                "  t[1] = makeDynInt(5);\n  dyn_float f;\n  f[1] = 3;\n"
+                "  DebugN(dynlen(t), t[2][1], t[1][1], a[1], getTypeName(f[1]));"),
+         "[2][1][5][9][\"float\"]\n", 0, ""},
+    });
+}
+
 TEST(CtrlLanguage, CheckAndTrace) {
     runRows({
         {"--check runs nothing and loads no extension",
