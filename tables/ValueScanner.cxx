@@ -118,8 +118,7 @@ bool readScanSet(const char*& pos, const char* end, Conversion& conv) {
 
 // Parses a conversion after its '%' up to its specifier (and scan set). Returns false when the
 // format ends inside it. A positional "%1$d" or a flag other than '*' leaves an unknown specifier.
-bool readConversion(const char*& pos, const char* end,
-                                                  Conversion& conv) {
+bool readConversion(const char*& pos, const char* end, Conversion& conv) {
     // glibc accepts '*' repeated; "%**d" is one suppressed %d.
     while (pos != end && *pos == '*') {
         conv.suppress = true;

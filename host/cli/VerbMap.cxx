@@ -37,8 +37,7 @@ int runMap(const MapOptions& options) {
 Verb setupMap(CLI::App& app, const GlobalOptions&) {
     auto options = std::make_shared<MapOptions>();
     CLI::App* cmd = app.add_subcommand("map", "Print the register-map document of the board");
-    cmd->add_option("--format", options->format,
-                    "markdown (default), html, json or c-header")
+    cmd->add_option("--format", options->format, "markdown (default), html, json or c-header")
         ->check(CLI::IsMember({"markdown", "html", "json", "c-header"}));
     addOutputOption(*cmd, "--out", options->out, "Write the document to FILE (- standard output)");
     setHelp(*cmd,

@@ -20,9 +20,9 @@
 #include "host/input/InputError.hxx"
 #include "host/input/JsonDocument.hxx"
 #include "host/input/ValueJson.hxx"
-#include "host/view/DecodeText.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/DecodeText.hxx"
 
 namespace host {
 namespace {

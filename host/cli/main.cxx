@@ -236,25 +236,31 @@ int run(int argc, char** argv) {
     app.get_formatter()->label("SUBCOMMAND", "VERB");
     app.get_formatter()->column_width(kHelpColumn);
     app.require_subcommand(1);
-    setHelp(
-        app,
-        "See tarvo VERB --help for each verb, with more examples. The examples run from\n"
-        "the top of the source tree; installed, they run in any folder that holds a copy\n"
-        "of the example files: cp -r /usr/share/doc/tarvo/examples .\n"
-        "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
-        {"tarvo call oxTarvoExt_init", "tarvo start 0x0123 --decode", "tarvo stop 291",
-         "tarvo reset examples/board.json --out reset.bin",
-         "tarvo configure examples/board.json --decode",
-         "tarvo status Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
-         "tarvo decode 01 00 0F 00 E3 01", "tarvo simulate examples/board.json",
-         "tarvo check examples/board.json", "tarvo check examples/board.json --json",
-         "tarvo diff examples/board.json examples/board.json", "tarvo explain egress_ctl 0x06D9",
-         "tarvo keys --json", "tarvo map --format html --out register-map.html",
-         "tarvo configure examples/board.json --out configure.bin",
-         "tarvo import --reset reset.bin --configure configure.bin --binary",
-         "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
-         "tarvo test examples/tests --lib-path examples",
-         "tarvo -q configure examples/board.json", "tarvo --version"});
+    setHelp(app,
+            "See tarvo VERB --help for each verb, with more examples. The examples run from\n"
+            "the top of the source tree; installed, they run in any folder that holds a copy\n"
+            "of the example files: cp -r /usr/share/doc/tarvo/examples .\n"
+            "(after make install: cp -r PREFIX/share/doc/tarvo/examples .)",
+            {"tarvo call oxTarvoExt_init",
+             "tarvo start 0x0123 --decode",
+             "tarvo stop 291",
+             "tarvo reset examples/board.json --out reset.bin",
+             "tarvo configure examples/board.json --decode",
+             "tarvo status Tarvo01.Ingress.Status --datapoints examples/datapoints.json",
+             "tarvo decode 01 00 0F 00 E3 01",
+             "tarvo simulate examples/board.json",
+             "tarvo check examples/board.json",
+             "tarvo check examples/board.json --json",
+             "tarvo diff examples/board.json examples/board.json",
+             "tarvo explain egress_ctl 0x06D9",
+             "tarvo keys --json",
+             "tarvo map --format html --out register-map.html",
+             "tarvo configure examples/board.json --out configure.bin",
+             "tarvo import --reset reset.bin --configure configure.bin --binary",
+             "tarvo run examples/configure-board.ctl --datapoints examples/datapoints.json",
+             "tarvo test examples/tests --lib-path examples",
+             "tarvo -q configure examples/board.json",
+             "tarvo --version"});
     app.footer(app.get_footer() + "\n\n" + kExitStatusText);
     GlobalOptions global;
     addGlobalOptions(app, global);

@@ -790,10 +790,9 @@ TEST(HostHelp, EveryVerbExplainsItselfWithAnExample) {
     }
 }
 
-const char* const kVerbs[] = {"call",    "start",  "stop",     "reset",  "configure",
-                              "status",  "decode", "simulate", "check",  "diff",
-                              "explain", "keys",   "map",      "import", "run",
-                              "test"};
+const char* const kVerbs[] = {"call",   "start",    "stop",  "reset", "configure", "status",
+                              "decode", "simulate", "check", "diff",  "explain",   "keys",
+                              "map",    "import",   "run",   "test"};
 
 bool anyHas(const std::vector<std::string>& lines, const std::string& part, bool atStart) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
