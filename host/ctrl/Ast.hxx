@@ -98,6 +98,12 @@ struct ChainOp {
     Pos pos;
 };
 
+// What the checker knows of an expression's value before it runs: an int (a constant, an int
+// variable that is no reference, or int operators on those) or a bool of comparing two ints.
+// Such an expression calls nothing and changes nothing, and the evaluator computes it on plain
+// numbers, without making a value.
+enum class Native : std::uint8_t { None, Int, Bool };
+
 // What a call names, as the checker resolves it.
 enum class Callee : std::uint8_t { Unresolved, User, Builtin, Extension };
 
@@ -110,6 +116,7 @@ struct Expr {
     bool global = false;  // Var: a file-level variable
     bool pure = true;     // evaluating it changes nothing and calls nothing
     Callee callee = Callee::Unresolved;
+    Native native = Native::None;
     Pos pos;
     std::string name;  // see ExprKind
     std::vector<ExprPtr> kids;

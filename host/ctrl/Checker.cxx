@@ -63,7 +63,61 @@ struct VarInfo {
     bool global = false;
     int slot = -1;
     bool isConst = false;
+    bool isInt = false;  // an int that is no reference: its slot always holds an int
 };
+
+bool isIntOperator(BinOp op) {
+    switch (op) {
+        case BinOp::Add:
+        case BinOp::Sub:
+        case BinOp::Mul:
+        case BinOp::Div:
+        case BinOp::Mod:
+        case BinOp::BitAnd:
+        case BinOp::BitOr:
+        case BinOp::Xor:
+        case BinOp::Shl:
+        case BinOp::Shr:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool isComparison(BinOp op) {
+    return op == BinOp::Eq || op == BinOp::Ne || op == BinOp::Lt || op == BinOp::Le ||
+           op == BinOp::Gt || op == BinOp::Ge;
+}
+
+// What the evaluator may compute on plain numbers (see Native), from the kids already marked.
+Native nativeOf(const Expr& e) {
+    auto allInt = [&e] {
+        for (const ExprPtr& k : e.kids) {
+            if (k->native != Native::Int)
+                return false;
+        }
+        return true;
+    };
+    switch (e.kind) {
+        case ExprKind::Int:
+            return e.type.base == Base::Int && e.type.depth == 0 ? Native::Int : Native::None;
+        case ExprKind::Unary:
+            return (e.name == "-" || e.name == "~") && allInt() ? Native::Int : Native::None;
+        case ExprKind::Binary: {
+            if (!allInt())
+                return Native::None;
+            bool arithmetic = true;
+            for (const ChainOp& op : e.ops)
+                arithmetic = arithmetic && isIntOperator(op.op);
+            if (arithmetic)
+                return Native::Int;
+            // a < b < c compares a bool with c: the general path's business.
+            return e.ops.size() == 1 && isComparison(e.ops[0].op) ? Native::Bool : Native::None;
+        }
+        default:
+            return Native::None;
+    }
+}
 
 class Checker {
   public:
@@ -110,7 +164,7 @@ class Checker {
         return type;
     }
 
-    int declare(const std::string& name, Pos pos, const Type& type) {
+    int declare(const std::string& name, Pos pos, const Type& type, bool byRef = false) {
         auto& scope = scopes_.back();
         if (scope.count(name))
             refuse(pos, shown(name) + " is declared twice in the same block");
@@ -120,6 +174,7 @@ class Checker {
         v.slot = static_cast<int>(types.size());
         types.push_back(type);
         v.isConst = type.isConst;
+        v.isInt = type.base == Base::Int && type.depth == 0 && !byRef;
         scope.emplace(name, v);
         return v.slot;
     }
@@ -154,7 +209,7 @@ class Checker {
         scopes_.emplace_back();
         for (Param& p : f.params) {
             resolve(p.type, false);
-            p.slot = declare(p.name, p.pos, p.type.type);
+            p.slot = declare(p.name, p.pos, p.type.type, p.byRef);
         }
         // The body shares the parameters' scope, as in C.
         for (StmtPtr& st : f.body->body)
@@ -269,6 +324,13 @@ class Checker {
     }
 
     void expr(Expr& e) {
+        resolveExpr(e);
+        // A variable's mark comes from its declaration.
+        if (e.kind != ExprKind::Var)
+            e.native = nativeOf(e);
+    }
+
+    void resolveExpr(Expr& e) {
         switch (e.kind) {
             case ExprKind::Int:
             case ExprKind::Float:
@@ -284,6 +346,8 @@ class Checker {
                     refuse(e.pos, shown(e.name) + " is not declared");
                 e.global = v->global;
                 e.slot = v->slot;
+                if (v->isInt)
+                    e.native = Native::Int;
                 return;
             }
             case ExprKind::Cast: {

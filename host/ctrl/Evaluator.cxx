@@ -140,6 +140,11 @@ void Evaluator::afterCalls() {
 }
 
 bool Evaluator::condition(const Expr& e) {
+    if (e.native == Native::Bool) {
+        const bool b = evalBool(e);
+        afterCalls();
+        return b;
+    }
     Val v = eval(e);
     afterCalls();
     bool ok = false;
@@ -154,6 +159,16 @@ void Evaluator::declare(const Stmt& s) {
     const Type& type = s.decl->type.type;
     for (const Declarator& d : s.decl->decls) {
         Slot& slot = slots[static_cast<std::size_t>(d.slot)];
+        if (d.init && d.init->native == Native::Int && type.base == Base::Int && type.depth == 0) {
+            // A loop body's int takes its new value where the last turn's lived.
+            const std::int32_t v = evalInt(*d.init);
+            if (slot.value && slot.value->isA() == INTEGER_VAR)
+                static_cast<IntegerVar&>(*slot.value).setValue(v);
+            else
+                slot.value = std::make_unique<IntegerVar>(v);
+            slot.type = type;
+            continue;
+        }
         std::unique_ptr<Variable> value;
         if (d.init) {
             Val v = eval(*d.init);
@@ -286,11 +301,6 @@ Evaluator::Flow Evaluator::execOne(const Stmt& s) {
             return Flow::Next;
     }
     return Flow::Next;
-}
-
-Slot& Evaluator::slotOf(const Expr& var) {
-    std::vector<Slot>& slots = var.global ? globals_ : *frame_;
-    return slots[static_cast<std::size_t>(var.slot)];
 }
 
 std::int32_t Evaluator::intArg(const Expr& e) {
@@ -494,7 +504,23 @@ bool Evaluator::appendInPlace(Place& p, const Variable& rhs, Pos pos) {
 
 Val Evaluator::evalAssign(const Expr& e) {
     const Expr& lhs = *e.kids[0];
-    Val rhs = eval(*e.kids[1]);
+    const Expr& right = *e.kids[1];
+    if (lhs.native == Native::Int && right.native == Native::Int) {
+        const std::int32_t v = evalInt(right);
+        IntegerVar& x = intAt(lhs);
+        const IntResult r = e.ops.empty() ? IntResult{IntResult::Int, v}
+                                          : intOp(e.ops.front().op, x.getValue(), v, e.pos);
+        if (r.kind == IntResult::Int) {
+            x.setValue(r.value);
+            return Val::borrowed(&x);
+        }
+        return assign(e, Val(v));
+    }
+    return assign(e, eval(right));
+}
+
+Val Evaluator::assign(const Expr& e, Val rhs) {
+    const Expr& lhs = *e.kids[0];
     if (!lhs.pure)
         rhs.own();
     if (!e.ops.empty()) {
@@ -534,6 +560,14 @@ Val Evaluator::evalAssign(const Expr& e) {
 }
 
 Val Evaluator::evalIncDec(const Expr& e) {
+    if (e.kids[0]->native == Native::Int) {
+        // An int counts where it lives, wrapping at 32 bits as int arithmetic does.
+        IntegerVar& n = intAt(*e.kids[0]);
+        const std::int32_t was = n.getValue();
+        const auto u = static_cast<std::uint32_t>(was);
+        n.setValue(static_cast<std::int32_t>(e.name[0] == '+' ? u + 1u : u - 1u));
+        return e.prefix ? Val::borrowed(&n) : Val(was);
+    }
     Place p = placeOf(*e.kids[0], false);
     const Variable* u = p.var->unwrapped();
     if (!u || (u->isA() != INTEGER_VAR && u->isA() != FLOAT_VAR && u->isA() != CHAR_VAR))
@@ -557,6 +591,14 @@ Val Evaluator::evalIncDec(const Expr& e) {
 }
 
 Val Evaluator::read(const Expr& e) {
+    if (e.kind == ExprKind::Var) {
+        Slot& slot = slotOf(e);
+        if (!slot.refRoot) {
+            if (!slot.value)
+                slot.value = emptyOf(slot.type);
+            return Val::borrowed(slot.value.get());
+        }
+    }
     const Place p = placeOf(e, false);
     // The empty value of a missing key is the reader's own: the next one replaces it.
     if (missing_ && p.var == missing_.get())
@@ -631,6 +673,37 @@ Val Evaluator::evalChain(const Expr& e) {
     return l;
 }
 
+std::int32_t Evaluator::intHere(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::Int:
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival));
+        case ExprKind::Var:
+            return intAt(e).getValue();
+        case ExprKind::Unary: {
+            const auto x = static_cast<std::uint32_t>(evalInt(*e.kids[0]));
+            return static_cast<std::int32_t>(e.name[0] == '-' ? 0u - x : ~x);
+        }
+        case ExprKind::Binary: {
+            std::int32_t l = evalInt(*e.kids[0]);
+            for (std::size_t i = 1; i < e.kids.size(); ++i) {
+                const std::int32_t r = evalInt(*e.kids[i]);
+                const ChainOp& op = e.ops[i - 1];
+                l = intOp(op.op, l, r, op.pos).value;
+            }
+            return l;
+        }
+        default:
+            break;
+    }
+    fail(e.pos, "unknown expression");
+}
+
+bool Evaluator::boolHere(const Expr& e) {
+    const std::int32_t x = evalInt(*e.kids[0]);
+    const std::int32_t y = evalInt(*e.kids[1]);
+    return intOp(e.ops[0].op, x, y, e.ops[0].pos).value != 0;
+}
+
 std::unique_ptr<Variable> Evaluator::constantOf(const Expr& e) {
     switch (e.kind) {
         case ExprKind::Int:
@@ -673,8 +746,14 @@ Val Evaluator::eval(const Expr& e) {
         case ExprKind::Call:
             return evalCall(e);
         case ExprKind::Unary:
+            if (e.native == Native::Int)
+                return Val(intHere(e));
             return own(unaryOp(e.name, eval(*e.kids[0]).get(), e.pos));
         case ExprKind::Binary:
+            if (e.native == Native::Int)
+                return Val(intHere(e));
+            if (e.native == Native::Bool)
+                return Val::ofBool(boolHere(e));
             return evalChain(e);
         case ExprKind::Assign:
             return evalAssign(e);

@@ -154,10 +154,32 @@ class Evaluator {
     [[noreturn]] void outOfMemory(Pos pos);
 
     Val eval(const Expr& e);
+    // The value of an expression that the checker marked Native::Int or Native::Bool, computed
+    // on plain numbers; each counts a level of nesting as eval does, the Here forms none (for
+    // a node whose level eval counted already).
+    std::int32_t evalInt(const Expr& e) {
+        const Depth depth(*this, e.pos);
+        return intHere(e);
+    }
+    std::int32_t intHere(const Expr& e);
+    bool evalBool(const Expr& e) {
+        const Depth depth(*this, e.pos);
+        return boolHere(e);
+    }
+    bool boolHere(const Expr& e);
+    // The int that the slot of an int variable (no reference) holds.
+    IntegerVar& intAt(const Expr& var) {
+        Slot& slot = slotOf(var);
+        if (!slot.value)
+            slot.value = emptyOf(slot.type);
+        return static_cast<IntegerVar&>(*slot.value);
+    }
     // The value of a constant (an Int, Float, String, Char or Bool node).
     static std::unique_ptr<Variable> constantOf(const Expr& e);
     Val evalChain(const Expr& e);
     Val evalAssign(const Expr& e);
+    // The assignment e of the value rhs, its right side.
+    Val assign(const Expr& e, Val rhs);
     Val evalIncDec(const Expr& e);
     Val evalIndex(const Expr& e);
     // The value of a variable or element, borrowed where it lives.
@@ -167,7 +189,10 @@ class Evaluator {
     Val callExtension(const Expr& e);
     Val callBuiltin(const Expr& e);
 
-    Slot& slotOf(const Expr& var);
+    Slot& slotOf(const Expr& var) {
+        std::vector<Slot>& slots = var.global ? globals_ : *frame_;
+        return slots[static_cast<std::size_t>(var.slot)];
+    }
     Step stepOf(const Expr& e);
     std::int32_t intArg(const Expr& e);
     std::string textArg(const Expr& e);
