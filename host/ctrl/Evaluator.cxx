@@ -64,6 +64,57 @@ Val own(std::unique_ptr<Variable> v) {
     return Val(std::move(v));
 }
 
+// True for the types whose variable always holds a value of one class that an assignment sets
+// through and through: the numbers and bool (a char keeps its value when a text does not fit).
+bool holdsNumber(const Type& t) {
+    if (t.depth != 0)
+        return false;
+    switch (t.base) {
+        case Base::Int:
+        case Base::UInt:
+        case Base::Long:
+        case Base::ULong:
+        case Base::Float:
+        case Base::Bool:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The int operators of most loops inline; the others, and a division by zero, as intOp has them.
+std::int32_t intOf(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
+    const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+    switch (op) {
+        case BinOp::Add:
+            return static_cast<std::int32_t>(ux + uy);
+        case BinOp::Sub:
+            return static_cast<std::int32_t>(ux - uy);
+        case BinOp::Mul:
+            return static_cast<std::int32_t>(ux * uy);
+        case BinOp::Mod:
+            if (y != 0)
+                return static_cast<std::int32_t>(
+                    static_cast<std::uint32_t>(std::int64_t{x} % std::int64_t{y}));
+            break;
+        case BinOp::Lt:
+            return x < y;
+        case BinOp::Le:
+            return x <= y;
+        case BinOp::Gt:
+            return x > y;
+        case BinOp::Ge:
+            return x >= y;
+        case BinOp::Eq:
+            return x == y;
+        case BinOp::Ne:
+            return x != y;
+        default:
+            break;
+    }
+    return intOp(op, x, y, pos).value;
+}
+
 }  // namespace
 
 void Evaluator::Depth::tooDeep(Pos pos) {
@@ -526,6 +577,15 @@ Val Evaluator::assign(const Expr& e, Val rhs) {
     if (!e.ops.empty()) {
         // a op= b is a = a op b, with a read once.
         Place p = placeOf(lhs, false);
+        if (lhs.native == Native::Int && rhs.get().isA() == INTEGER_VAR) {
+            auto& x = static_cast<IntegerVar&>(*p.var);
+            const IntResult r = intOp(e.ops.front().op, x.getValue(),
+                                      static_cast<const IntegerVar&>(rhs.get()).getValue(), e.pos);
+            if (r.kind == IntResult::Int) {
+                x.setValue(r.value);
+                return Val::borrowed(p.var);
+            }
+        }
         if (e.ops.front().op == BinOp::Add && appendInPlace(p, rhs.get(), e.pos))
             return Val::borrowed(p.var);
         std::unique_ptr<Variable> r = binaryOp(e.ops.front().op, *p.var, rhs.get(), e.pos);
@@ -538,6 +598,11 @@ Val Evaluator::assign(const Expr& e, Val rhs) {
     Place p = placeOf(lhs, true);
     if (p.whole) {
         checkScalar(p.whole->type, rhs.get(), e.pos);
+        if (holdsNumber(p.whole->type)) {
+            // A number or bool takes the value where it lives, converted as a new one would be.
+            assignInto(*p.var, rhs.get());
+            return Val::borrowed(p.var);
+        }
         p.whole->value = adopt(p.whole->type, std::move(rhs));
         return Val::borrowed(p.whole->value.get());
     }
@@ -664,6 +729,21 @@ Val Evaluator::evalChain(const Expr& e) {
                 continue;
             }
         }
+        if (op.op == BinOp::Add && l.owned() && l.get().isA() == TEXT_VAR && hasText(r.get())) {
+            // A text that this chain made takes the next term where it is, so that a sum of
+            // many texts costs the length of the result, not its square.
+            std::unique_ptr<Variable> t = l.take();
+            auto& text = static_cast<TextVar&>(*t);
+            const Variable* u = r.get().unwrapped();
+            if (u->isA() == TEXT_VAR)
+                text.append(static_cast<const TextVar*>(u)->getString());
+            else
+                text.append(scriptText(*u));
+            if (text.getString().size() > kMaxTextBytes)
+                fail(op.pos, "the string grows beyond " + std::to_string(kMaxTextBytes) + " bytes");
+            l = own(std::move(t));
+            continue;
+        }
         std::unique_ptr<Variable> v = binaryOp(op.op, l.get(), r.get(), op.pos);
         if (v->isA() == TEXT_VAR &&
             static_cast<TextVar*>(v.get())->getString().size() > kMaxTextBytes)
@@ -688,7 +768,7 @@ std::int32_t Evaluator::intHere(const Expr& e) {
             for (std::size_t i = 1; i < e.kids.size(); ++i) {
                 const std::int32_t r = evalInt(*e.kids[i]);
                 const ChainOp& op = e.ops[i - 1];
-                l = intOp(op.op, l, r, op.pos).value;
+                l = intOf(op.op, l, r, op.pos);
             }
             return l;
         }
@@ -701,7 +781,7 @@ std::int32_t Evaluator::intHere(const Expr& e) {
 bool Evaluator::boolHere(const Expr& e) {
     const std::int32_t x = evalInt(*e.kids[0]);
     const std::int32_t y = evalInt(*e.kids[1]);
-    return intOp(e.ops[0].op, x, y, e.ops[0].pos).value != 0;
+    return intOf(e.ops[0].op, x, y, e.ops[0].pos) != 0;
 }
 
 std::unique_ptr<Variable> Evaluator::constantOf(const Expr& e) {
@@ -768,17 +848,18 @@ Val Evaluator::eval(const Expr& e) {
 }
 
 std::vector<Val> Evaluator::args(const Expr& call, std::size_t from, const Expr* then) {
-    // laterPure[i]: nothing evaluated after argument i can change variables.
+    // An argument before lastImpure may see variables change after it: it takes a copy.
     const std::size_t n = call.kids.size();
-    std::vector<bool> laterPure(n + 1, true);
-    laterPure[n] = !then || then->pure;
-    for (std::size_t i = n; i-- > 0;)
-        laterPure[i] = laterPure[i + 1] && (i + 1 >= n || call.kids[i + 1]->pure);
+    std::size_t lastImpure = then && !then->pure ? n : 0;
+    for (std::size_t i = n; lastImpure == 0 && i-- > 1;) {
+        if (!call.kids[i]->pure)
+            lastImpure = i;
+    }
     std::vector<Val> out;
     out.reserve(n > from ? n - from : 0);
     for (std::size_t i = from; i < n; ++i) {
         out.push_back(eval(*call.kids[i]));
-        if (!laterPure[i])
+        if (i < lastImpure)
             out.back().own();
     }
     return out;

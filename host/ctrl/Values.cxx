@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -331,16 +332,52 @@ std::string scriptText(const Variable& v) {
     std::string t;
     if (!u)
         return t;
-    if (u->isA() == FLOAT_VAR)
-        return formatFloat(doubleOf(*u));
+    switch (u->isA()) {
+        case TEXT_VAR:
+            return static_cast<const TextVar*>(u)->getString();
+        case INTEGER_VAR:
+            return std::to_string(static_cast<const IntegerVar*>(u)->getValue());
+        case FLOAT_VAR:
+            return formatFloat(doubleOf(*u));
+        default:
+            break;
+    }
     u->toText(t);
     return t;
 }
 
+void appendScriptText(std::string& out, const Variable& v) {
+    const Variable* u = v.unwrapped();
+    if (u && u->isA() == TEXT_VAR) {
+        out += static_cast<const TextVar*>(u)->getString();
+    } else if (u && u->isA() == INTEGER_VAR) {
+        char digits[16];
+        const auto r = std::to_chars(digits, digits + sizeof digits,
+                                     static_cast<const IntegerVar*>(u)->getValue());
+        out.append(digits, r.ptr);
+    } else {
+        out += scriptText(v);
+    }
+}
+
 bool hasText(const Variable& v) {
     const Variable* u = v.unwrapped();
+    if (!u)
+        return false;
+    switch (u->isA()) {
+        // The common classes, whose text never fails, without making it.
+        case TEXT_VAR:
+        case INTEGER_VAR:
+        case FLOAT_VAR:
+        case BIT_VAR:
+        case kLongVar:
+        case kTimeVar:
+            return true;
+        default:
+            break;
+    }
     std::string t;
-    return u && !listOf(u) && u->isA() != kMappingVar && u->toText(t);
+    return !listOf(u) && u->isA() != kMappingVar && u->toText(t);
 }
 
 VariableType codeOf(Base base) {
@@ -925,7 +962,9 @@ std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a0, const Variable&
     if (op == BinOp::Add && (ka == Kind::Text || kb == Kind::Text)) {
         if (!hasText(*a) || !hasText(*b))
             wrongTypes(binOpText(op), a, b, pos);
-        return std::make_unique<TextVar>(scriptText(*a) + scriptText(*b));
+        std::string out = scriptText(*a);
+        appendScriptText(out, *b);
+        return std::make_unique<TextVar>(std::move(out));
     }
     // A time and a number of seconds, or two times: their difference in seconds.
     if (ka == Kind::Time || kb == Kind::Time) {

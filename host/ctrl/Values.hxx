@@ -90,6 +90,8 @@ std::string formatFloat(double d);
 // v as text, by the script's rules: a float as formatFloat, other values by their own text;
 // "" for a value that has none.
 std::string scriptText(const Variable& v);
+// Appends scriptText(v) to out, without a string of its own for a text or an int.
+void appendScriptText(std::string& out, const Variable& v);
 // True when v has a text (no list, mapping or empty anytype).
 bool hasText(const Variable& v);
 // The mapping that v is or holds; null when it is none.
