@@ -390,21 +390,23 @@ Step Evaluator::stepOf(const Expr& e) {
 
 Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::vector<Pos>& at0,
                       bool grow, const std::string& name, Pos use) {
-    Slot* root = &root0;
-    std::vector<Step> path;
-    std::vector<Pos> at;
-    if (root->refRoot) {
-        // The positions that the reference stands for: their errors name the use.
-        path = root->refPath;
-        at.assign(path.size(), use);
-        root = root->refRoot;
-    }
+    if (!root0.refRoot)
+        return walkFrom(root0, path0.data(), at0.data(), path0.size(), grow, name);
+    // The positions that the reference stands for: their errors name the use.
+    std::vector<Step> path = root0.refPath;
+    std::vector<Pos> at(path.size(), use);
     path.insert(path.end(), path0.begin(), path0.end());
     at.insert(at.end(), at0.begin(), at0.end());
+    return walkFrom(*root0.refRoot, path.data(), at.data(), path.size(), grow, name);
+}
+
+Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t n, bool grow,
+                          const std::string& name) {
+    Slot* root = &slot;
     if (!root->value)
         root->value = emptyOf(root->type);
-    Place p{root->value.get(), root->type, path.empty() ? root : nullptr};
-    for (std::size_t k = 0; k < path.size(); ++k) {
+    Place p{root->value.get(), root->type, n == 0 ? root : nullptr};
+    for (std::size_t k = 0; k < n; ++k) {
         const Step& st = path[k];
         if (MappingVar* m = mappingOf(p.var)) {
             const IntegerVar number(st.index);
@@ -483,8 +485,26 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
             return Place{slot.value.get(), slot.type, &slot};
         }
     }
-    std::vector<const Expr*> indexes;
+    // An element a few levels down, the common case, without lists on the heap.
+    constexpr std::size_t kShort = 4;
+    const Expr* outer[kShort];
+    std::size_t levels = 0;
     const Expr* root = &e;
+    while (root->kind == ExprKind::Index && levels < kShort) {
+        outer[levels++] = root->kids[1].get();
+        root = root->kids[0].get();
+    }
+    if (root->kind != ExprKind::Index && !slotOf(*root).refRoot) {
+        Step path[kShort];
+        Pos at[kShort];
+        for (std::size_t k = 0; k < levels; ++k) {
+            path[k] = stepOf(*outer[levels - 1 - k]);
+            at[k] = outer[levels - 1 - k]->pos;
+        }
+        return walkFrom(slotOf(*root), path, at, levels, grow, root->name);
+    }
+    std::vector<const Expr*> indexes;
+    root = &e;
     while (root->kind == ExprKind::Index) {
         indexes.push_back(root->kids[1].get());
         root = root->kids[0].get();

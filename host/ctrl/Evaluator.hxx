@@ -202,6 +202,9 @@ class Evaluator {
     // is used, which the errors of the positions it stands for name.
     Place walk(Slot& root, const std::vector<Step>& path, const std::vector<Pos>& at, bool grow,
                const std::string& name, Pos use);
+    // The n steps of path down from slot, which is no reference.
+    Place walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t n, bool grow,
+                   const std::string& name);
     void store(Place& p, const Variable& v, Pos pos);
     // s += t where s is a string that the place holds: t appended where s lives. False when
     // the place holds no string of its own or t has no text; then the operator decides.
