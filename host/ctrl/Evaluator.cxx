@@ -1006,7 +1006,9 @@ Val Evaluator::callExtension(const Expr& e) {
         laterPure[i - 1] = laterPure[i] && e.kids[i]->pure;
     std::vector<const ScriptExpr*> argExprs;
     for (std::size_t i = 0; i < e.kids.size(); ++i) {
-        auto* arg = new ScriptExpr(*this, *e.kids[i], laterPure[i]);
+        // The library copies each argument as it evaluates it, before the next; only the trace,
+        // which shows the arguments after the call, needs a copy of its own.
+        auto* arg = new ScriptExpr(*this, *e.kids[i], laterPure[i] || !env_.traceCall);
         argExprs.push_back(arg);
         list.append(arg);
     }

@@ -458,6 +458,8 @@ std::unique_ptr<Variable> emptyOf(const Type& t) {
 }
 
 std::unique_ptr<Variable> convert(const Type& t, const Variable& v) {
+    if (t.depth == 0 && t.base == Base::Int && v.isA() == INTEGER_VAR)
+        return std::make_unique<IntegerVar>(static_cast<const IntegerVar&>(v).getValue());
     std::unique_ptr<Variable> out = emptyOf(t);
     if (t.depth == 0) {
         assignInto(*out, v);
@@ -504,6 +506,15 @@ bool fits(const Type& t, const Variable& v) {
     if (list.getElementType() != (t.depth >= 2 ? NOTYPE_VAR : listCodeOf(t.base)))
         return false;
     const Type e = t.element();
+    const VariableType plain = e.depth == 0 ? codeOf(e.base) : NOTYPE_VAR;
+    if (plain != NOTYPE_VAR && plain != kLongVar && plain != ANYTYPE_VAR) {
+        // Elements of one class and nothing inside: their codes tell.
+        for (PVSSulong i = 1; i <= list.getArrayLength(); ++i) {
+            if (list[i]->isA() != plain)
+                return false;
+        }
+        return true;
+    }
     for (PVSSulong i = 1; i <= list.getArrayLength(); ++i) {
         if (!fits(e, *list[i]))
             return false;
@@ -529,8 +540,13 @@ int nestingOf(const Variable& v, int limit) {
         return 1;
     const auto& list = static_cast<const DynVar&>(v);
     int deepest = 0;
-    for (PVSSulong i = 1; i <= list.getArrayLength() && deepest < limit; ++i)
-        deepest = std::max(deepest, nestingOf(*list[i], limit - 1));
+    for (PVSSulong i = 1; i <= list.getArrayLength() && deepest < limit; ++i) {
+        const VariableType code = list[i]->isA();
+        if (code != ANYTYPE_VAR && code != kMappingVar && !isDynType(code))
+            deepest = std::max(deepest, 1);
+        else
+            deepest = std::max(deepest, nestingOf(*list[i], limit - 1));
+    }
     return 1 + deepest;
 }
 
