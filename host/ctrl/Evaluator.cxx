@@ -518,7 +518,7 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
     return walk(slotOf(*root), path, at, grow, root->name, root->pos);
 }
 
-void Evaluator::checkNesting(const Variable& v, int level, Pos pos) {
+void Evaluator::checkDeepNesting(const Variable& v, int level, Pos pos) {
     if (level + nestingOf(v, kMaxValueNesting) > kMaxValueNesting) {
         fail(pos, "the value would nest dyns and anytypes deeper than " +
                       std::to_string(kMaxValueNesting) + " levels");

@@ -6,11 +6,13 @@
 #include <Manager.hxx>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "host/ctrl/Builtins.hxx"
 #include "host/ctrl/Interpreter.hxx"
+#include "host/ctrl/ScriptValues.hxx"
 #include "host/ctrl/Values.hxx"
 
 namespace host::ctrl {
@@ -29,11 +31,13 @@ constexpr int kMaxValueNesting = 100;
 class Val {
   public:
     explicit Val(std::unique_ptr<Variable> own) : own_(std::move(own)), p_(own_.get()) {}
-    explicit Val(std::int32_t i) : int_(i), p_(&int_) {}
+    explicit Val(std::int32_t i) : held_(Held::Int) {
+        p_ = ::new (static_cast<void*>(&in_.i)) IntegerVar(i);
+    }
     static Val ofBool(bool b) {
         Val v;
-        v.bit_.setValue(b);
-        v.p_ = &v.bit_;
+        v.held_ = Held::Bool;
+        v.p_ = ::new (static_cast<void*>(&v.in_.b)) BitVar(b);
         return v;
     }
     static Val borrowed(const Variable* p) {
@@ -41,30 +45,26 @@ class Val {
         v.p_ = p;
         return v;
     }
-    Val(Val&& o) noexcept : own_(std::move(o.own_)), int_(o.int_), bit_(o.bit_), p_(o.p_) {
-        follow(o);
-    }
+    Val(Val&& o) noexcept : own_(std::move(o.own_)), p_(o.p_) { follow(o); }
     Val& operator=(Val&& o) noexcept {
         own_ = std::move(o.own_);
-        int_ = o.int_;
-        bit_ = o.bit_;
         p_ = o.p_;
         follow(o);
         return *this;
     }
 
     const Variable& get() const { return *p_; }
-    bool owned() const { return own_ != nullptr || inPlace(); }
+    bool owned() const { return own_ != nullptr || held_ != Held::None; }
     const Variable* ptr() const { return p_; }
     // Makes the value its own, so that later changes of variables leave it alone.
     void own() {
-        if (!own_ && !inPlace()) {
+        if (!own_ && held_ == Held::None) {
             own_.reset(p_->clone());
             p_ = own_.get();
         }
     }
     std::unique_ptr<Variable> take() {
-        if (inPlace())
+        if (held_ != Held::None)
             return std::unique_ptr<Variable>(p_->clone());
         own();
         return std::move(own_);
@@ -72,17 +72,26 @@ class Val {
 
   private:
     Val() = default;
-    bool inPlace() const { return p_ == &int_ || p_ == &bit_; }
     // After a move from o: a value that o held in itself is now here.
     void follow(const Val& o) {
-        if (o.p_ == &o.int_)
-            p_ = &int_;
-        else if (o.p_ == &o.bit_)
-            p_ = &bit_;
+        held_ = o.held_;
+        if (held_ == Held::Int)
+            p_ = ::new (static_cast<void*>(&in_.i)) IntegerVar(o.in_.i);
+        else if (held_ == Held::Bool)
+            p_ = ::new (static_cast<void*>(&in_.b)) BitVar(o.in_.b);
     }
+    // An int or bool held in the value itself. Their classes hold nothing that needs freeing,
+    // so the storage is reused without running their destructors.
+    union Inline {
+        Inline() {}
+        ~Inline() {}
+        IntegerVar i;
+        BitVar b;
+    };
+    enum class Held : std::uint8_t { None, Int, Bool };
     std::unique_ptr<Variable> own_;
-    IntegerVar int_;
-    BitVar bit_;
+    Inline in_;
+    Held held_ = Held::None;
     const Variable* p_ = nullptr;
 };
 
@@ -210,7 +219,15 @@ class Evaluator {
     // the place holds no string of its own or t has no text; then the operator decides.
     bool appendInPlace(Place& p, const Variable& rhs, Pos pos);
     // Fails at pos when v placed under level levels would nest deeper than kMaxValueNesting.
-    void checkNesting(const Variable& v, int level, Pos pos);
+    void checkNesting(const Variable& v, int level, Pos pos) {
+        // A value with nothing inside nests one level: no need to walk it.
+        const VariableType code = v.isA();
+        if (level < kMaxValueNesting && code != ANYTYPE_VAR && code != kMappingVar &&
+            !isDynType(code))
+            return;
+        checkDeepNesting(v, level, pos);
+    }
+    void checkDeepNesting(const Variable& v, int level, Pos pos);
     // The value of v as type t: v itself when it is a value of its own that already has that
     // form (a list that a call returned, say), else a converted copy.
     static std::unique_ptr<Variable> adopt(const Type& t, Val v);
