@@ -83,7 +83,8 @@ bool holdsNumber(const Type& t) {
 }
 
 // The int operators of most loops inline; the others, and a division by zero, as intOp has them.
-std::int32_t intOf(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
+[[gnu::always_inline]] inline std::int32_t intOf(BinOp op, std::int32_t x, std::int32_t y,
+                                                 Pos pos) {
     const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
     switch (op) {
         case BinOp::Add:
@@ -174,7 +175,7 @@ void Evaluator::outOfMemory(Pos pos) {
                   " MiB of --max-memory");
 }
 
-void Evaluator::afterCalls() {
+void Evaluator::deliver() {
     if (!queued_.empty())
         runCallbacks();
     // Status answers come in the order of the requests, right after the statement that made
@@ -784,9 +785,9 @@ std::int32_t Evaluator::intHere(const Expr& e) {
             return static_cast<std::int32_t>(e.name[0] == '-' ? 0u - x : ~x);
         }
         case ExprKind::Binary: {
-            std::int32_t l = evalInt(*e.kids[0]);
+            std::int32_t l = operand(*e.kids[0]);
             for (std::size_t i = 1; i < e.kids.size(); ++i) {
-                const std::int32_t r = evalInt(*e.kids[i]);
+                const std::int32_t r = operand(*e.kids[i]);
                 const ChainOp& op = e.ops[i - 1];
                 l = intOf(op.op, l, r, op.pos);
             }
@@ -799,8 +800,8 @@ std::int32_t Evaluator::intHere(const Expr& e) {
 }
 
 bool Evaluator::boolHere(const Expr& e) {
-    const std::int32_t x = evalInt(*e.kids[0]);
-    const std::int32_t y = evalInt(*e.kids[1]);
+    const std::int32_t x = operand(*e.kids[0]);
+    const std::int32_t y = operand(*e.kids[1]);
     return intOf(e.ops[0].op, x, y, e.ops[0].pos) != 0;
 }
 

@@ -158,7 +158,12 @@ class Evaluator {
     Flow execBlock(const std::vector<StmtPtr>& body, std::size_t from);
     void declare(const Stmt& s);
     bool condition(const Expr& e);
-    void afterCalls();
+    // Runs the callbacks due and delivers the answers that wait, if any may.
+    void afterCalls() {
+        if (!queued_.empty() || answersMayWait_)
+            deliver();
+    }
+    void deliver();
     // Budget for what the script's values take, kept in one place: see MemoryBudget.hxx.
     [[noreturn]] void outOfMemory(Pos pos);
 
@@ -176,6 +181,19 @@ class Evaluator {
         return boolHere(e);
     }
     bool boolHere(const Expr& e);
+    // An operand of a native chain: a constant or variable read in place, with the check of
+    // the level that it would count.
+    std::int32_t operand(const Expr& e) {
+        if (e.kind == ExprKind::Int || e.kind == ExprKind::Var) {
+            if (depth_ >= kMaxRunDepth) {
+                const Depth fails(*this, e.pos);
+            }
+            return e.kind == ExprKind::Int
+                       ? static_cast<std::int32_t>(static_cast<std::uint32_t>(e.ival))
+                       : intAt(e).getValue();
+        }
+        return evalInt(e);
+    }
     // The int that the slot of an int variable (no reference) holds.
     IntegerVar& intAt(const Expr& var) {
         Slot& slot = slotOf(var);
