@@ -283,6 +283,46 @@ TEST(CtrlLanguage, ValuesChangedInPlace) {
                 "  t[1] = makeDynInt(5);\n  dyn_float f;\n  f[1] = 3;\n"
                 "  DebugN(dynlen(t), t[2][1], t[1][1], a[1], getTypeName(f[1]));"),
          "[2][1][5][9][\"float\"]\n", 0, ""},
+        {"int expressions on plain numbers: references, globals, loop locals declared anew",
+         "int g = 3;\nvoid twice(int &x, int y) {\n  x = x * 2 + y;\n  x += y;\n  x++;\n}\n"
+         "main() {\n  int a = 5, m = 0x80000000;\n  twice(a, 1);\n  twice(g, a);\n  int b = a;\n"
+         "  a = -m;\n  DebugN(a, b, g, ~m, -(m + 1), m - 1);\n"
+         "  for (int i = 0; i < 3; i++) {\n    int k;\n    int j = i * 10;\n    k += j;\n"
+         "    j++;\n    DebugN(k, j);\n  }\n}\n",
+         "[-2147483648][13][33][2147483647][2147483647][2147483647]\n[0][1]\n[10][11]\n[20][21]\n",
+         0, ""},
+        {"a number or bool variable takes each value converted where it lives; a copy stays",
+         inMain("int i = 7;\n  float f = 1;\n  bool b = 3;\n  uint u = 5;\n  long l = 1;\n"
+                "  anytype any = i;\n  f = \"2.5\";\n  b = \"\";\n  i = 2.9;\n  u = -1;\n"
+                "  l = 2.5e30;\n  i += 2147483647;\n"
+                "  DebugN(i, f, b, u, l, any, getTypeName(f), getTypeName(u));\n"
+                "  i = \"12abc\";\n  f = i;\n  b = f;\n  DebugN(i, f, b);"),
+         "[-2147483647][2.5][FALSE][4294967295][-9223372036854775808][7][\"float\"][\"uint\"]\n"
+         "[12][12][TRUE]\n",
+         0, ""},
+        {"a chain of texts appends into its own text and leaves its variables alone",
+         inMain("string a = \"x\";\n  string s = a + 1 + 2.5 + TRUE + a + 'c';\n"
+                "  string t = s + s + s;\n  DebugN(s, a, t, strlen(t));\n  s = s + a + s;\n"
+                "  DebugN(s);"),
+         "[\"x12.5TRUExc\"][\"x\"][\"x12.5TRUExcx12.5TRUExcx12.5TRUExc\"][33]\n"
+         "[\"x12.5TRUExcxx12.5TRUExc\"]\n",
+         0, ""},
+        {"a division by zero on plain numbers names its operator",
+         inMain("int a = 1, z = 0;\n  a = a + 2 / z;"), "", 3,
+         "tarvo: s.ctl:3:13: division by zero.\n"},
+        {"a compound assignment's division by zero names the assignment",
+         inMain("int a = 1, z = 0;\n  a %= z;"), "", 3, "tarvo: s.ctl:3:5: division by zero.\n"},
+        {"a loop condition on plain numbers fails at its operator",
+         inMain("int a = 4;\n  while (10 / (a - 2) > 0)\n    a--;"), "", 3,
+         "tarvo: s.ctl:3:13: division by zero.\n"},
+        {"the trace shows an argument as the library took it, before a later one changed it",
+         inMain("dyn_int t = makeDynInt(1);\n"
+                "  dyn_char r = oxTarvoExt_makeResetSequence(t, t = makeDynInt(2, 3));\n"
+                "  DebugN(dynlen(r), t);"),
+         "[0][dyn_int 2 items\n     1: 2\n     2: 3\n]\n",
+         0,
+         "tarvo: trace: s.ctl:3:16: oxTarvoExt_makeResetSequence([1], [2,3]) = null\n",
+         {"--trace", "-q"}},
     });
 }
 
