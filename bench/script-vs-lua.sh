@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tarvo run against Lua 5.4 on the same small programs: an arithmetic loop, a string loop and
-# a table build, each printing the same result; then 1,000,000 d[i] = i and s += "x" with the
-# time of half as many, to show that doubling the work doubles the time.
+# a table build, each printing the same result; then 1,000,000 d[i] = i and s += "x", and a
+# sum of 200,000 texts in one expression, each with the time of half as many, to show that
+# doubling the work doubles the time.
 # Usage: bench/script-vs-lua.sh [BUILD_DIR]   (default build/default, built beforehand)
 # RUNS=N repeats each measurement N times (default 3) and keeps the fastest.
 set -euo pipefail
@@ -122,3 +123,20 @@ for shape in 'd[i] = i;' 's += "x";'; do
     printf '%-28s %10s %10s %7.2fx\n' "$shape ($((n / 2)), $n)" "$(ms "$h")" "$(ms "$f")" \
         "$(awk -v a="$f" -v b="$h" 'BEGIN { print a / b }')"
 done
+
+# chain N NAME: s = a + a + ... of N terms in one expression, and the length it prints.
+chain() {
+    awk -v n="$1" 'BEGIN {
+        printf "main() {\n  string a = \"xy\";\n  string s = a"
+        for (i = 1; i < n; i++) printf " + a"
+        printf ";\n  DebugN(strlen(s));\n}\n"
+    }' >"$work/chain-$2.ctl"
+}
+n=200000
+chain $((n / 2)) half
+chain $n full
+h=$(fastest "$work/half.out" "$bin/tarvo" run -q "$work/chain-half.ctl")
+f=$(fastest "$work/full.out" "$bin/tarvo" run -q "$work/chain-full.ctl")
+[ "$(cat "$work/full.out")" = "[$((2 * n))]" ] || { echo "script-vs-lua: the chain printed $(cat "$work/full.out")" >&2; exit 1; }
+printf '%-28s %10s %10s %7.2fx\n' "a + a + ... ($((n / 2)), $n)" "$(ms "$h")" "$(ms "$f")" \
+    "$(awk -v a="$f" -v b="$h" 'BEGIN { print a / b }')"
