@@ -377,6 +377,11 @@ std::string Evaluator::textArg(const Expr& e) {
 }
 
 Step Evaluator::stepOf(const Expr& e) {
+    if (e.native == Native::Int) {
+        Step st;
+        st.index = evalInt(e);
+        return st;
+    }
     Val v = eval(e);
     const Variable* u = v.get().unwrapped();
     const VariableType t = u ? u->isA() : NO_VAR;
