@@ -406,13 +406,13 @@ Place Evaluator::walk(Slot& root0, const std::vector<Step>& path0, const std::ve
     return walkFrom(*root0.refRoot, path.data(), at.data(), path.size(), grow, name);
 }
 
-Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t n, bool grow,
-                          const std::string& name) {
+Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t steps, bool grow,
+                          const std::string& name, bool leaveLast) {
     Slot* root = &slot;
     if (!root->value)
         root->value = emptyOf(root->type);
-    Place p{root->value.get(), root->type, n == 0 ? root : nullptr};
-    for (std::size_t k = 0; k < n; ++k) {
+    Place p{root->value.get(), root->type, steps == 0 ? root : nullptr};
+    for (std::size_t k = 0; k < steps; ++k) {
         const Step& st = path[k];
         if (MappingVar* m = mappingOf(p.var)) {
             const IntegerVar number(st.index);
@@ -464,6 +464,15 @@ Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size
             // takes the room at once.
             if (static_cast<PVSSulong>(i) > n + 1)
                 list->reserve(static_cast<std::size_t>(i));
+            if (leaveLast && k + 1 == steps && static_cast<PVSSulong>(i) == n + 1 && et &&
+                !(et->depth == 0 && (et->base == Base::Anytype || et->base == Base::Mixed))) {
+                p.var = nullptr;
+                p.type = et;
+                p.list = list;
+                p.index = static_cast<PVSSulong>(i);
+                p.level += 2;
+                return p;
+            }
             // The elements in between get the element type's empty value.
             while (list->getArrayLength() < static_cast<PVSSulong>(i)) {
                 std::unique_ptr<Variable> item = emptyOf(et ? *et : Type{Base::Anytype, 0});
@@ -481,7 +490,7 @@ Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size
     return p;
 }
 
-Place Evaluator::placeOf(const Expr& e, bool grow) {
+Place Evaluator::placeOf(const Expr& e, bool grow, bool leaveLast) {
     if (e.kind == ExprKind::Var) {
         // A whole variable of this frame, the common case.
         Slot& slot = slotOf(e);
@@ -507,7 +516,7 @@ Place Evaluator::placeOf(const Expr& e, bool grow) {
             path[k] = stepOf(*outer[levels - 1 - k]);
             at[k] = outer[levels - 1 - k]->pos;
         }
-        return walkFrom(slotOf(*root), path, at, levels, grow, root->name);
+        return walkFrom(slotOf(*root), path, at, levels, grow, root->name, leaveLast);
     }
     std::vector<const Expr*> indexes;
     root = &e;
@@ -621,7 +630,7 @@ Val Evaluator::assign(const Expr& e, Val rhs) {
         store(p, *r, e.pos);
         return Val::borrowed(p.var);
     }
-    Place p = placeOf(lhs, true);
+    Place p = placeOf(lhs, true, true);
     if (p.whole) {
         checkScalar(p.whole->type, rhs.get(), e.pos);
         if (holdsNumber(p.whole->type)) {
@@ -638,6 +647,12 @@ Val Evaluator::assign(const Expr& e, Val rhs) {
         checkScalar(*p.type, rhs.get(), e.pos);
         checkNesting(rhs.get(), p.level, e.pos);
         std::unique_ptr<Variable> c = adopt(*p.type, std::move(rhs));
+        if (!p.var) {
+            // One past the end: the value itself is appended.
+            p.var = c.get();
+            p.list->append(c.release());
+            return Val::borrowed(p.var);
+        }
         if (c->isA() == p.var->isA()) {
             p.var = c.get();
             delete p.list->replaceAt(p.index, c.release());

@@ -224,14 +224,16 @@ class Evaluator {
     std::int32_t intArg(const Expr& e);
     std::string textArg(const Expr& e);
     // The place that e (a variable or element) names; grow extends lists to reach it.
-    Place placeOf(const Expr& e, bool grow);
+    // With leaveLast, an assignment's element one past the end of a typed dyn is not made:
+    // the place has no var, and the assignment appends its value there.
+    Place placeOf(const Expr& e, bool grow, bool leaveLast = false);
     // at holds the place of each index of path; use is where the reference, if root is one,
     // is used, which the errors of the positions it stands for name.
     Place walk(Slot& root, const std::vector<Step>& path, const std::vector<Pos>& at, bool grow,
                const std::string& name, Pos use);
-    // The n steps of path down from slot, which is no reference.
-    Place walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t n, bool grow,
-                   const std::string& name);
+    // The first steps of path down from slot, which is no reference.
+    Place walkFrom(Slot& slot, const Step* path, const Pos* at, std::size_t steps, bool grow,
+                   const std::string& name, bool leaveLast = false);
     void store(Place& p, const Variable& v, Pos pos);
     // s += t where s is a string that the place holds: t appended where s lives. False when
     // the place holds no string of its own or t has no text; then the operator decides.

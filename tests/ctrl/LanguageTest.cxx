@@ -307,6 +307,13 @@ TEST(CtrlLanguage, ValuesChangedInPlace) {
          "[\"x12.5TRUExc\"][\"x\"][\"x12.5TRUExcx12.5TRUExcx12.5TRUExc\"][33]\n"
          "[\"x12.5TRUExcxx12.5TRUExc\"]\n",
          0, ""},
+        {"an assignment one past the end of a typed dyn appends the value; deeper ones, jumps "
+         "and untyped dyns make the elements on the way",
+         inMain("dyn_dyn_int t;\n  t[1] = makeDynInt(1);\n  t[2][2] = 5;\n  t[2][3] = 6;\n"
+                "  t[4] = 7;\n  dyn_anytype a;\n  a[1] = 3;\n  a[2] = makeDynInt(1);\n"
+                "  dyn_string s;\n  s[1] = 2.5;\n"
+                "  DebugN(dynlen(t), t[2], dynlen(t[3]), t[4][1], a[2][1], s[1]);"),
+         "[4][dyn_int 3 items\n     1: 0\n     2: 5\n     3: 6\n][0][7][1][\"2.5\"]\n", 0, ""},
         {"a division by zero on plain numbers names its operator",
          inMain("int a = 1, z = 0;\n  a = a + 2 / z;"), "", 3,
          "tarvo: s.ctl:3:13: division by zero.\n"},
