@@ -31,15 +31,17 @@ bool splitName(std::string_view name, NameParts& parts) {
     return true;
 }
 
-// The number of name in numbers, giving the next free one on first use.
+// The number of name in numbers, giving the next free one on first use; names[n - 1] is the
+// name of number n, a view of its key in numbers.
 template <class Num>
-Num numberOf(std::map<std::string, Num, std::less<>>& numbers, const std::string& name) {
+Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::string_view>& names,
+             const std::string& name) {
     const auto it = numbers.find(name);
     if (it != numbers.end())
         return it->second;
     // Numbers start at 1: 0 stands for "not set" in an identifier.
     const Num next = static_cast<Num>(numbers.size() + 1);
-    numbers.emplace(name, next);
+    names.push_back(numbers.emplace(name, next).first->first);
     return next;
 }
 }  // namespace
@@ -59,7 +61,12 @@ bool DpStore::define(const std::string& name, DpIdentifier& id) {
         return false;
     DpIdentifier defined(systemNumber(std::string(parts.system)), dpNumber(std::string(parts.dp)),
                          std::string(parts.element));
-    elements_.try_emplace(ElementKey{defined.getSystem(), defined.getDp(), defined.getElement()});
+    ElementKey key{defined.getSystem(), defined.getDp(), defined.getElement()};
+    if (elements_.find(key) == elements_.end()) {
+        numberElement(ElementKey{defined.getSystem(), defined.getDp(), std::string()});
+        numberElement(key);
+        elements_.emplace(std::move(key), nullptr);
+    }
     id = std::move(defined);
     return true;
 }
@@ -125,12 +132,50 @@ const Variable* DpStore::getValue(const DpIdentifier& id) const {
     return it != elements_.end() ? it->second.get() : nullptr;
 }
 
+void DpStore::numberElement(const ElementKey& key) {
+    const auto [it, added] = elementNumbers_.try_emplace(key, 0);
+    if (!added)
+        return;
+    std::vector<const ElementKey*>& numbered = elementsByNumber_[std::get<1>(key)];
+    numbered.push_back(&it->first);
+    it->second = static_cast<std::uint32_t>(numbered.size());
+}
+
+bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) const {
+    NameParts parts;
+    if (!knows(name) || !splitName(name, parts))
+        return false;
+    const auto sys = systems_.find(parts.system);
+    const auto d = dps_.find(parts.dp);
+    const auto it = elementNumbers_.find(ElementView{sys->second, d->second, parts.element});
+    if (it == elementNumbers_.end())
+        return false;
+    dp = d->second;
+    element = it->second;
+    return true;
+}
+
+bool DpStore::nameOf(DpIdentType dp, std::uint32_t element, std::string& name) const {
+    const auto numbered = elementsByNumber_.find(dp);
+    if (numbered == elementsByNumber_.end() || element < 1 || element > numbered->second.size())
+        return false;
+    const ElementKey& key = *numbered->second[element - 1];
+    std::string full(systemNames_[std::get<0>(key) - 1]);
+    full += ':';
+    full += dpNames_[std::get<1>(key) - 1];
+    full += std::get<2>(key);
+    if (!knows(full))
+        return false;
+    name = std::move(full);
+    return true;
+}
+
 SystemNumType DpStore::systemNumber(const std::string& systemName) {
-    return numberOf(systems_, systemName);
+    return numberOf(systems_, systemNames_, systemName);
 }
 
 DpIdentType DpStore::dpNumber(const std::string& dpName) {
-    return numberOf(dps_, dpName);
+    return numberOf(dps_, dpNames_, dpName);
 }
 
 void DpStore::clear() {

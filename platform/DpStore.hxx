@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 #include "DpIdentifier.hxx"
 #include "Variable.hxx"
@@ -52,6 +53,16 @@ class PLATFORM_API DpStore {
     SystemNumType systemNumber(const std::string& systemName);
     DpIdentType dpNumber(const std::string& dpName);
 
+    // The numbers of name for dpGetId: its datapoint's number (as in its identifier) and its
+    // element's number among the elements that datapoint has in any system, from 1 in the order
+    // the store learned them; a datapoint itself ("System1:Tarvo01") is numbered as it is
+    // learned, before its first element. False (dp and element untouched) for a name that is
+    // neither a defined element nor the datapoint of one.
+    bool numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) const;
+    // The full name ("System1:Tarvo01.Mode", "System1:Tarvo01") of numbers that numbersOf
+    // gives; false (name untouched) for numbers never given or no longer defined.
+    bool nameOf(DpIdentType dp, std::uint32_t element, std::string& name) const;
+
     // Forgets every element and value and drops the queued value requests (Manager's queue
     // answers from this store); numbers already given stay as they are.
     void clear();
@@ -77,5 +88,13 @@ class PLATFORM_API DpStore {
 
     std::map<std::string, SystemNumType, std::less<>> systems_;
     std::map<std::string, DpIdentType, std::less<>> dps_;
+    // The names by number (number n at n - 1), views of the keys above.
+    std::vector<std::string_view> systemNames_;
+    std::vector<std::string_view> dpNames_;
     std::map<ElementKey, std::unique_ptr<Variable>, ElementLess> elements_;
+    // Element numbers, kept through clear() as the other numbers are: each key's number, and
+    // per datapoint number its keys by number (from 1) as views of the keys of elementNumbers_.
+    std::map<ElementKey, std::uint32_t, ElementLess> elementNumbers_;
+    std::map<DpIdentType, std::vector<const ElementKey*>> elementsByNumber_;
+    void numberElement(const ElementKey& key);
 };

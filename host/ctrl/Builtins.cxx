@@ -83,6 +83,8 @@ bool isRefArgument(const BuiltinInfo& b, std::size_t i, const Expr& arg) {
             return i == 0;
         case '2':
             return i % 2 == 1;
+        case 'r':
+            return i >= 1;
         case 'v': {
             const Expr* root = &arg;
             while (root->kind == ExprKind::Index)

@@ -10,8 +10,8 @@
 namespace host::ctrl {
 
 // X(name, id, least arguments, most arguments (-1: any number), references)
-// References: the first argument ('1'), every second from the second on ('2'), the first when
-// it is a variable or an element ('v'), or none ('-').
+// References: the first argument ('1'), every second from the second on ('2'), all after the
+// first ('r'), the first when it is a variable or an element ('v'), or none ('-').
 #define TARVO_CTRL_BUILTINS(X)                       \
     X("DebugN", DebugN, 0, -1, '-')                  \
     X("DebugTN", DebugTN, 0, -1, '-')                \
@@ -50,6 +50,8 @@ namespace host::ctrl {
     X("dpSetWait", DpSetWait, 2, -1, '-')            \
     X("dpId", DpId, 1, 1, '-')                       \
     X("dpSubStr", DpSubStr, 2, 2, '-')               \
+    X("dpGetId", DpGetId, 3, 3, 'r')                 \
+    X("dpGetName", DpGetName, 2, 2, '-')             \
     X("dpConnect", DpConnect, 2, -1, '-')            \
     X("dpDisconnect", DpDisconnect, 2, -1, '-')      \
     X("getTypeName", GetTypeName, 1, 1, '-')         \

@@ -634,6 +634,41 @@ Val Evaluator::builtinDp(const Expr& e, Builtin which) {
                 out += n.att;
             return text(out);
         }
+        case Builtin::DpGetId: {
+            // dpGetId(name, uint &dp, int &el): the variables stay as they are for a name
+            // that does not resolve.
+            env_.thread->clearLastError();
+            const std::string name = textArg(*e.kids[0]);
+            std::string element;
+            DpIdentType dp = 0;
+            std::uint32_t el = 0;
+            if (!elementOf(name, element) || !dps.numbersOf(element, dp, el)) {
+                noteError("dpGetId(): " + shown(name) + " is no datapoint element", kDpErrorCode);
+                return boolean(false);
+            }
+            Place dpAt = placeOf(*e.kids[1], true);
+            store(dpAt, LongVar(LongVar::Width::UInt, dp), e.kids[1]->pos);
+            Place elAt = placeOf(*e.kids[2], true);
+            store(elAt, IntegerVar(static_cast<std::int32_t>(el)), e.kids[2]->pos);
+            return boolean(true);
+        }
+        case Builtin::DpGetName: {
+            std::vector<Val> values = args(e);
+            env_.thread->clearLastError();
+            double dp = -1, el = -1;
+            std::string name;
+            const Variable* d = values[0].get().unwrapped();
+            const Variable* l = values[1].get().unwrapped();
+            if (!d || !l || !d->toDouble(dp) || !l->toDouble(el) || dp < 1 || el < 1 ||
+                dp > 4294967295.0 || el > 2147483647.0 ||
+                !dps.nameOf(static_cast<DpIdentType>(dp), static_cast<std::uint32_t>(el), name)) {
+                noteError("dpGetName(): no datapoint element has the numbers " +
+                              scriptText(values[0].get()) + " and " + scriptText(values[1].get()),
+                          kDpErrorCode);
+                return text("");
+            }
+            return text(name);
+        }
         default: {
             // dpExists, dpId
             const std::string name = textArg(*e.kids[0]);
@@ -1088,6 +1123,8 @@ Val Evaluator::callBuiltin(const Expr& e) {
             case Builtin::DpSetWait:
             case Builtin::DpId:
             case Builtin::DpSubStr:
+            case Builtin::DpGetId:
+            case Builtin::DpGetName:
             case Builtin::DpConnect:
             case Builtin::DpDisconnect:
                 return builtinDp(e, which);

@@ -274,6 +274,19 @@ TEST(Builtins, Datapoints) {
              "dpConnect(\"works\", FALSE, makeDynString(\"Tarvo01.Status\", \"Tarvo01.Count\"));\n"
              "int r = dpSet(\"Tarvo01.Count\", 6);\ndelay(0);\nDebugN(\"after\");",
              "[\"works\"][2][dyn_anytype 2 items\n     1: 0\n     2: 6\n]\n[\"after\"]\n"},
+            {"dpGetId numbers the datapoint and its elements in the order the store learned "
+             "them; dpGetName gives the full name back",
+             "uint dp = 9;\nint el = 9;\nDebugN(dpGetId(\"Tarvo01.Count:_online.._value\", dp, "
+             "el), dp, el, dpGetName(dp, el));\ndpGetId(\"Tarvo01\", dp, el);\n"
+             "DebugN(el, dpGetName(dp, el), getTypeName(dp));",
+             "[TRUE][1][3][\"System1:Tarvo01.Count\"]\n[1][\"System1:Tarvo01\"][\"uint\"]\n"},
+            {"dpGetId of an unknown name: FALSE, the variables unchanged; dpGetName of unknown "
+             "numbers: \"\"; each with an error",
+             "uint dp = 9;\nint el = 8;\nDebugN(dpGetId(\"Tarvo01.Nope\", dp, el), dp, el, "
+             "getErrorText(getLastError()));\nDebugN(dpGetName(1, 99), dpGetName(0, 1), "
+             "getErrorText(getLastError()));",
+             "[FALSE][9][8][\"dpGetId(): 'Tarvo01.Nope' is no datapoint element\"]\n"
+             "[\"\"][\"\"][\"dpGetName(): no datapoint element has the numbers 0 and 1\"]\n"},
             {"a work function that is no function of the script: -1",
              "DebugN(dpConnect(\"nope\", \"Tarvo01.Status\"), dynlen(getLastError()));",
              "[-1][1]\n"},
