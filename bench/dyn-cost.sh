@@ -3,6 +3,9 @@
 # front and by dynAppend, for N = 10,000, 20,000 and 40,000 (TOTAL=400000 elements in all for
 # each N), with the time of the same loops without the call taken off. A flat figure over N
 # is linear in the whole; one that doubles with N is quadratic.
+# Then mappingRemove as cost per pair: mappings of N pairs (N = 10,000 ... 80,000) emptied in
+# the order they were made, in a scattered order, and by pair numbers (mappingGetKey at scattered
+# positions), with the time of making them taken off.
 # Usage: bench/dyn-cost.sh [BUILD_DIR]   (default build/default, built beforehand)
 # RUNS=N repeats each measurement N times (default 3) and keeps the fastest.
 set -euo pipefail
@@ -44,4 +47,24 @@ for n in 10000 20000 40000; do
     front=$(fastest "$(script "$n" "dynInsertAt(d, i, 1);")")
     append=$(fastest "$(script "$n" "dynAppend(d, i);")")
     printf '%-8s %24d %24d\n' "$n" $(((front - empty) / total)) $(((append - empty) / total))
+done
+
+# mapping N CALL: a mapping m of N pairs m[i] = i, emptied by N turns of CALL, again and again
+# for $total pairs in all.
+mapping() {
+    printf 'main() {\n  for (int r = 1; r <= %d; r++) {\n    mapping m;\n    for (int i = 1; i <= %d; i++)\n      m[i] = i;\n    for (int i = 1; i <= %d; i++) {\n      %s\n    }\n  }\n}\n' \
+        $((total / $1)) "$1" "$1" "$2" >"$work/m.ctl"
+    echo "$work/m.ctl"
+}
+
+echo
+printf '%-8s %24s %24s %24s\n' N "in order ns" "scattered ns" "by pair number ns"
+for n in 10000 20000 40000 80000; do
+    made=$(fastest "$(mapping "$n" ";")")
+    inOrder=$(fastest "$(mapping "$n" "mappingRemove(m, i);")")
+    # 7919 is prime and divides no N: i * 7919 % N visits every key once.
+    scattered=$(fastest "$(mapping "$n" "mappingRemove(m, i * 7919 % $n + 1);")")
+    byNumber=$(fastest "$(mapping "$n" "mappingRemove(m, mappingGetKey(m, i * 7919 % ($n - i + 1) + 1));")")
+    printf '%-8s %24d %24d %24d\n' "$n" $(((inOrder - made) / total)) $(((scattered - made) / total)) \
+        $(((byNumber - made) / total))
 done

@@ -74,11 +74,23 @@ MappingVar& MappingVar::operator=(const MappingVar& rhs) {
         return *this;
     // Built first: rhs may be held by a value of this mapping.
     decltype(pairs_) pairs;
-    pairs.reserve(rhs.pairs_.size());
-    for (const auto& p : rhs.pairs_)
-        pairs.emplace_back(p.first->clone(), p.second->clone());
+    pairs.reserve(rhs.size());
+    std::vector<std::size_t> slots(rhs.pairs_.size());
+    for (std::size_t i = 0; i < rhs.pairs_.size(); ++i) {
+        const auto& p = rhs.pairs_[i];
+        slots[i] = pairs.size();
+        if (p.first)
+            pairs.emplace_back(p.first->clone(), p.second->clone());
+    }
+    decltype(index_) index = rhs.index_;
+    if (rhs.dead_ > 0) {
+        for (auto& e : index)
+            e.second = slots[e.second];
+    }
     pairs_ = std::move(pairs);
-    index_ = rhs.index_;
+    index_ = std::move(index);
+    dead_ = 0;
+    rank_.clear();
     return *this;
 }
 
@@ -127,6 +139,14 @@ std::string MappingVar::keyOf(const Variable& key) {
     }
 }
 
+namespace {
+
+std::size_t lowBit(std::size_t i) {
+    return i & (~i + 1);
+}
+
+}  // namespace
+
 Variable* MappingVar::find(const Variable& key, bool add) {
     std::string k = keyOf(key);
     const auto it = index_.find(k);
@@ -138,6 +158,14 @@ Variable* MappingVar::find(const Variable& key, bool add) {
     Variable* v = value.get();
     pairs_.emplace_back(std::unique_ptr<Variable>(key.unwrapped()->clone()), std::move(value));
     index_.emplace(std::move(k), pairs_.size() - 1);
+    if (!rank_.empty()) {
+        // Node n counts the slots (n - lowBit(n), n]: its own and those of the nodes below it.
+        const std::size_t n = pairs_.size();
+        std::uint32_t count = 1;
+        for (std::size_t m = 1; m < lowBit(n); m <<= 1)
+            count += rank_[n - m - 1];
+        rank_.push_back(count);
+    }
     return v;
 }
 
@@ -147,25 +175,76 @@ bool MappingVar::remove(const Variable& key) {
         return false;
     const std::size_t at = it->second;
     index_.erase(it);
-    pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(at));
-    for (auto& e : index_) {
-        if (e.second > at)
-            --e.second;
+    pairs_[at].first.reset();
+    pairs_[at].second.reset();
+    ++dead_;
+    for (std::size_t n = at + 1; n <= rank_.size(); n += lowBit(n))
+        --rank_[n - 1];
+    while (!pairs_.empty() && !pairs_.back().first) {
+        pairs_.pop_back();
+        --dead_;
+        if (!rank_.empty())
+            rank_.pop_back();
     }
+    if (dead_ > size())
+        compact();
     return true;
+}
+
+void MappingVar::compact() {
+    std::vector<std::size_t> slots(pairs_.size());
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < pairs_.size(); ++from) {
+        slots[from] = to;
+        if (pairs_[from].first)
+            pairs_[to++] = std::move(pairs_[from]);
+    }
+    pairs_.resize(to);
+    for (auto& e : index_)
+        e.second = slots[e.second];
+    dead_ = 0;
+    rank_.clear();
 }
 
 void MappingVar::clear() {
     pairs_.clear();
     index_.clear();
+    dead_ = 0;
+    rank_.clear();
+}
+
+std::size_t MappingVar::slotOf(std::size_t i) const {
+    if (dead_ == 0)
+        return i - 1;
+    const std::size_t n = pairs_.size();
+    if (rank_.empty()) {
+        rank_.assign(n, 0);
+        for (std::size_t k = 1; k <= n; ++k) {
+            rank_[k - 1] += pairs_[k - 1].first ? 1 : 0;
+            if (k + lowBit(k) <= n)
+                rank_[k + lowBit(k) - 1] += rank_[k - 1];
+        }
+    }
+    // Down the tree: the last node whose prefix still holds fewer than i pairs.
+    std::size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    std::size_t at = 0;
+    for (; step > 0; step /= 2) {
+        if (at + step <= n && rank_[at + step - 1] < i) {
+            at += step;
+            i -= rank_[at - 1];
+        }
+    }
+    return at;
 }
 
 const Variable* MappingVar::keyAt(std::size_t i) const {
-    return i >= 1 && i <= pairs_.size() ? pairs_[i - 1].first.get() : nullptr;
+    return i >= 1 && i <= size() ? pairs_[slotOf(i)].first.get() : nullptr;
 }
 
 Variable* MappingVar::valueAt(std::size_t i) const {
-    return i >= 1 && i <= pairs_.size() ? pairs_[i - 1].second.get() : nullptr;
+    return i >= 1 && i <= size() ? pairs_[slotOf(i)].second.get() : nullptr;
 }
 
 bool ErrClassVar::toText(std::string& out) const {

@@ -78,7 +78,7 @@ class MappingVar : public Variable {
 
     // False for a value that cannot be a key (a bool, a dyn, a mapping, an empty anytype).
     static bool isKey(const Variable& key);
-    std::size_t size() const { return pairs_.size(); }
+    std::size_t size() const { return pairs_.size() - dead_; }
     // The value of key; null when absent (add: a new pair with an empty value).
     Variable* find(const Variable& key, bool add);
     bool remove(const Variable& key);
@@ -92,8 +92,19 @@ class MappingVar : public Variable {
 
   private:
     static std::string keyOf(const Variable& key);
+    // The slot in pairs_ of pair i (from 1, 1 <= i <= size()).
+    std::size_t slotOf(std::size_t i) const;
+    // Drops the holes; slots move, the values stay where they are.
+    void compact();
+
+    // Removing a pair leaves a hole (both null) and moves nothing: holes at the end go at once,
+    // the others when they outnumber the pairs. index_ gives the slot of a key.
     std::vector<std::pair<std::unique_ptr<Variable>, std::unique_ptr<Variable>>> pairs_;
     std::unordered_map<std::string, std::size_t> index_;
+    std::size_t dead_ = 0;
+    // With holes, pair i is found through a Fenwick tree of the slots that hold a pair, built
+    // the first time it is needed and kept up from then on; empty, or as long as pairs_.
+    mutable std::vector<std::uint32_t> rank_;
 };
 
 // An error: catalogue, priority, type, code, text and notes.

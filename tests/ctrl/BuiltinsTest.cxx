@@ -183,6 +183,29 @@ TEST(Builtins, Mappings) {
          "mapping m = makeMapping(\"a\", 1, \"b\", 2);\nDebugN(mappingRemove(m, \"a\"), "
          "mappingRemove(m, \"a\"), mappingGetKey(m, 1));\nmappingClear(m);\nDebugN(mappinglen(m));",
          "[0][-1][\"b\"]\n[0]\n"},
+        {"pairs after removals in the middle keep their order, by number and in copies",
+         "mapping m = makeMapping(\"a\", 1, \"b\", 2, \"c\", 3, \"d\", 4, \"e\", 5);\n"
+         "mappingRemove(m, \"b\");\nmappingRemove(m, \"d\");\nDebugN(mappinglen(m), "
+         "mappingGetKey(m, 2), mappingGetValue(m, 3));\nm[\"f\"] = 6;\nmappingRemove(m, \"a\");\n"
+         "mapping c = m;\nDebugN(mappingKeys(m), c == m, mappingGetKey(c, 3), m[\"e\"]);",
+         "[3][\"c\"][5]\n[dyn_anytype 3 items\n     1: \"c\"\n     2: \"e\"\n     3: "
+         "\"f\"\n][TRUE][\"f\"][5]\n"},
+        {"adds, removals and reads by number in a random order agree with a dyn of the keys",
+         "mapping m;\ndyn_string model;\nint seed = 12345, bad = 0, next = 0;\n"
+         "for (int step = 1; step <= 3000; step++) {\n"
+         "  seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF;\n  int op = seed % 10;\n"
+         "  seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF;\n"
+         "  int at = dynlen(model) > 0 ? seed % dynlen(model) + 1 : 0;\n"
+         "  if (op < 5 || at == 0) {\n    next++;\n    m[\"k\" + next] = next;\n"
+         "    dynAppend(model, \"k\" + next);\n  } else if (op < 8) {\n"
+         "    if (mappingRemove(m, model[at]) != 0) bad++;\n    dynRemove(model, at);\n"
+         "  } else if (mappingGetKey(m, at) != model[at] || mappingGetValue(m, at) != "
+         "(int)substr(model[at], 1)) {\n    bad++;\n  }\n"
+         "  if (mappinglen(m) != dynlen(model)) bad++;\n}\n"
+         "dyn_anytype keys = mappingKeys(m);\nmapping c = m;\n"
+         "for (int i = 1; i <= dynlen(model); i++) if (keys[i] != model[i] || "
+         "mappingGetKey(c, i) != model[i]) bad++;\nDebugN(bad, dynlen(model) > 100, c == m);",
+         "[0][TRUE][TRUE]\n"},
         {"a mapping of board settings, a dyn as a value",
          "mapping boards;\nboards[\"Tarvo01\"] = makeDynInt(1, 2);\nDebugN(boards[\"Tarvo01\"][2], "
          "dynlen(boards[\"Tarvo01\"]));",
