@@ -116,6 +116,21 @@ bool holdsNumber(const Type& t) {
     return intOp(op, x, y, pos).value;
 }
 
+// The dyn index that a key other than an int stands for: a char, a bool, a float (truncated)
+// or a uint, long or ulong (beyond int, the nearest limit); false for any other value.
+bool indexOfKey(const Variable* u, std::int32_t& i) {
+    if (!u)
+        return false;
+    const VariableType t = u->isA();
+    if (t == kLongVar) {
+        double d = 0;
+        u->toDouble(d);
+        i = d < -2147483648.0 ? INT32_MIN : d > 2147483647.0 ? INT32_MAX : static_cast<int>(d);
+        return true;
+    }
+    return (t == FLOAT_VAR || t == BIT_VAR || t == CHAR_VAR) && u->toInteger(i);
+}
+
 }  // namespace
 
 void Evaluator::Depth::tooDeep(Pos pos) {
@@ -386,7 +401,7 @@ Step Evaluator::stepOf(const Expr& e) {
     const Variable* u = v.get().unwrapped();
     const VariableType t = u ? u->isA() : NO_VAR;
     Step st;
-    if (t == INTEGER_VAR || t == CHAR_VAR) {
+    if (t == INTEGER_VAR) {
         u->toInteger(st.index);
         return st;
     }
@@ -440,7 +455,7 @@ Place Evaluator::walkFrom(Slot& slot, const Step* path, const Pos* at, std::size
         std::int32_t i = st.index;
         if (st.key) {
             const Variable* u = st.key->unwrapped();
-            if (!u || (u->isA() != FLOAT_VAR && u->isA() != BIT_VAR) || !u->toInteger(i)) {
+            if (!indexOfKey(u, i)) {
                 fail(at[k], "expected an integer, got " +
                                 (u ? valueTypeName(*u) : std::string("an empty anytype")));
             }
@@ -729,8 +744,7 @@ Val Evaluator::evalIndex(const Expr& e) {
         return own(v ? std::unique_ptr<Variable>(v->clone()) : std::make_unique<AnyTypeVar>());
     }
     std::int32_t i = st.index;
-    if (st.key && (!st.key->unwrapped() || st.key->unwrapped()->isA() != FLOAT_VAR ||
-                   !st.key->unwrapped()->toInteger(i)))
+    if (st.key && !indexOfKey(st.key->unwrapped(), i))
         fail(e.kids[1]->pos, "expected an integer, got " + valueTypeName(*st.key));
     const DynVar* list = listOf(base.ptr());
     if (!list)

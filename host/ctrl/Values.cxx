@@ -586,6 +586,9 @@ void assignInto(Variable& target, const Variable& v0) {
                     return d >= hi ? static_cast<std::uint64_t>(
                                          hi == 4294967295.0 ? 4294967295u : ~std::uint64_t{0})
                                    : static_cast<std::uint64_t>(d);
+                // 2^63 and beyond: the largest long (the clamp below would give 2^63).
+                if (!isUnsigned && d >= 9223372036854775807.0)
+                    return static_cast<std::uint64_t>(INT64_MAX);
                 return static_cast<std::uint64_t>(
                     clampTo(d, lo, std::min(hi, 9223372036854775807.0)));
             };

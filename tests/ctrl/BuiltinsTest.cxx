@@ -142,6 +142,11 @@ TEST(Builtins, Dyns) {
          "dyn_int a = makeDynInt(1);\nint i;\nDebugN(dynRemove(a, 2), dynRemove(a, 1), dynlen(a), "
          "dynlen(i));",
          "[-1][0][0][-1]\n"},
+        {"dynlen of a non-dyn notes an error; dynAppend converts to the element type; "
+         "dynContains of a non-dyn gives -1",
+         "int i;\ndyn_int d;\nDebugN(dynlen(i), dynlen(getLastError()), dynAppend(d, \"7\"), "
+         "dynAppend(d, 2.9), d[2], dynContains(i, 1), dynClear(d));",
+         "[-1][1][1][2][2][-1][0]\n"},
         {"dynContains, dynSort both ways, dynUnique keeps the first",
          "dyn_string s = makeDynString(\"b\", \"a\", \"c\", \"a\");\nDebugN(dynContains(s, \"a\"), "
          "dynUnique(s), dynSort(s, FALSE), s[1], dynSort(s), s[1]);",
@@ -163,6 +168,15 @@ TEST(Builtins, WideIntegers) {
          "[2147483648][4611686018427387904][\"long\"][-2147483648]\n"},
         {"ulong beyond long", "ulong u = 0;\nu = u - 1;\nDebugN(u, u / 2);",
          "[18446744073709551615][9223372036854775807]\n"},
+        {"a float beyond long gives the nearest limit (2^63 and more gave the smallest long)",
+         "long a = 1e30, b = -1e30, c = \"1e19\";\nDebugN(a, b, c);",
+         "[9223372036854775807][-9223372036854775808][9223372036854775807]\n"},
+        {"a uint, a long or a char indexes a dyn, also one that no variable holds (a uint was "
+         "refused); a char key of a mapping stays a char",
+         "dyn_int d = makeDynInt(5, 6);\nuint u = 2;\nlong l = 1;\nchar c = 1;\nd[u] = 9;\n"
+         "mapping m;\nm[c] = 1;\nDebugN(d[u], d[l], d[c], makeDynInt(7, 8)[u], "
+         "getTypeName(mappingGetKey(m, 1)), m[1]);",
+         "[9][5][5][8][\"char\"][1]\n"},
     });
 }
 
