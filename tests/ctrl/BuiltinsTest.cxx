@@ -60,6 +60,7 @@ TEST(Builtins, Output) {
          "items\n          1: 4\n]\n"},
         {"a mapping in insertion order", "DebugN(makeMapping(\"b\", 1, 2, \"x\"));",
          "[mapping 2 items\n     \"b\" : 1\n     2 : \"x\"\n]\n"},
+        {"DebugN returns 0", "int r = DebugN(\"x\");\nDebugN(r);", "[\"x\"]\n[0]\n"},
         {"Debug leaves the line open", "Debug(1);\nDebug(\"a\");\nDebugN(2);\nDebug(3);",
          "[1][\"a\"][2]\n[3]\n"},
         {"DebugTN puts the clock in front", "delay(1, 500);\nDebugTN(\"x\");",
@@ -79,6 +80,10 @@ TEST(Builtins, Texts) {
          "string s;\nint n = sprintf(s, \"%+6.2f|%07.2f|%-3d|%X\", 3.14159, 2.5, 7, "
          "255);\nDebugN(s, n);",
          "[\" +3.14|0002.50|7  |FF\"][21]\n"},
+        {"the other conversions and flags; extra arguments are ignored",
+         "string s;\nint n = sprintf(s, \"%i|%o|%u|%e|%E|%g|%G|%#x|% d|%c|%%\", 7, 8, 9, 1234.5, "
+         "0.5, 0.0001, 1e20, 255, 5, 66, \"extra\");\nDebugN(s, n);",
+         "[\"7|10|9|1.234500e+03|5.000000E-01|0.0001|1E+20|0xff| 5|B|%\"][57]\n"},
         {"%ld and %lu take 64 bits; %d of a long its low 32",
          "long l = 2147483647;\nl = l * 4;\nstring s;\nsprintf(s, \"%ld %lu %d\", l, l, "
          "l);\nDebugN(s);",
@@ -145,8 +150,8 @@ TEST(Builtins, Dyns) {
         {"dynlen of a non-dyn notes an error; dynAppend converts to the element type; "
          "dynContains of a non-dyn gives -1",
          "int i;\ndyn_int d;\nDebugN(dynlen(i), dynlen(getLastError()), dynAppend(d, \"7\"), "
-         "dynAppend(d, 2.9), d[2], dynContains(i, 1), dynClear(d));",
-         "[-1][1][1][2][2][-1][0]\n"},
+         "dynAppend(d, 2.9), d[2], dynContains(i, 1), dynClear(d), dynAppend(i, 1));",
+         "[-1][1][1][2][2][-1][0][-1]\n"},
         {"dynContains, dynSort both ways, dynUnique keeps the first",
          "dyn_string s = makeDynString(\"b\", \"a\", \"c\", \"a\");\nDebugN(dynContains(s, \"a\"), "
          "dynUnique(s), dynSort(s, FALSE), s[1], dynSort(s), s[1]);",
@@ -227,6 +232,14 @@ TEST(Builtins, Mappings) {
         {"assignment copies",
          "mapping a = makeMapping(1, 1);\nmapping b = a;\nb[1] = 2;\nDebugN(a[1], b[1]);",
          "[1][2]\n"},
+        {"keys of every key type; an int and a uint of one number are one key",
+         "mapping m;\nuint u = 5;\nlong l = 6;\nulong ul = 7;\ntime t;\nsetPeriod(t, 10);\n"
+         "m[\"s\"] = 1;\nm['x'] = 2;\nm[u] = 3;\nm[l] = 4;\nm[ul] = 5;\nm[1.5] = 6;\nm[t] = 7;\n"
+         "m[5] = 8;\nDebugN(m);",
+         "[mapping 7 items\n     \"s\" : 1\n     78 : 2\n     5 : 8\n     6 : 4\n     7 : 5\n"
+         "     1.5 : 6\n     1970.01.01 00:00:10.000 : 7\n]\n"},
+        {"a dyn is no key", "mapping m;\nm[makeDynInt(1)] = 1;", "", 3,
+         "tarvo: s.ctl:3:3: a key of 'm' cannot be dyn_int.\n"},
         {"a bool is no key", "mapping m;\nm[TRUE] = 1;", "", 3,
          "tarvo: s.ctl:3:3: a key of 'm' cannot be bool.\n"},
     });
@@ -242,13 +255,25 @@ TEST(Builtins, ErrorsAndTime) {
         {"a built-in constant cannot be changed (found by the fuzzer)", "PRIO_INFO = 1;", "", 2,
          "tarvo: s.ctl:2:1: 'PRIO_INFO' is a constant and cannot be changed.\n"},
         {"getLastError: the errors of the last dp call, empty after one that succeeded",
-         "int x;\ndpGet(\"Tarvo01.Nope\", x);\ndyn_errClass e = getLastError();\n"
-         "DebugN(dynlen(e), getErrorCode(e), getErrorText(e));\ndpGet(\"Tarvo01.Count\", x);\n"
+         "int x = 4;\ndpGet(\"Tarvo01.Nope\", x);\ndyn_errClass e = getLastError();\n"
+         "DebugN(dynlen(e), getErrorCode(e), getErrorText(e), x);\ndpGet(\"Tarvo01.Count\", x);\n"
          "DebugN(dynlen(getLastError()));",
-         "[1][7][\"dpGet(): 'Tarvo01.Nope' is no datapoint element\"]\n[0]\n"},
+         "[1][7][\"dpGet(): 'Tarvo01.Nope' is no datapoint element\"][4]\n[0]\n"},
         {"throwError writes the error to standard error",
          "DebugN(throwError(makeError(\"\", PRIO_INFO, ERR_IMPL, 3, \"note\")));", "[0]\n", 0,
          "tarvo: s.ctl:2:8: throwError: \"error 3: note\"\n"},
+        {"getErrorText and getErrorCode of a dyn take its last element; throwError of no "
+         "error gives -1",
+         "dyn_errClass d;\nd[1] = makeError(\"\", PRIO_INFO, ERR_IMPL, 1, \"x\");\n"
+         "d[2] = makeError(\"\", PRIO_INFO, ERR_IMPL, 2, \"y\");\n"
+         "DebugN(getErrorText(d), getErrorCode(d), throwError(5));",
+         "[\"error 2: y\"][2][-1]\n"},
+        {"formatTime: day of the year and names of days and months; \"\" for a bad "
+         "milliseconds format",
+         "time t;\nsetPeriod(t, 86400 * 365 + 3600 * 5, 42);\n"
+         "DebugN(formatTime(\"%j %a %b %A %B %y %%\", t), formatTime(\"%H\", t, \"%d%d\"), "
+         "period(t));",
+         "[\"001 Fri Jan Friday January 71 %\"][\"\"][31554000]\n"},
         {"the virtual clock: getCurrentTime, period, setPeriod, formatTime",
          "delay(90061, 5);\ntime t = getCurrentTime();\ntime u;\nsetPeriod(u, 60, 250);\n"
          "DebugN(period(t), t, formatTime(\"%Y-%m-%d %H:%M:%S\", t, \".%03d\"), u > t, t - u);",
@@ -324,6 +349,9 @@ TEST(Builtins, Datapoints) {
              "getErrorText(getLastError()));",
              "[FALSE][9][8][\"dpGetId(): 'Tarvo01.Nope' is no datapoint element\"]\n"
              "[\"\"][\"\"][\"dpGetName(): no datapoint element has the numbers 0 and 1\"]\n"},
+            {"dpDisconnect of no such connection: -1 and an error",
+             "DebugN(dpDisconnect(\"work\", \"Tarvo01.Status\"), getErrorText(getLastError()));",
+             "[-1][\"dpDisconnect(): no such connection of 'work'\"]\n"},
             {"a work function that is no function of the script: -1",
              "DebugN(dpConnect(\"nope\", \"Tarvo01.Status\"), dynlen(getLastError()));",
              "[-1][1]\n"},

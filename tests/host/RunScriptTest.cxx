@@ -71,6 +71,22 @@ TEST(RunScript, TypesAndConversions) {
          inMain("/* a\n comment */ DebugN(strlen(\"a\\tb\\n\"), makeDynString(\"q\\\"x\" \"y\"), "
                 "'\\x41', '\\n'); // end"),
          "[4][dyn_string 1 items\n     1: \"q\"xy\"\n][41][0A]\n", 0, ""},
+        {"TRUE and FALSE, also in lower case, are 1 and 0 as numbers; a char is a number",
+         inMain("DebugN(true, false, TRUE + 1, (int)TRUE, FALSE * 3, 'A' + 1, (int)'A', "
+                "getTypeName('A' + 1));"),
+         "[TRUE][FALSE][2][1][0][66][65][\"int\"]\n", 0, ""},
+        {"a float beyond int gives the nearest limit; the string functions count bytes",
+         inMain("int a = 1e20, b = -1e20;\nDebugN(a, b, strlen(\"\xC3\xA4\"), "
+                "strlen(substr(\"\xC3\xA4x\", 1)));"),
+         "[2147483647][-2147483648][2][2]\n", 0, ""},
+        {"an unassigned variable is its type's empty value",
+         inMain("int i; float f; bool b; string s; dyn_int d; mapping m; time t; uint u; long l;\n"
+                "DebugN(i, f, b, s, dynlen(d), mappinglen(m), t, u, l);"),
+         "[0][0][FALSE][\"\"][0][0][1970.01.01 00:00:00.000][0][0]\n", 0, ""},
+        {"a number, a bool and a char become text as DebugN shows them, a char as itself",
+         inMain("string a = 100.0, b = 1234567.0, c = 0.00001, d = TRUE, e = 'A', f = -7;\n"
+                "DebugN(a, b, c, d, e, f);"),
+         "[\"100\"][\"1.23457e+06\"][\"1e-05\"][\"TRUE\"][\"A\"][\"-7\"]\n", 0, ""},
         {"an anytype changes its type with what is assigned to it",
          inMain("anytype a = 1;\na = \"text\";\nDebugN(a, getTypeName(a));\na = makeDynInt(3);\n"
                 "DebugN(a, getTypeName(a), dynlen(a), a[1]);"),

@@ -120,6 +120,38 @@ TEST_F(DatapointServices, NamesSplitIntoSystemDatapointAndElement) {
         << "a name with and without the default system part is one element";
 }
 
+TEST_F(DatapointServices, ElementNumbersNameTheElementAndOutliveClear) {
+    defined("Numbered.A");
+    defined("Numbered.B");
+    defined("System2:Numbered.C");
+    DpIdentType dp = 0, dpC = 0;
+    std::uint32_t root = 0, a = 0, b = 0, c = 0;
+    ASSERT_TRUE(store.numbersOf("System1:Numbered", dp, root));
+    ASSERT_TRUE(store.numbersOf("Numbered.A", dp, a));
+    ASSERT_TRUE(store.numbersOf("Numbered.B", dp, b));
+    ASSERT_TRUE(store.numbersOf("System2:Numbered.C", dpC, c));
+    EXPECT_EQ(dp, store.dpNumber("Numbered"));
+    EXPECT_EQ(dpC, dp) << "one datapoint number in every system";
+    EXPECT_EQ(a, root + 1) << "the datapoint is numbered before its first element";
+    EXPECT_EQ(b, a + 1);
+    EXPECT_EQ(c, b + 2) << "another system's datapoint comes before its element";
+    std::string name;
+    ASSERT_TRUE(store.nameOf(dp, b, name));
+    EXPECT_EQ(name, "System1:Numbered.B");
+    ASSERT_TRUE(store.nameOf(dp, c - 1, name));
+    EXPECT_EQ(name, "System2:Numbered");
+    EXPECT_FALSE(store.numbersOf("Numbered.Nope", dp, a));
+    EXPECT_FALSE(store.numbersOf("System1:", dp, a));
+    EXPECT_FALSE(store.nameOf(dp, c + 1000, name));
+
+    store.clear();
+    EXPECT_FALSE(store.nameOf(dp, b, name)) << "numbers of elements no longer defined";
+    defined("Numbered.B");
+    std::uint32_t again = 0;
+    ASSERT_TRUE(store.numbersOf("Numbered.B", dp, again));
+    EXPECT_EQ(again, b) << "an element defined again keeps its number";
+}
+
 TEST_F(DatapointServices, MalformedNamesAreRefusedAndTheirValuesDeleted) {
     struct Row {
         const char* name;
