@@ -3,9 +3,10 @@
 # front and by dynAppend, for N = 10,000, 20,000 and 40,000 (TOTAL=400000 elements in all for
 # each N), with the time of the same loops without the call taken off. A flat figure over N
 # is linear in the whole; one that doubles with N is quadratic.
-# Then mappingRemove as cost per pair: mappings of N pairs (N = 10,000 ... 80,000) emptied in
-# the order they were made, in a scattered order, and by pair numbers (mappingGetKey at scattered
-# positions), with the time of making them taken off.
+# Then mappingRemove: mappings of N pairs (N = 10,000 ... 80,000) made, and made and emptied
+# in the order they were made, in a scattered order, and by pair numbers (mappingGetKey at
+# scattered positions), as time per pair of the whole run (the removal costs less than making
+# the pair, too little to take the making off on a shared machine): flat over N is linear.
 # Usage: bench/dyn-cost.sh [BUILD_DIR]   (default build/default, built beforehand)
 # RUNS=N repeats each measurement N times (default 3) and keeps the fastest.
 set -euo pipefail
@@ -58,13 +59,13 @@ mapping() {
 }
 
 echo
-printf '%-8s %24s %24s %24s\n' N "in order ns" "scattered ns" "by pair number ns"
+printf '%-8s %14s %22s %22s %22s\n' N "made ns" "+ in order ns" "+ scattered ns" "+ by pair number ns"
 for n in 10000 20000 40000 80000; do
     made=$(fastest "$(mapping "$n" ";")")
     inOrder=$(fastest "$(mapping "$n" "mappingRemove(m, i);")")
     # 7919 is prime and divides no N: i * 7919 % N visits every key once.
     scattered=$(fastest "$(mapping "$n" "mappingRemove(m, i * 7919 % $n + 1);")")
     byNumber=$(fastest "$(mapping "$n" "mappingRemove(m, mappingGetKey(m, i * 7919 % ($n - i + 1) + 1));")")
-    printf '%-8s %24d %24d %24d\n' "$n" $(((inOrder - made) / total)) $(((scattered - made) / total)) \
-        $(((byNumber - made) / total))
+    printf '%-8s %14d %22d %22d %22d\n' "$n" $((made / total)) $((inOrder / total)) \
+        $((scattered / total)) $((byNumber / total))
 done
