@@ -63,7 +63,10 @@ bool DpStore::define(const std::string& name, DpIdentifier& id) {
                          std::string(parts.element));
     ElementKey key{defined.getSystem(), defined.getDp(), defined.getElement()};
     if (elements_.find(key) == elements_.end()) {
-        numberElement(ElementKey{defined.getSystem(), defined.getDp(), std::string()});
+        // The datapoint and the nodes on the way first: ".Ingress" before ".Ingress.Mode".
+        const std::string& path = defined.getElement();
+        for (std::size_t dot = 0; dot != std::string::npos; dot = path.find('.', dot + 1))
+            numberElement(ElementKey{defined.getSystem(), defined.getDp(), path.substr(0, dot)});
         numberElement(key);
         elements_.emplace(std::move(key), nullptr);
     }
@@ -111,16 +114,20 @@ bool DpStore::knows(std::string_view name) const {
         return it != elements_.end() && std::get<0>(it->first) == sys->second;
     }
     NameParts parts;
-    if (!splitName(name, parts) || !parts.element.empty())
+    if (!splitName(name, parts))
         return false;
     const auto sys = systems_.find(parts.system);
     const auto dp = dps_.find(parts.dp);
     if (sys == systems_.end() || dp == dps_.end())
         return false;
-    // The datapoint of an element: the first element at or after its empty path is its own.
-    const auto it = elements_.lower_bound(ElementView{sys->second, dp->second, std::string_view()});
+    // The datapoint or a node above elements: the paths below it follow one another from the
+    // first at or after its own path with a '.' added (none for the datapoint).
+    const std::string below =
+        parts.element.empty() ? std::string() : std::string(parts.element) + ".";
+    const auto it = elements_.lower_bound(ElementView{sys->second, dp->second, below});
     return it != elements_.end() && std::get<0>(it->first) == sys->second &&
-           std::get<1>(it->first) == dp->second;
+           std::get<1>(it->first) == dp->second &&
+           std::string_view(std::get<2>(it->first)).substr(0, below.size()) == below;
 }
 
 bool DpStore::isDefined(const DpIdentifier& id) const {

@@ -40,8 +40,8 @@ class PLATFORM_API DpStore {
     // The identifier of an element defined earlier; false (id untouched) for a name never
     // defined or malformed. Asking defines nothing and gives out no numbers.
     bool lookup(std::string_view name, DpIdentifier& id) const;
-    // True when name is a defined element, or the datapoint of one ("System1:Tarvo01"), or its
-    // system ("System1:").
+    // True when name is a defined element, or a node above one ("System1:Tarvo01.Ingress"), or
+    // its datapoint ("System1:Tarvo01"), or its system ("System1:").
     bool knows(std::string_view name) const;
     // True when id names a defined element.
     bool isDefined(const DpIdentifier& id) const;
@@ -55,8 +55,9 @@ class PLATFORM_API DpStore {
 
     // The numbers of name for dpGetId: its datapoint's number (as in its identifier) and its
     // element's number among the elements that datapoint has in any system, from 1 in the order
-    // the store learned them; a datapoint itself ("System1:Tarvo01") is numbered as it is
-    // learned, before its first element. False (dp and element untouched) for a name that is
+    // the store learned them; a datapoint itself ("System1:Tarvo01") and the nodes above
+    // elements ("System1:Tarvo01.Ingress") are numbered as they are learned, before the first
+    // element below them. False (dp and element untouched) for a name that is
     // neither a defined element nor the datapoint of one.
     bool numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) const;
     // The full name ("System1:Tarvo01.Mode", "System1:Tarvo01") of numbers that numbersOf

@@ -15,7 +15,7 @@ using hosttest::TempDir;
 
 const char* const kStore = R"({"Tarvo01.Mode": "ALICE", "Tarvo01.Count": 5, "Tarvo01.Gain": 2.5,
                                "Tarvo01.List": [1, 2], "Tarvo01.Status": 0,
-                               "Tarvo01.Free": null})";
+                               "Tarvo01.Free": null, "Tarvo01.Ingress.Mode": 1})";
 
 struct Row {
     const char* guards;  // what the row guards against
@@ -295,6 +295,13 @@ TEST(Builtins, Datapoints) {
              "dpExists(\"System1:Tarvo01\"), "
              "dpExists(\"System1:\"), dpExists(\"Tarvo02\"), dpExists(\"Tarvo01.Nope\"));",
              "[TRUE][TRUE][TRUE][TRUE][FALSE][FALSE]\n"},
+            {"a node above elements exists and has numbers; a part of a node's name does not",
+             "uint dp;\nint el;\nDebugN(dpExists(\"Tarvo01.Ingress\"), "
+             "dpExists(\"Tarvo01.Ingr\"), dpExists(\"Tarvo01.Ingress.\"), "
+             "dpGetId(\"System1:Tarvo01.Ingress\", dp, el), dpGetName(dp, el), "
+             "dpGetName(dp, el + 1), dpSubStr(\"Tarvo01.Ingress\", DPSUB_DP_EL));",
+             "[TRUE][FALSE][FALSE][TRUE][\"System1:Tarvo01.Ingress\"]"
+             "[\"System1:Tarvo01.Ingress.Mode\"][\"Tarvo01.Ingress\"]\n"},
             {"dpSet keeps the element's type",
              "dpSet(\"Tarvo01.Count\", \"7\", \"Tarvo01.Gain\", 3);\nanytype a, b;\n"
              "dpGet(\"Tarvo01.Count\", a, \"Tarvo01.Gain\", b);\nDebugN(a, getTypeName(a), "
