@@ -44,6 +44,7 @@ const Named kSupported[] = {
     {"dyn_dyn_int", {Base::Int, 2}},
     {"dyn_dyn_uint", {Base::UInt, 2}},
     {"dyn_dyn_long", {Base::Long, 2}},
+    {"dyn_dyn_ulong", {Base::ULong, 2}},
     {"dyn_dyn_float", {Base::Float, 2}},
     {"dyn_dyn_bool", {Base::Bool, 2}},
     {"dyn_dyn_char", {Base::Char, 2}},

@@ -173,6 +173,10 @@ TEST(Builtins, WideIntegers) {
          "[2147483648][4611686018427387904][\"long\"][-2147483648]\n"},
         {"ulong beyond long", "ulong u = 0;\nu = u - 1;\nDebugN(u, u / 2);",
          "[18446744073709551615][9223372036854775807]\n"},
+        {"dyn_dyn_ulong, as the other integer widths (it was refused)",
+         "dyn_dyn_ulong t;\nt[1][2] = 18446744073709551615UL;\nDebugN(getTypeName(t), t[1][2], "
+         "dynlen(t[1]));",
+         "[\"dyn_dyn_ulong\"][18446744073709551615][2]\n"},
         {"a float beyond long gives the nearest limit (2^63 and more gave the smallest long)",
          "long a = 1e30, b = -1e30, c = \"1e19\";\nDebugN(a, b, c);",
          "[9223372036854775807][-9223372036854775808][9223372036854775807]\n"},
