@@ -61,15 +61,10 @@ bool DpStore::define(const std::string& name, DpIdentifier& id) {
         return false;
     DpIdentifier defined(systemNumber(std::string(parts.system)), dpNumber(std::string(parts.dp)),
                          std::string(parts.element));
-    ElementKey key{defined.getSystem(), defined.getDp(), defined.getElement()};
-    if (elements_.find(key) == elements_.end()) {
-        // The datapoint and the nodes on the way first: ".Ingress" before ".Ingress.Mode".
-        const std::string& path = defined.getElement();
-        for (std::size_t dot = 0; dot != std::string::npos; dot = path.find('.', dot + 1))
-            numberElement(ElementKey{defined.getSystem(), defined.getDp(), path.substr(0, dot)});
-        numberElement(key);
-        elements_.emplace(std::move(key), nullptr);
-    }
+    const auto [it, added] = elements_.try_emplace(
+        ElementKey{defined.getSystem(), defined.getDp(), defined.getElement()});
+    if (added)
+        unnumbered_.push_back(&it->first);
     id = std::move(defined);
     return true;
 }
@@ -148,7 +143,19 @@ void DpStore::numberElement(const ElementKey& key) {
     it->second = static_cast<std::uint32_t>(numbered.size());
 }
 
-bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) const {
+void DpStore::numberLearned() {
+    for (const ElementKey* key : unnumbered_) {
+        // The datapoint and the nodes on the way first: ".Ingress" before ".Ingress.Mode".
+        const std::string& path = std::get<2>(*key);
+        for (std::size_t dot = 0; dot != std::string::npos; dot = path.find('.', dot + 1))
+            numberElement(ElementKey{std::get<0>(*key), std::get<1>(*key), path.substr(0, dot)});
+        numberElement(*key);
+    }
+    std::vector<const ElementKey*>().swap(unnumbered_);
+}
+
+bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) {
+    numberLearned();
     NameParts parts;
     if (!knows(name) || !splitName(name, parts))
         return false;
@@ -162,7 +169,8 @@ bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& e
     return true;
 }
 
-bool DpStore::nameOf(DpIdentType dp, std::uint32_t element, std::string& name) const {
+bool DpStore::nameOf(DpIdentType dp, std::uint32_t element, std::string& name) {
+    numberLearned();
     const auto numbered = elementsByNumber_.find(dp);
     if (numbered == elementsByNumber_.end() || element < 1 || element > numbered->second.size())
         return false;
@@ -186,6 +194,7 @@ DpIdentType DpStore::dpNumber(const std::string& dpName) {
 }
 
 void DpStore::clear() {
+    numberLearned();
     elements_.clear();
     Manager::discardPending();
 }

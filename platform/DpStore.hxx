@@ -57,12 +57,13 @@ class PLATFORM_API DpStore {
     // element's number among the elements that datapoint has in any system, from 1 in the order
     // the store learned them; a datapoint itself ("System1:Tarvo01") and the nodes above
     // elements ("System1:Tarvo01.Ingress") are numbered as they are learned, before the first
-    // element below them. False (dp and element untouched) for a name that is
-    // neither a defined element nor the datapoint of one.
-    bool numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) const;
+    // element below them. False (dp and element untouched) for a name that is neither a
+    // defined element nor a node or datapoint above one. Not const: the numbers of what was
+    // learned are worked out when first asked for.
+    bool numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element);
     // The full name ("System1:Tarvo01.Mode", "System1:Tarvo01") of numbers that numbersOf
     // gives; false (name untouched) for numbers never given or no longer defined.
-    bool nameOf(DpIdentType dp, std::uint32_t element, std::string& name) const;
+    bool nameOf(DpIdentType dp, std::uint32_t element, std::string& name);
 
     // Forgets every element and value and drops the queued value requests (Manager's queue
     // answers from this store); numbers already given stay as they are.
@@ -97,5 +98,9 @@ class PLATFORM_API DpStore {
     // per datapoint number its keys by number (from 1) as views of the keys of elementNumbers_.
     std::map<ElementKey, std::uint32_t, ElementLess> elementNumbers_;
     std::map<DpIdentType, std::vector<const ElementKey*>> elementsByNumber_;
+    // The keys of elements_ learned since the numbers were last given, in order: a store that
+    // is never asked for numbers pays only for this list.
+    std::vector<const ElementKey*> unnumbered_;
     void numberElement(const ElementKey& key);
+    void numberLearned();
 };
