@@ -184,7 +184,7 @@ std::size_t Evaluator::memoryLimit() const {
 
 void Evaluator::outOfMemory(Pos pos) {
     const memory::LimitScope message(0);
-    if (env_.maxMemory == 0)
+    if (env_.maxMemory == 0 || !memory::limitRefused())
         fail(pos, "the allocator has no more memory for the script's values");
     fail(pos, "the script's values need more than the " + std::to_string(env_.maxMemory >> 20) +
                   " MiB of --max-memory");

@@ -15,6 +15,12 @@ namespace {
 std::atomic<std::ptrdiff_t> live{0};
 std::atomic<std::size_t> cap{0};
 std::atomic<bool> counting{false};
+// Whether the last allocation that failed was refused by the limit (else the allocator failed).
+std::atomic<bool> refused{false};
+// Room for the error path once the allocator fails (a message, the unwinding, the output):
+// held while counting, given back at the first failure.
+constexpr std::size_t kReserve = 64 * 1024;
+std::atomic<void*> reserve{nullptr};
 
 void* take(std::size_t size, std::size_t align) noexcept {
     if (size == 0)
@@ -23,8 +29,10 @@ void* take(std::size_t size, std::size_t align) noexcept {
     if (on) {
         const std::size_t limitNow = cap.load(std::memory_order_relaxed);
         const std::ptrdiff_t now = live.load(std::memory_order_relaxed);
-        if (limitNow != 0 && now > 0 && static_cast<std::size_t>(now) + size > limitNow)
+        if (limitNow != 0 && now > 0 && static_cast<std::size_t>(now) + size > limitNow) {
+            refused.store(true, std::memory_order_relaxed);
             return nullptr;
+        }
     }
     void* p = align <= alignof(std::max_align_t)
                   ? std::malloc(size)
@@ -33,6 +41,10 @@ void* take(std::size_t size, std::size_t align) noexcept {
     if (p && on)
         live.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
                        std::memory_order_relaxed);
+    if (!p) {
+        refused.store(false, std::memory_order_relaxed);
+        std::free(reserve.exchange(nullptr));
+    }
     return p;
 }
 
@@ -58,11 +70,14 @@ void start(std::size_t l) {
     live.store(0, std::memory_order_relaxed);
     cap.store(l, std::memory_order_relaxed);
     counting.store(true, std::memory_order_relaxed);
+    if (!reserve.load())
+        std::free(reserve.exchange(std::malloc(kReserve)));
 }
 
 void stop() {
     counting.store(false, std::memory_order_relaxed);
     cap.store(0, std::memory_order_relaxed);
+    std::free(reserve.exchange(nullptr));
 }
 
 std::size_t liveBytes() {
@@ -72,6 +87,10 @@ std::size_t liveBytes() {
 
 std::size_t limit() {
     return cap.load(std::memory_order_relaxed);
+}
+
+bool limitRefused() {
+    return refused.load(std::memory_order_relaxed);
 }
 
 LimitScope::LimitScope(std::size_t l) : saved_(limit()) {

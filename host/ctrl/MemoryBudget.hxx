@@ -17,6 +17,9 @@ void stop();
 // run, count against it: the figure errs on the generous side).
 std::size_t liveBytes();
 std::size_t limit();
+// True when the last allocation that failed was refused by the limit, false when the allocator
+// itself had no memory.
+bool limitRefused();
 
 // While alive, limit is the limit (0: none; counting goes on); the one before comes back at the
 // end. The extension's own allocations run under no limit, an argument it evaluates under the

@@ -404,6 +404,28 @@ TEST(Builtins, OneMemoryBudgetForAllValues) {
     });
 }
 
+// An allocator that fails under a budget not reached is a run-time error that says so; the
+// message itself once found no memory left and ended as an internal error, exit 2.
+TEST(Builtins, AnAllocatorThatFailsIsARunTimeError) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
+#endif
+#endif
+    const TempDir dir;
+    const std::string script = dir.write(
+        "s.ctl",
+        "main() {\ndyn_dyn_int t;\nfor (int i = 1; i <= 2000; i++)\n  t[i][1000000] = 1;\n}\n");
+    const Result r = hosttest::runProgram(
+        "/bin/sh", {"-c", std::string("ulimit -v 1000000 && exec '") + TARVO_BINARY +
+                              "' run -q --max-memory 100000 '" + script + "'"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(withoutDir(r.err, dir.path()),
+              "tarvo: s.ctl:4:3: the allocator has no more memory for the script's values.\n");
+}
+
 // getPath finds files of the project, whose scripts/ folder holds the script.
 TEST(Builtins, GetPathBelowTheProjectFolder) {
     const TempDir dir;
