@@ -79,6 +79,13 @@ TEST(RunScript, TypesAndConversions) {
          inMain("int a = 1e20, b = -1e20;\nDebugN(a, b, strlen(\"\xC3\xA4\"), "
                 "strlen(substr(\"\xC3\xA4x\", 1)));"),
          "[2147483647][-2147483648][2][2]\n", 0, ""},
+        {"float is 64 bits; strtoupper and strtolower change ASCII letters, other bytes stay",
+         inMain("DebugN(1.79769e+308, 1e-300 * 1e-8, 2.0 / 3, strtoupper(\"\\xC3\\xA4b\"), "
+                "strtolower(\"\\xC3\\x84B\"));"),
+         "[1.79769e+308][1e-308][0.666667][\"\xC3\xA4"
+         "B\"][\"\xC3\x84"
+         "b\"]\n",
+         0, ""},
         {"an unassigned variable is its type's empty value",
          inMain("int i; float f; bool b; string s; dyn_int d; mapping m; time t; uint u; long l;\n"
                 "DebugN(i, f, b, s, dynlen(d), mappinglen(m), t, u, l);"),
