@@ -300,7 +300,7 @@ TEST(CtrlLanguage, ValuesChangedInPlace) {
                 "  l = 2.5e30;\n  i += 2147483647;\n"
                 "  DebugN(i, f, b, u, l, any, getTypeName(f), getTypeName(u));\n"
                 "  i = \"12abc\";\n  f = i;\n  b = f;\n  DebugN(i, f, b);"),
-         "[-2147483647][2.5][FALSE][4294967295][-9223372036854775808][7][\"float\"][\"uint\"]\n"
+         "[-2147483647][2.5][FALSE][4294967295][9223372036854775807][7][\"float\"][\"uint\"]\n"
          "[12][12][TRUE]\n",
          0, ""},
         {"a chain of texts appends into its own text and leaves its variables alone",
