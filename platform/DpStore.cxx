@@ -13,7 +13,7 @@ struct NameParts {
     std::string_view element;
 };
 
-bool splitName(std::string_view name, NameParts& parts) {
+bool splitParts(std::string_view name, NameParts& parts) {
     const std::size_t colon = name.find(':');
     if (colon != std::string_view::npos && name.find(':', colon + 1) != std::string_view::npos)
         return false;
@@ -46,6 +46,17 @@ Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::
 }
 }  // namespace
 
+bool DpStore::splitName(std::string_view name, std::string_view& system, std::string_view& dp,
+                        std::string_view& element) {
+    NameParts parts;
+    if (!splitParts(name, parts))
+        return false;
+    system = parts.system;
+    dp = parts.dp;
+    element = parts.element;
+    return true;
+}
+
 DpStore& DpStore::instance() {
     static DpStore store;
     return store;
@@ -57,7 +68,7 @@ DpStore::~DpStore() = default;
 
 bool DpStore::define(const std::string& name, DpIdentifier& id) {
     NameParts parts;
-    if (!splitName(name, parts))
+    if (!splitParts(name, parts))
         return false;
     DpIdentifier defined(systemNumber(std::string(parts.system)), dpNumber(std::string(parts.dp)),
                          std::string(parts.element));
@@ -84,7 +95,7 @@ DpStore::ElementView DpStore::viewOf(const DpIdentifier& id) {
 
 bool DpStore::lookup(std::string_view name, DpIdentifier& id) const {
     NameParts parts;
-    if (!splitName(name, parts))
+    if (!splitParts(name, parts))
         return false;
     const auto sys = systems_.find(parts.system);
     const auto dp = dps_.find(parts.dp);
@@ -109,7 +120,7 @@ bool DpStore::knows(std::string_view name) const {
         return it != elements_.end() && std::get<0>(it->first) == sys->second;
     }
     NameParts parts;
-    if (!splitName(name, parts))
+    if (!splitParts(name, parts))
         return false;
     const auto sys = systems_.find(parts.system);
     const auto dp = dps_.find(parts.dp);
@@ -157,7 +168,7 @@ void DpStore::numberLearned() {
 bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& element) {
     numberLearned();
     NameParts parts;
-    if (!knows(name) || !splitName(name, parts))
+    if (!knows(name) || !splitParts(name, parts))
         return false;
     const auto sys = systems_.find(parts.system);
     const auto d = dps_.find(parts.dp);

@@ -33,6 +33,11 @@ class PLATFORM_API DpStore {
     // path from that '.' on (empty for the datapoint itself). An empty system or datapoint
     // part, or more than one ':', is malformed: false, nothing defined and id untouched.
     bool define(const std::string& name, DpIdentifier& id);
+    // The parts of a name as define() reads it, as views of name: the system (kDefaultSystem
+    // when absent), the datapoint, and the element path with its leading '.'; false for a
+    // malformed name.
+    static bool splitName(std::string_view name, std::string_view& system, std::string_view& dp,
+                          std::string_view& element);
     // Sets the value of name, defining the element when new; a null value leaves the element
     // defined without a value. Takes ownership of value; a malformed name deletes it and
     // gives false.

@@ -126,25 +126,15 @@ struct NameParts {
 
 NameParts partsOf(const std::string& name) {
     NameParts n;
-    std::string rest = name;
-    const std::size_t attrAt = rest.find(":_");
-    std::string attr;
-    if (attrAt != std::string::npos) {
-        attr = rest.substr(attrAt + 1);
-        rest.erase(attrAt);
-    }
-    const std::size_t colon = rest.find(':');
-    if (colon != std::string::npos) {
-        n.sys = rest.substr(0, colon + 1);
-        rest.erase(0, colon + 1);
-    } else {
-        n.sys = std::string(DpStore::kDefaultSystem) + ":";
-    }
-    const std::size_t dot = rest.find('.');
-    n.dp = rest.substr(0, dot);
-    n.el = dot == std::string::npos ? "" : rest.substr(dot);
-    if (attr.empty())
-        attr = "_online.._value";
+    const std::size_t attrAt = name.find(":_");
+    const std::string_view rest = std::string_view(name).substr(0, attrAt);
+    std::string attr = attrAt == std::string::npos ? "_online.._value" : name.substr(attrAt + 1);
+    // The element part is read as the store reads it; only a name it knows comes here.
+    std::string_view sys, dp, el;
+    DpStore::splitName(rest, sys, dp, el);
+    n.sys = std::string(sys) + ":";
+    n.dp = std::string(dp);
+    n.el = std::string(el);
     const std::size_t d1 = attr.find('.');
     n.conf = ":" + attr.substr(0, d1);
     if (d1 != std::string::npos) {
