@@ -7,7 +7,7 @@
 # of its own (file), into a pipe read by cat (pipe), into /dev/null (null), into the same file
 # as standard error (shared: >f 2>&1) and both into /dev/null (shared-null: >/dev/null 2>&1).
 # Usage: bench/host-throughput.sh [BUILD_DIR]   (default build/default, built beforehand)
-# RUNS=N repeats each measurement N times (default 3) and keeps the fastest of each kind;
+# RUNS=N runs host and floor in turn N times (default 3) and keeps the fastest of each;
 # START_LINES and CONFIGURE_LINES change the counts (CPU time is counted in hundredths of a
 # second, so longer runs give it more digits).
 set -euo pipefail
@@ -37,29 +37,42 @@ run_arranged() {
     esac
 }
 
-# measure ARRANGEMENT NAME INPUT PROGRAM...: the fastest of $runs runs in nanoseconds, the least
-# CPU time in seconds and the peak resident memory in KiB, as "NS CPU KIB".
-measure() {
+# run_timed ARRANGEMENT NAME INPUT PROGRAM...: one run; "NS CPU KIB" (wall nanoseconds, CPU
+# seconds, peak resident KiB).
+run_timed() {
     local how=$1 name=$2 input=$3
     shift 3
-    local best="" cpu="" peak=0
+    local t0 t1 kib user sys
+    t0=$(date +%s%N)
+    if ! run_arranged "$how" "$name" "$input" "$@"; then
+        echo "host-throughput: $name failed:" >&2
+        tail -n 5 "$work/$name.err" >&2 2>/dev/null || true
+        exit 1
+    fi
+    t1=$(date +%s%N)
+    read -r kib user sys < <(tail -n 1 "$work/$name.rss")
+    echo "$((t1 - t0)) $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }') $kib"
+}
+
+# measure ARRANGEMENT KIND INPUT: the host and the floor in turn, $runs times, so that the
+# machine's other work falls on both alike; of each the fastest run in nanoseconds, the least
+# CPU time in seconds and the peak resident memory in KiB, as "NS CPU KIB NS CPU KIB".
+measure() {
+    local how=$1 kind=$2 input=$3
+    local best="- - - - - -" run
     for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(date +%s%N)
-        if ! run_arranged "$how" "$name" "$input" "$@"; then
-            echo "host-throughput: $name failed:" >&2
-            tail -n 5 "$work/$name.err" >&2 2>/dev/null || true
-            exit 1
-        fi
-        t1=$(date +%s%N)
-        local ns=$((t1 - t0)) kib user sys
-        read -r kib user sys < <(tail -n 1 "$work/$name.rss")
-        if [ -z "$best" ] || [ "$ns" -lt "$best" ]; then best=$ns; fi
-        cpu=$(awk -v c="$cpu" -v u="$user" -v s="$sys" \
-            'BEGIN { t = u + s; print (c == "" || t < c) ? t : c }')
-        if [ "$kib" -gt "$peak" ]; then peak=$kib; fi
+        run=$(run_timed "$how" "host-$kind" "$input" "$bin/tarvo" call --batch) || exit 1
+        run+=" $(run_timed "$how" "floor-$kind" "$input" "$bin/tarvo_json_floor")" || exit 1
+        best=$(awk -v b="$best" -v r="$run" 'BEGIN {
+            n = split(b, x, " "); split(r, y, " ")
+            for (i = 1; i <= n; i++) {
+                # Wall and CPU time keep the least, memory the most.
+                keep = x[i] == "-" || (i % 3 == 0 ? y[i] > x[i] : y[i] < x[i])
+                printf "%s%s", keep ? y[i] : x[i], i < n ? " " : "\n"
+            }
+        }')
     done
-    echo "$best $cpu $peak"
+    echo "$best"
 }
 
 printf '%-24s %-11s %7s %10s %12s %10s %12s %10s %11s %10s\n' input output lines "bytes/line" \
@@ -72,8 +85,8 @@ for kind in start configure; do
     line_bytes=$(($(wc -c <"$input") / count))
 
     for how in ${ARRANGEMENTS:-file pipe null shared shared-null}; do
-        read -r host_ns host_cpu host_kib < <(measure "$how" "host-$kind" "$input" "$bin/tarvo" call --batch)
-        read -r floor_ns floor_cpu floor_kib < <(measure "$how" "floor-$kind" "$input" "$bin/tarvo_json_floor")
+        read -r host_ns host_cpu host_kib floor_ns floor_cpu floor_kib < <(measure "$how" "$kind" "$input")
+        [ -n "$floor_kib" ] || exit 1  # measure said why
         # Where standard error shares the file, the host's begins with the library's load line.
         if [ "$how" = shared ]; then sed -i '1{/^oxTarvoExt ctrl extensions loaded$/d}' "$work/host-$kind.out"; fi
         if [ "${how%-null}" = "$how" ] && [ "$how" != null ] &&
