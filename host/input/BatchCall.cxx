@@ -33,6 +33,9 @@ struct BatchReaderState {
     // identifier, and a table names the same few elements on every line.
     std::unordered_map<std::string, DpIdentifier> defined;
     std::string key;  // a name looked up in defined
+    // The last line's names in their order, with their identifiers: a batch mostly repeats one
+    // table, so a line's n-th name is mostly the one before it, known after one compare.
+    std::vector<std::pair<std::string, DpIdentifier>> lastLine;
 };
 
 namespace {
@@ -57,7 +60,9 @@ class LineParser {
         std::string_view name;
         if (!string(name))
             return false;
-        function.assign(name.data(), name.size());
+        // A batch mostly calls one function: its name is kept from the line before.
+        if (function != name)
+            function.assign(name.data(), name.size());
         for (;;) {
             skipBlanks();
             if (take(']'))
@@ -293,11 +298,22 @@ bool BatchCallReader::read(std::string_view line, Call& call) {
         return false;
     }
     // A malformed name ends the definitions where readValue would end them, at that name.
-    for (auto& [var, name] : s.elements) {
+    for (std::size_t i = 0; i < s.elements.size(); ++i) {
+        const auto& [var, name] = s.elements[i];
+        if (i < s.lastLine.size() && s.lastLine[i].first == name) {
+            var->setValue(s.lastLine[i].second);
+            continue;
+        }
         DpIdentifier id;
         if (!define(s, name, id)) {
             call.args.clear();
             return false;
+        }
+        if (i < s.lastLine.size()) {
+            s.lastLine[i].first.assign(name.data(), name.size());
+            s.lastLine[i].second = id;
+        } else if (i < kMaxDefinedNames) {
+            s.lastLine.emplace_back(std::string(name), id);
         }
         var->setValue(std::move(id));
     }

@@ -57,6 +57,12 @@ TEST(BatchCall, GoodLinesReadAsTheTreeReaderReadsThemAndOthersAreLeftToIt) {
         {R"(["f", {"dpe": 5}])", false},
         // the same name again, on a later line and twice in one: kept names give the same
         {R"(["f", [{"dpe": "Sys2:Dp.A.B"}, {"dpe": "Sys2:Dp.A.B"}]])", true},
+        // names kept by their place in the line before: one that differs there, names in
+        // another order, and a bad name in the place of a good one
+        {R"(["f", {"dpe": "Sys2:Dp.A.B"}, {"dpe": "Sys2:Dp.A.C"}, {"dpe": "Sys2:Dp.A.B"}])", true},
+        {R"(["f", {"dpe": "Sys2:Dp.A.C"}, {"dpe": "Sys2:Dp.A.B"}])", true},
+        {R"(["f", {"dpe": "Sys2:Dp.A.C"}, {"dpe": "A:B:C.D"}])", false},
+        {R"(["f", {"dpe": "Sys2:Dp.A.C"}, {"dpe": "Sys2:Dp.A.B"}, {"dpe": "Sys2:Dp.A.D"}])", true},
         {R"([1, 2])", false},  // no name
         {R"([])", false},
         {R"({"f": 1})", false},
