@@ -21,19 +21,6 @@ total=${TOTAL:-400000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# fastest SCRIPT: the fastest of $runs runs of tarvo run SCRIPT, in nanoseconds.
-fastest() {
-    local best=""
-    for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(date +%s%N)
-        "$bin/tarvo" run -q --max-steps 100000000 "$1" >/dev/null
-        t1=$(date +%s%N)
-        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
-    done
-    echo "$best"
-}
-
 # script N CALL: a dyn d of N elements made by N turns of CALL, again and again for $total
 # elements in all, so that the program's start counts for little.
 script() {
@@ -44,9 +31,9 @@ script() {
 
 printf '%-8s %24s %24s\n' N "dynInsertAt(d, i, 1) ns" "dynAppend(d, i) ns"
 for n in 10000 20000 40000; do
-    empty=$(fastest "$(script "$n" ";")")
-    front=$(fastest "$(script "$n" "dynInsertAt(d, i, 1);")")
-    append=$(fastest "$(script "$n" "dynAppend(d, i);")")
+    empty=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" ";")")
+    front=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" "dynInsertAt(d, i, 1);")")
+    append=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" "dynAppend(d, i);")")
     printf '%-8s %24d %24d\n' "$n" $(((front - empty) / total)) $(((append - empty) / total))
 done
 

@@ -37,18 +37,6 @@ dp_commands=("status System1:Big0000001.Ingress.Status --datapoints F"
     "status System1:Tarvo01.Ingress.S0000001 --datapoints F"
     "call --datapoints F oxTarvoExt_unpackIngressStatus \"System1:Tarvo01.Ingress.S0000001\"")
 
-# best_ns COMMAND...: the fastest of $runs runs in nanoseconds, output thrown away.
-best_ns() {
-    local best="" t0 t1
-    for _ in $(seq "$runs"); do
-        t0=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        t1=$(date +%s%N)
-        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
-    done
-    echo "$best"
-}
-
 # words COMMAND FILE: the command's words with F replaced by FILE.
 words() {
     local w out=()
@@ -111,13 +99,13 @@ for shape in $shapes; do
         fi
         floor=()
         for n in "${sizes[@]}"; do
-            floor+=("$(best_ns "$bin/tarvo_json_floor" --parse "$work/$shape-$n.json")")
+            floor+=("$(fastest /dev/null "$bin/tarvo_json_floor" --parse "$work/$shape-$n.json" 2>/dev/null)")
         done
         for command in "${commands[@]}"; do
             times=()
             for n in "${sizes[@]}"; do
                 mapfile -t args < <(words "$command" "$work/$shape-$n.json")
-                times+=("$(best_ns "$bin/tarvo" "${args[@]}")")
+                times+=("$(fastest /dev/null "$bin/tarvo" "${args[@]}" 2>/dev/null)")
             done
             shown=${command//$work\//}
             awk -v shape="$shape" -v layout="$layout" -v command="${shown/ F/}" \

@@ -20,3 +20,23 @@ require_tool() {
         exit 2
     fi
 }
+
+# fastest [-i INPUT] OUT PROGRAM...: the fastest of $runs runs of PROGRAM in nanoseconds, its
+# standard output (of the last run) in OUT and, with -i, its standard input read from INPUT on
+# every run. A run that fails counts as any other; the caller looks at OUT.
+fastest() {
+    local input="" out best="" t0 t1
+    if [ "$1" = -i ]; then
+        input=$2
+        shift 2
+    fi
+    out=$1
+    shift
+    for _ in $(seq "$runs"); do
+        t0=$(date +%s%N)
+        if [ -n "$input" ]; then "$@" <"$input" >"$out"; else "$@" >"$out"; fi
+        t1=$(date +%s%N)
+        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
+    done
+    echo "$best"
+}

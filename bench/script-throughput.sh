@@ -18,35 +18,21 @@ require_built script-throughput "$bin/tarvo" "$bin/tarvo_batch_lines"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# fastest INPUT PROGRAM...: the fastest of $runs runs in nanoseconds; output in $work/last.out.
-fastest() {
-    local input=$1 best=""
-    shift
-    for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(date +%s%N)
-        "$@" <"$input" >"$work/last.out" 2>/dev/null
-        t1=$(date +%s%N)
-        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
-    done
-    echo "$best"
-}
-
 script=$here/large-configure.ctl
 datapoints=$here/large-configure.json
 sed 's/^const int CALLS = 1000;/const int CALLS = 0;/' "$script" >"$work/none.ctl"
 grep -q '^const int CALLS = 0;' "$work/none.ctl" || { echo "script-throughput: no CALLS line" >&2; exit 2; }
 : >"$work/empty"
 
-run_ns=$(fastest "$work/empty" "$bin/tarvo" run -q "$script" --datapoints "$datapoints")
+run_ns=$(fastest -i "$work/empty" "$work/last.out" "$bin/tarvo" run -q "$script" --datapoints "$datapoints" 2>/dev/null)
 sed 's/^\[//; s/\]$//' "$work/last.out" >"$work/run.hex"
-run0_ns=$(fastest "$work/empty" "$bin/tarvo" run -q "$work/none.ctl" --datapoints "$datapoints")
+run0_ns=$(fastest -i "$work/empty" "$work/last.out" "$bin/tarvo" run -q "$work/none.ctl" --datapoints "$datapoints" 2>/dev/null)
 
 "$bin/tarvo_batch_lines" configure "$calls" >"$work/lines"
-batch_ns=$(fastest "$work/lines" "$bin/tarvo" call --batch)
+batch_ns=$(fastest -i "$work/lines" "$work/last.out" "$bin/tarvo" call --batch 2>/dev/null)
 head -n 1 "$work/last.out" | grep -o '[0-9]\+' | xargs printf '%02X ' | sed 's/ $//' >"$work/batch.hex"
 echo >>"$work/batch.hex"
-batch0_ns=$(fastest "$work/empty" "$bin/tarvo" call --batch)
+batch0_ns=$(fastest -i "$work/empty" "$work/last.out" "$bin/tarvo" call --batch 2>/dev/null)
 
 if ! cmp -s "$work/run.hex" "$work/batch.hex"; then
     echo "script-throughput: the script and the batch give different sequences" >&2

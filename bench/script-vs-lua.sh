@@ -18,20 +18,6 @@ command -v lua5.4 >/dev/null || "$here/../scripts/install-deps.sh" lua5.4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# fastest OUT PROGRAM...: the fastest of $runs runs in nanoseconds; the output in OUT.
-fastest() {
-    local out=$1 best=""
-    shift
-    for _ in $(seq "$runs"); do
-        local t0 t1
-        t0=$(date +%s%N)
-        "$@" >"$out"
-        t1=$(date +%s%N)
-        if [ -z "$best" ] || [ $((t1 - t0)) -lt "$best" ]; then best=$((t1 - t0)); fi
-    done
-    echo "$best"
-}
-
 cat >"$work/arith.ctl" <<'CTL'
 main() {
   int s = 0;

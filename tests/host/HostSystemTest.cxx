@@ -304,8 +304,9 @@ TEST(HostSystem, ABatchEndedBySignalLeavesOnlyWholeResultLines) {
 }  // namespace
 
 // Where results and messages share a file, each call's messages stand before its result, as they
-// were made, though results go out in blocks: a file given as both, the same pipe, and with -q
-// the results alone. The batch crosses several blocks, with messages in between.
+// were made, though results go out in blocks: a file given as both, the same pipe, the same file
+// opened twice, and with -q the results alone. The batch crosses several blocks, with messages in
+// between.
 TEST(HostSystem, ResultsAndMessagesSharingAFileKeepTheirOrder) {
     TempDir dir;
     const std::string datapoints = std::string(TARVO_SOURCE_DIR) + "/examples/datapoints.json";
@@ -357,6 +358,9 @@ TEST(HostSystem, ResultsAndMessagesSharingAFileKeepTheirOrder) {
     } rows[] = {
         {"one file", call + " > @/shared.txt 2>&1", expected},
         {"one pipe", call + " 2>&1 | cat > @/shared.txt", expected},
+        // two descriptions of one file, each appending: a log that a cron job fills
+        {"one file, opened twice to append",
+         ": > @/shared.txt; " + call + " >> @/shared.txt 2>> @/shared.txt", expected},
         {"quiet: the library's lines go nowhere",
          "tarvo -q call --batch --datapoints " + datapoints + " < @/calls.txt > @/shared.txt 2>&1",
          quietExpected},
