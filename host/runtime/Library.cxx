@@ -6,6 +6,7 @@
 #include <fmt/ranges.h>
 #include <stdio_ext.h>
 #include <unistd.h>
+#include <AnyTypeVar.hxx>
 #include <ConstExpr.hxx>
 #include <ExprList.hxx>
 #include <Manager.hxx>
@@ -21,6 +22,33 @@
 #include "host/input/Suggest.hxx"
 
 namespace host {
+
+// Calls with up to this many arguments use a kept list; one with more makes its own.
+constexpr std::size_t kMostKeptArguments = 16;
+
+struct ArgumentList {
+    // An argument expression whose value is set anew for each call. No value evaluates to an
+    // empty anytype, as with a ConstExpr, so evaluation never yields null.
+    class Item final : public CtrlExpr {
+      public:
+        const Variable* evaluate(CtrlThread* thread) const override;
+        void set(std::unique_ptr<Variable> value) {
+            value_ = value ? std::move(value) : std::make_unique<AnyTypeVar>();
+        }
+        void clear() { value_.reset(); }
+
+      private:
+        std::unique_ptr<Variable> value_;
+    };
+
+    ExprList list;
+    std::vector<Item*> items;  // the list's expressions, which the list owns
+    bool inUse = false;        // a call that is not over evaluates them
+};
+
+const Variable* ArgumentList::Item::evaluate(CtrlThread*) const {
+    return value_.get();
+}
 
 std::string defaultLibraryPath() {
     char exe[PATH_MAX];
@@ -135,15 +163,54 @@ PVSSulong Library::functionRow(const std::string& name) {
     throw InputError(unknownFunction(name));
 }
 
+ArgumentList* Library::keptList(std::size_t n) {
+    if (n == 0 || n > kMostKeptArguments)
+        return nullptr;
+    if (lists_.size() < n)
+        lists_.resize(n);
+    std::unique_ptr<ArgumentList>& kept = lists_[n - 1];
+    if (!kept) {
+        kept = std::make_unique<ArgumentList>();
+        for (std::size_t i = 0; i < n; ++i) {
+            auto* item = new ArgumentList::Item;
+            kept->list.append(item);
+            kept->items.push_back(item);
+        }
+    }
+    return kept->inUse ? nullptr : kept.get();
+}
+
 std::unique_ptr<const Variable> Library::call(PVSSulong row, Args&& args) {
-    ExprList list;
-    const bool withArgs = !args.empty();
-    for (auto& arg : args)
-        list.append(new ConstExpr(arg.release()));
+    // A batch calls with lists made once: their expressions and the list's storage are kept,
+    // and only the values change. A call made while another is not over makes its own list.
+    ExprList own;
+    ExprList* list = nullptr;
+    ArgumentList* kept = keptList(args.size());
+    // The arguments go when the call is over, as an own list's do.
+    struct Release {
+        ArgumentList* kept;
+        ~Release() {
+            if (!kept)
+                return;
+            for (ArgumentList::Item* item : kept->items)
+                item->clear();
+            kept->inUse = false;
+        }
+    } const release{kept};
+    if (kept) {
+        kept->inUse = true;
+        for (std::size_t i = 0; i < args.size(); ++i)
+            kept->items[i]->set(std::move(args[i]));
+        list = &kept->list;
+    } else if (!args.empty()) {
+        for (auto& arg : args)
+            own.append(new ConstExpr(arg.release()));
+        list = &own;
+    }
     args.clear();
     ExecuteParamRec param;
     param.funcNum = row;
-    param.args = withArgs ? &list : nullptr;
+    param.args = list;
     param.thread = &thread_;
     std::unique_ptr<const Variable> result(handler().execute(param));
     // Most calls request nothing; an empty queue needs no dispatch step.

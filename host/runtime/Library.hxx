@@ -13,6 +13,9 @@
 
 namespace host {
 
+// The argument list of calls with one number of arguments, made once and kept.
+struct ArgumentList;
+
 // The version that getVersionString must answer.
 constexpr const char* kPlatformVersion = "308000.320";
 
@@ -74,6 +77,9 @@ class Library {
   private:
     // The handler; throws InputError when the library was loaded without one.
     BaseExternHdl& handler();
+    // The kept argument list for n arguments, null when there is none to use (no arguments, too
+    // many, or the list is in use by a call that is not over).
+    ArgumentList* keptList(std::size_t n);
 
     std::string path_;  // the library's file as messages show it
     LibraryOutputToStderr output_;
@@ -81,6 +87,7 @@ class Library {
     BaseExternHdl* handler_ = nullptr;
     CtrlThread thread_;
     std::string versionLine_;
+    std::vector<std::unique_ptr<ArgumentList>> lists_;  // by number of arguments, from 1
 };
 
 }  // namespace host

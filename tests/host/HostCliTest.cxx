@@ -288,6 +288,22 @@ TEST(HostCall, BatchCountsInitCallsInOneLibraryAndReportsBadLines) {
                   "oxTarvoExt_init() entered. Count = 2\n");
 }
 
+// Calls with as many arguments share one argument list from line to line: each line's values
+// are its own, no value is an empty anytype after a value, and no list outlives its call.
+TEST(HostCall, BatchLinesWithAsManyArgumentsEachGetTheirOwn) {
+    const Result r = runTarvo({"call", "--batch"},
+                              "[\"oxTarvoExt_makeStartSequence\", 291]\n"
+                              "[\"oxTarvoExt_makeStartSequence\", null]\n"
+                              "[\"oxTarvoExt_makeStopSequence\", 1, 2]\n"
+                              "[\"oxTarvoExt_makeStopSequence\", 5]\n"
+                              "[\"oxTarvoExt_makeStartSequence\"]\n"
+                              "[\"oxTarvoExt_makeStartSequence\", 291]\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, charsJson("01 00 0F 00 E3 01") + "\n" + charsJson("01 00 0F 00 C0 00") +
+                         "\n[]\n" + charsJson("01 00 0F 00 05 00") + "\n[]\n" +
+                         charsJson("01 00 0F 00 E3 01") + "\n");
+}
+
 TEST(HostCall, BatchLineOfEveryWrongKindGetsItsErrorInPlace) {
     struct Row {
         const char* line;
