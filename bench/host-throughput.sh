@@ -43,6 +43,9 @@ run_timed() {
     local how=$1 name=$2 input=$3
     shift 3
     local t0 t1 kib user sys
+    # The last run's output goes before the clock starts: cutting a file of hundreds of
+    # megabytes to nothing, while the disk may still be writing it, is no work of the program.
+    rm -f "$work/$name.out"
     t0=$(date +%s%N)
     if ! run_arranged "$how" "$name" "$input" "$@"; then
         echo "host-throughput: $name failed:" >&2
