@@ -239,6 +239,25 @@ void appendList(std::string& out, const DynVar& dv) {
         out += "[]";
         return;
     }
+    // A short list of chars is gathered here and appended once, which spares making room in
+    // out and giving back what is left of it; a list with anything else takes the way below.
+    constexpr PVSSulong kShortList = 64;
+    if (n <= kShortList) {
+        char text[kShortList * sizeof(CharText) + 1];
+        char* w = text;
+        PVSSulong i = 1;
+        for (; i <= n && isChar(dv[i]); ++i) {
+            const CharText& c = kCharTexts.texts[static_cast<const CharVar*>(dv[i])->getValue()];
+            std::memcpy(w, &c, sizeof c);
+            w += c.size;
+        }
+        if (i > n) {
+            text[0] = '[';
+            *w++ = ']';
+            out.append(text, static_cast<std::size_t>(w - text));
+            return;
+        }
+    }
     const std::size_t first = out.size();
     out.resize(first + n * sizeof(CharText));
     char* __restrict w = &out[first];

@@ -106,6 +106,36 @@ TEST(ValueJson, EveryCharPrintsAsTheJsonLibraryWritesIt) {
     EXPECT_EQ(host::printValue(&all), expected.dump());
 }
 
+// Lists of chars print alike on both ways of the printer, short lists and long ones, with the
+// longest char text throughout and with another item first, in the middle or last.
+TEST(ValueJson, ListsOfCharsAndOtherItemsPrintAsTheJsonLibraryWritesThem) {
+    const struct {
+        std::size_t chars;
+        long other;  // the place of a text item among them, -1 for none
+    } rows[] = {
+        {1, -1}, {63, -1}, {64, -1}, {65, -1},  // the longest list gathered at once and one more
+        {6, 0},  {6, 3},   {6, 6},   {64, 63}, {65, 30},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.chars) + " chars, other item at " +
+                     std::to_string(row.other));
+        DynVar list(NOTYPE_VAR);
+        host::Json expected = host::Json::array();
+        for (std::size_t i = 0; i <= row.chars; ++i) {
+            if (static_cast<long>(i) == row.other) {
+                list.append(new TextVar(std::string("x")));
+                expected.push_back("x");
+            }
+            if (i == row.chars)
+                break;
+            const int c = i % 2 == 0 ? 255 : static_cast<int>(i);
+            list.append(new CharVar(static_cast<std::uint8_t>(c)));
+            expected.push_back(host::Json{{"char", c}});
+        }
+        EXPECT_EQ(host::printValue(&list), expected.dump());
+    }
+}
+
 TEST(ValueJson, PrinterWritesValuesTheLibraryMakes) {
     struct Row {
         const char* what;
