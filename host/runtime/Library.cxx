@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
@@ -183,7 +184,7 @@ ArgumentList* Library::keptList(std::size_t n) {
 std::unique_ptr<const Variable> Library::call(PVSSulong row, Args&& args) {
     // A batch calls with lists made once: their expressions and the list's storage are kept,
     // and only the values change. A call made while another is not over makes its own list.
-    ExprList own;
+    std::optional<ExprList> own;
     ExprList* list = nullptr;
     ArgumentList* kept = keptList(args.size());
     // The arguments go when the call is over, as an own list's do.
@@ -203,9 +204,10 @@ std::unique_ptr<const Variable> Library::call(PVSSulong row, Args&& args) {
             kept->items[i]->set(std::move(args[i]));
         list = &kept->list;
     } else if (!args.empty()) {
+        own.emplace();
         for (auto& arg : args)
-            own.append(new ConstExpr(arg.release()));
-        list = &own;
+            own->append(new ConstExpr(arg.release()));
+        list = &*own;
     }
     args.clear();
     ExecuteParamRec param;

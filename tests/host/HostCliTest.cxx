@@ -297,11 +297,16 @@ TEST(HostCall, BatchLinesWithAsManyArgumentsEachGetTheirOwn) {
                               "[\"oxTarvoExt_makeStopSequence\", 1, 2]\n"
                               "[\"oxTarvoExt_makeStopSequence\", 5]\n"
                               "[\"oxTarvoExt_makeStartSequence\"]\n"
-                              "[\"oxTarvoExt_makeStartSequence\", 291]\n");
+                              "[\"oxTarvoExt_makeStartSequence\", 291]\n"
+                              // more arguments than a kept list is made for
+                              "[\"oxTarvoExt_makeStopSequence\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, "
+                              "11, 12, 13, 14, 15, 16, null]\n"
+                              "[\"oxTarvoExt_makeStopSequence\", 5]\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, charsJson("01 00 0F 00 E3 01") + "\n" + charsJson("01 00 0F 00 C0 00") +
                          "\n[]\n" + charsJson("01 00 0F 00 05 00") + "\n[]\n" +
-                         charsJson("01 00 0F 00 E3 01") + "\n");
+                         charsJson("01 00 0F 00 E3 01") + "\n[]\n" +
+                         charsJson("01 00 0F 00 05 00") + "\n");
 }
 
 TEST(HostCall, BatchLineOfEveryWrongKindGetsItsErrorInPlace) {
