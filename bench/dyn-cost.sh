@@ -16,6 +16,7 @@ bin=$build/bin
 runs=${RUNS:-3}
 source "$(dirname "$0")/require.sh"
 require_built dyn-cost "$bin/tarvo"
+tarvo_run=("$bin/tarvo" run -q --max-steps 100000000)  # each timed run: tarvo run SCRIPT
 
 total=${TOTAL:-400000}
 work=$(mktemp -d)
@@ -31,9 +32,9 @@ script() {
 
 printf '%-8s %24s %24s\n' N "dynInsertAt(d, i, 1) ns" "dynAppend(d, i) ns"
 for n in 10000 20000 40000; do
-    empty=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" ";")")
-    front=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" "dynInsertAt(d, i, 1);")")
-    append=$(fastest /dev/null "$bin/tarvo" run -q --max-steps 100000000 "$(script "$n" "dynAppend(d, i);")")
+    empty=$(fastest /dev/null "${tarvo_run[@]}" "$(script "$n" ";")")
+    front=$(fastest /dev/null "${tarvo_run[@]}" "$(script "$n" "dynInsertAt(d, i, 1);")")
+    append=$(fastest /dev/null "${tarvo_run[@]}" "$(script "$n" "dynAppend(d, i);")")
     printf '%-8s %24d %24d\n' "$n" $(((front - empty) / total)) $(((append - empty) / total))
 done
 
@@ -48,11 +49,11 @@ mapping() {
 echo
 printf '%-8s %14s %22s %22s %22s\n' N "made ns" "+ in order ns" "+ scattered ns" "+ by pair number ns"
 for n in 10000 20000 40000 80000; do
-    made=$(fastest "$(mapping "$n" ";")")
-    inOrder=$(fastest "$(mapping "$n" "mappingRemove(m, i);")")
+    made=$(fastest /dev/null "${tarvo_run[@]}" "$(mapping "$n" ";")")
+    inOrder=$(fastest /dev/null "${tarvo_run[@]}" "$(mapping "$n" "mappingRemove(m, i);")")
     # 7919 is prime and divides no N: i * 7919 % N visits every key once.
-    scattered=$(fastest "$(mapping "$n" "mappingRemove(m, i * 7919 % $n + 1);")")
-    byNumber=$(fastest "$(mapping "$n" "mappingRemove(m, mappingGetKey(m, i * 7919 % ($n - i + 1) + 1));")")
+    scattered=$(fastest /dev/null "${tarvo_run[@]}" "$(mapping "$n" "mappingRemove(m, i * 7919 % $n + 1);")")
+    byNumber=$(fastest /dev/null "${tarvo_run[@]}" "$(mapping "$n" "mappingRemove(m, mappingGetKey(m, i * 7919 % ($n - i + 1) + 1));")")
     printf '%-8s %14d %22d %22d %22d\n' "$n" $((made / total)) $((inOrder / total)) \
         $((scattered / total)) $((byNumber / total))
 done
