@@ -37,7 +37,9 @@ dyn_dyn_anytype maskTable() {
     for (int k = r * 5; k < r * 5 + 5; k++) {
       // Every fifth text writes its numbers with 0x.
       string format = k % 5 == 4 ? "%d %d 0x%x 0x%x" : "%d %d %x %x";
-      dynAppend(masks, sprintf(format, k % 4, (k * 7) % 9, (k * 53) & 0x7FF, k % 16));
+      string text;
+      sprintf(text, format, k % 4, (k * 7) % 9, (k * 53) & 0x7FF, k % 16);
+      dynAppend(masks, text);
     }
     dynAppend(tab, makeDynAnytype(dpId(BOARD + ".Ingress.Masks.Row" + (r + 1)), masks));
   }

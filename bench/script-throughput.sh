@@ -25,7 +25,8 @@ grep -q '^const int CALLS = 0;' "$work/none.ctl" || { echo "script-throughput: n
 : >"$work/empty"
 
 run_ns=$(fastest -i "$work/empty" "$work/last.out" "$bin/tarvo" run -q "$script" --datapoints "$datapoints" 2>/dev/null)
-sed 's/^\[//; s/\]$//' "$work/last.out" >"$work/run.hex"
+# DebugN prints a dyn_char as one "N: XX" line per element.
+sed -n 's/^ *[0-9]*: \([0-9A-F][0-9A-F]\)$/\1/p' "$work/last.out" | paste -sd ' ' >"$work/run.hex"
 run0_ns=$(fastest -i "$work/empty" "$work/last.out" "$bin/tarvo" run -q "$work/none.ctl" --datapoints "$datapoints" 2>/dev/null)
 
 "$bin/tarvo_batch_lines" configure "$calls" >"$work/lines"
