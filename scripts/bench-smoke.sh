@@ -3,7 +3,8 @@
 # breaks one (a script that no longer parses what tarvo prints, a benchmark whose call no
 # longer gives its floor's bytes) shows in CI and not months later. The figures of such runs
 # mean nothing; only that each runs to its end and its own checks pass.
-# Usage: scripts/bench-smoke.sh [BUILD_DIR]   (default build/default, built beforehand)
+# Usage: scripts/bench-smoke.sh [BUILD_DIR]   (default build/default, built beforehand; needs
+# /usr/bin/time, the Debian package time)
 # Left out: script-shapes.sh (its sizes are the point: GBs of memory), process-start.sh
 # (hyperfine) and script-vs-lua.sh (Lua), which need their own machines' time.
 set -euo pipefail
