@@ -118,9 +118,10 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
 
 // Says on standard error what the library would misread in the tables the call uses, one
 // warning per finding of check; the number of them.
-std::size_t warnOfFindings(const BoardFile& board, bool (*reads)(const Finding&)) {
+std::size_t warnOfFindings(const BoardFile& board, const ReadTables& tables,
+                           bool (*reads)(const Finding&)) {
     std::size_t count = 0;
-    for (const Finding& f : checkBoard(board)) {
+    for (const Finding& f : checkBoard(board, tables)) {
         if (!reads(f))
             continue;
         ++count;
@@ -132,12 +133,13 @@ std::size_t warnOfFindings(const BoardFile& board, bool (*reads)(const Finding&)
 
 // The board file is read before the library is loaded, so that a broken file costs no load.
 int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
-             Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&)) {
+             Call (*makeCall)(const BoardFile&, ReadTables&), bool (*reads)(const Finding&)) {
     requireOneOutput(options.output);
     const BoardFile board = loadBoardFile(options.board);
-    if (warnOfFindings(board, reads) > 0 && options.strict)
+    ReadTables tables(board);
+    if (warnOfFindings(board, tables, reads) > 0 && options.strict)
         return kExitFinding;
-    return emitCall(global, makeCall(board),
+    return emitCall(global, makeCall(board, tables),
                     "the " + name + " call for " + inputName(options.board), options.output);
 }
 
@@ -156,7 +158,8 @@ Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const Sequenc
 }
 
 Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
-                    Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&)) {
+                    Call (*makeCall)(const BoardFile&, ReadTables&),
+                    bool (*reads)(const Finding&)) {
     auto options = std::make_shared<BoardOptions>();
     CLI::App* cmd = addSequenceVerb(app, help, options->output);
     cmd->add_option("BOARD", options->board, "The board file (examples/README.md describes it)")

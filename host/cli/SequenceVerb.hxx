@@ -29,11 +29,12 @@ struct SequenceHelp {
 Verb setupRegisterVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
                        const std::string& function);
 
-// A verb of BOARD.json that prints the sequence of the call makeCall builds from the board file,
-// with --decode and --out. Before the call it warns of each finding of check that reads() takes
-// for one of the call's tables; with --strict such a warning makes it exit 1 without a sequence.
+// A verb of BOARD.json that prints the sequence of the call makeCall builds from the board file
+// and the tables that check read (which it takes over), with --decode and --out. Before the call
+// it warns of each finding of check that reads() takes for one of the call's tables; with
+// --strict such a warning makes it exit 1 without a sequence.
 Verb setupBoardVerb(CLI::App& app, const GlobalOptions& global, const SequenceHelp& help,
-                    Call (*makeCall)(const BoardFile&), bool (*reads)(const Finding&));
+                    Call (*makeCall)(const BoardFile&, ReadTables&), bool (*reads)(const Finding&));
 
 // The bytes of a sequence that a call returned. Throws InputError naming `what` (such as "the
 // reset call for board.json") when the call gave no value, an empty array, or no char array.

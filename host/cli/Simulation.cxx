@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+
 #include "host/cli/SequenceVerb.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/input/BoardTables.hxx"
@@ -10,6 +12,8 @@
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
 #include "host/input/Messages.hxx"
+#include "host/model/BoardReading.hxx"
+#include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "seq/Geometry.hxx"
@@ -60,16 +64,23 @@ Simulation simulateBoard(const std::string& boardPath, const std::string& librar
 
 Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath) {
     const std::string boardPath = given.path;
-    BoardFile board = given;
-    if (!board.hasProm) {
+    // The board as simulated: the given one, or a copy with a zero PROM where it has none.
+    std::optional<BoardFile> zeroProm;
+    if (!given.hasProm) {
         // Every key of a board file may be left out; the model still shows what the settings do.
         warn(inputName(boardPath) + ": the board file has no \"prom\"; the reset is simulated " +
              "with " + std::to_string(tarvo::kPromBytes) +
              " zero bytes, so addresses and ports show 0.");
-        board.prom.assign(tarvo::kPromBytes, 0);
+        zeroProm = given;
+        zeroProm->prom.assign(tarvo::kPromBytes, 0);
     }
-    Call reset = resetCall(board);
-    Call configure = configureCall(board);
+    const BoardFile& board = zeroProm ? *zeroProm : given;
+    // Check's findings come from the very tables that the calls then pass: they are read once.
+    ReadTables tables(given);
+    Simulation s;
+    s.findings = placeFindings(given, checkBoard(given, tables));
+    Call reset = tables.takeResetCall(board);
+    Call configure = tables.takeConfigureCall(board);
 
     Library lib(libraryPath);
     const auto resetSeq = lib.call(std::move(reset));
@@ -78,8 +89,6 @@ Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath)
     auto configureBytes =
         sequenceBytes(configureSeq.get(), "the configure call for " + inputName(boardPath));
 
-    Simulation s;
-    s.findings = placeFindings(given, checkBoard(given));
     // The sources are those of the board as simulated, with its zero PROM where it has none.
     s.sources = SimSources{boardSources(board), {}};
     applyNamed(s, std::move(resetBytes), kResetName);

@@ -1,7 +1,7 @@
 // tarvo configure: the ingress configure sequence of a board file.
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
-#include "host/input/BoardTables.hxx"
+#include "host/model/BoardReading.hxx"
 
 namespace host {
 
@@ -33,7 +33,8 @@ Verb setupConfigure(CLI::App& app, const GlobalOptions& global) {
          "What check finds in the tables and the mode is said first, one line each:\n"
          "tarvo: warning: FILE:LINE:COL: ROW: MESSAGE. The sequence follows all the same,\n"
          "unless --strict is given."},
-        configureCall, isConfigureFinding);
+        [](const BoardFile& board, ReadTables& tables) { return tables.takeConfigureCall(board); },
+        isConfigureFinding);
 }
 
 }  // namespace host

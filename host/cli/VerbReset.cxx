@@ -1,9 +1,9 @@
 // tarvo reset: the egress reset sequence of a board file.
 #include "host/cli/SequenceVerb.hxx"
 #include "host/cli/Verbs.hxx"
-#include "host/input/BoardTables.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/InputError.hxx"
+#include "host/model/BoardReading.hxx"
 #include "seq/Geometry.hxx"
 
 namespace host {
@@ -11,13 +11,13 @@ namespace {
 
 // The reset sequence carries the PROM's addresses and ports to the board, so a board file
 // without them gives none (simulate, which shows a model only, takes zero bytes instead).
-Call resetCallWithProm(const BoardFile& board) {
+Call resetCallWithProm(const BoardFile& board, ReadTables& tables) {
     if (!board.hasProm) {
         throw InputError(inputName(board.path) + ": the board file has no \"prom\", which the " +
                          "reset sequence needs: give its " + std::to_string(tarvo::kPromBytes) +
                          " bytes as \"prom\": [2, 1, ...] or as hex text \"02 01 ...\".");
     }
-    return resetCall(board);
+    return tables.takeResetCall(board);
 }
 
 }  // namespace

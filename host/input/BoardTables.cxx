@@ -116,17 +116,32 @@ std::unique_ptr<TextVar> modeText(const BoardFile& board) {
 }
 
 Call resetCall(const BoardFile& board) {
+    return resetCall(egressTable(board), board);
+}
+
+Call configureCall(const BoardFile& board) {
+    // The tables in the order of the arguments, so that the first refused row is the one named.
+    auto channel = channelTable(board);
+    auto enable = enableTable(board);
+    auto mask = maskTable(board);
+    return configureCall(std::move(channel), std::move(enable), std::move(mask), board);
+}
+
+Call resetCall(std::unique_ptr<DynVar> egress, const BoardFile& board) {
     Call c{"oxTarvoExt_makeResetSequence", {}};
-    c.args.push_back(egressTable(board));
+    c.args.reserve(2);
+    c.args.push_back(std::move(egress));
     c.args.push_back(promArray(board));
     return c;
 }
 
-Call configureCall(const BoardFile& board) {
+Call configureCall(std::unique_ptr<DynVar> channel, std::unique_ptr<DynVar> enable,
+                   std::unique_ptr<DynVar> mask, const BoardFile& board) {
     Call c{"oxTarvoExt_makeConfigureSequence", {}};
-    c.args.push_back(channelTable(board));
-    c.args.push_back(enableTable(board));
-    c.args.push_back(maskTable(board));
+    c.args.reserve(4);
+    c.args.push_back(std::move(channel));
+    c.args.push_back(std::move(enable));
+    c.args.push_back(std::move(mask));
     c.args.push_back(modeText(board));
     return c;
 }

@@ -47,4 +47,9 @@ Call resetCall(const BoardFile& board);
 // mask table, mode text).
 Call configureCall(const BoardFile& board);
 
+// The same calls with tables that the builders above made beforehand, which the call takes.
+Call resetCall(std::unique_ptr<DynVar> egress, const BoardFile& board);
+Call configureCall(std::unique_ptr<DynVar> channel, std::unique_ptr<DynVar> enable,
+                   std::unique_ptr<DynVar> mask, const BoardFile& board);
+
 }  // namespace host

@@ -29,6 +29,18 @@ const TableRows& ReadTables::rowsOf(tarvo::TableReader reader) const {
     return channelRows;
 }
 
+Call ReadTables::takeResetCall(const BoardFile& board) {
+    if (!egressRows.refused.empty())
+        return resetCall(board);
+    return resetCall(std::move(egress), board);
+}
+
+Call ReadTables::takeConfigureCall(const BoardFile& board) {
+    if (!channelRows.refused.empty() || !enableRows.refused.empty() || !maskRows.refused.empty())
+        return configureCall(board);
+    return configureCall(std::move(channel), std::move(enable), std::move(mask), board);
+}
+
 BoardRead readBoard(const BoardFile& board, const ReadTables& tables,
                     tarvo::ReadObserver* observer) {
     BoardRead out;

@@ -9,6 +9,7 @@
 
 #include "host/input/BoardFile.hxx"
 #include "host/input/BoardTables.hxx"
+#include "host/input/Call.hxx"
 #include "ingress/Ingress.hxx"
 #include "seq/Geometry.hxx"
 #include "seq/tarvo.hxx"
@@ -25,6 +26,12 @@ struct ReadTables {
     explicit ReadTables(const BoardFile& board);
 
     const TableRows& rowsOf(tarvo::TableReader reader) const;
+
+    // The board's reset and configure calls, which take the tables they pass over (so each can
+    // be made once). A table that left a row out is built anew by the call's own builders,
+    // which throw InputError for that row as the calls of BoardTables.hxx do.
+    Call takeResetCall(const BoardFile& board);
+    Call takeConfigureCall(const BoardFile& board);
     // The index in its section of the file row behind a reader's table row.
     std::size_t fileIndex(const tarvo::RowRef& ref) const {
         return rowsOf(ref.reader).board.at(ref.index - 2);

@@ -114,19 +114,18 @@ Section sectionOf(tarvo::TableReader reader) {
 // PROM.
 class Checker : public tarvo::ReadObserver {
   public:
-    explicit Checker(const BoardFile& board)
-        : board_(board), file_(board.path.empty() ? "board" : shownPath(board.path)) {}
+    Checker(const BoardFile& board, const ReadTables& tables)
+        : board_(board),
+          file_(board.path.empty() ? "board" : shownPath(board.path)),
+          tables_(&tables) {}
 
     std::vector<Finding> run() {
         checkMode();
-        const ReadTables tables(board_);
-        tables_ = &tables;
         for (const tarvo::TableReader reader :
              {tarvo::TableReader::Channel, tarvo::TableReader::Egress, tarvo::TableReader::Enable,
               tarvo::TableReader::Mask})
             refusedNames(reader);
-        const BoardRead read = readBoard(board_, tables, this);
-        tables_ = nullptr;
+        const BoardRead read = readBoard(board_, *tables_, this);
         checkRecordCount(configureRecords(read));
         checkProm();
         // Each row's findings in the order they were found, the rows in file order.
@@ -168,9 +167,11 @@ class Checker : public tarvo::ReadObserver {
                                  row.table, channel ? "egress" : "channel"));
             return;
         }
-        std::vector<std::string> names;
-        for (const Key& k : keys)
-            names.emplace_back(k.key);
+        std::vector<std::string>& names = keyNames_[channel ? 0 : 1];
+        if (names.empty()) {
+            for (const Key& k : keys)
+                names.emplace_back(k.key);
+        }
         const std::string nearest = didYouMean(std::string(ref.suffix), names);
         if (!nearest.empty()) {
             add(row, fmt::format("key {} matches no {} key, so the row changes nothing (did you "
@@ -489,7 +490,7 @@ class Checker : public tarvo::ReadObserver {
 
     const BoardFile& board_;
     std::string file_;
-    const ReadTables* tables_ = nullptr;
+    const ReadTables* tables_;
     std::vector<Found> found_;
     std::map<std::pair<tarvo::TableReader, std::string_view>, std::size_t> keyRows_;
     std::map<std::pair<unsigned, unsigned>, std::pair<std::size_t, bool>> cells_;
@@ -497,6 +498,7 @@ class Checker : public tarvo::ReadObserver {
     std::string_view currentKey_;
     std::string_view currentFormat_;  // the default format of the key at hand
     std::string maskText_;
+    std::vector<std::string> keyNames_[2];  // the channel and egress keys, for didYouMean
 };
 
 }  // namespace
@@ -516,25 +518,32 @@ tarvo::KeyTable checkedKeys(SettingsTableKind table) {
 }
 
 std::vector<Finding> checkBoard(const BoardFile& board) {
-    return Checker(board).run();
+    return checkBoard(board, ReadTables(board));
+}
+
+std::vector<Finding> checkBoard(const BoardFile& board, const ReadTables& tables) {
+    return Checker(board, tables).run();
 }
 
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding) {
     FindingPosition out;
-    out.file = board.path.empty() ? "board" : shownPath(board.path);
-    if (!board.document)
+    if (!board.document) {
+        out.file = board.path.empty() ? "board" : shownPath(board.path);
         return out;
+    }
     out.file = board.document->source().name;
     if (const std::optional<TextPosition> at = board.document->position(finding.pointer))
         out.at = *at;
     return out;
 }
 
-std::vector<PlacedFinding> placeFindings(const BoardFile& board,
-                                         const std::vector<Finding>& findings) {
+std::vector<PlacedFinding> placeFindings(const BoardFile& board, std::vector<Finding> findings) {
     std::vector<PlacedFinding> out;
-    for (const Finding& f : findings)
-        out.push_back({f, findingPosition(board, f)});
+    out.reserve(findings.size());
+    for (Finding& f : findings) {
+        FindingPosition at = findingPosition(board, f);
+        out.push_back({std::move(f), std::move(at)});
+    }
     return out;
 }
 

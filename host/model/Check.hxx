@@ -6,6 +6,7 @@
 
 #include "host/input/BoardFile.hxx"
 #include "host/input/JsonDocument.hxx"
+#include "host/model/BoardReading.hxx"
 #include "tables/SettingsKeys.hxx"
 
 namespace host {
@@ -32,8 +33,7 @@ struct PlacedFinding {
     Finding finding;
     FindingPosition position;
 };
-std::vector<PlacedFinding> placeFindings(const BoardFile& board,
-                                         const std::vector<Finding>& findings);
+std::vector<PlacedFinding> placeFindings(const BoardFile& board, std::vector<Finding> findings);
 
 // The place of a finding as "FILE:LINE:COL", from findingPosition.
 std::string findingPlace(const BoardFile& board, const Finding& finding);
@@ -52,6 +52,8 @@ bool isConfigureFinding(const Finding& finding);
 // count byte holds, and a PROM that is not as long as the board's, of bytes from 0 to 255; and an
 // element that names no datapoint element, which no table can carry. Empty when nothing is found.
 std::vector<Finding> checkBoard(const BoardFile& board);
+// The same with the board's tables built beforehand, for a caller that passes them on after.
+std::vector<Finding> checkBoard(const BoardFile& board, const ReadTables& tables);
 
 // The number of records of the configure sequence the library would build for the board: the
 // library's readers give the enabled channels and the valid mask texts.

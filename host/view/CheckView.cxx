@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include "host/view/WordJson.hxx"
 
 namespace host {
@@ -26,11 +28,38 @@ Json findingJson(const PlacedFinding& placed) {
 
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings) {
-    Json list = Json::array();
-    list.get_ref<Json::array_t&>().reserve(findings.size());
-    for (const PlacedFinding& f : placeFindings(board, findings))
-        list.push_back(findingJson(f));
-    return documentText({{"file", name}, {"findings", std::move(list)}});
+    // The bytes that documentText gives the tree of {"file", "findings"}, written without the
+    // tree: a board of many rows has as many findings, and their tree cost more than check.
+    std::string out = "{\n  \"file\": ";
+    appendJsonString(out, name);
+    out += ",\n  \"findings\": ";
+    if (findings.empty()) {
+        out += "[]\n}\n";
+        return out;
+    }
+    out += "[\n";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& f = findings[i];
+        const FindingPosition at = findingPosition(board, f);
+        out += "    {\n      \"file\": ";
+        appendJsonString(out, at.file);
+        fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}",
+                       at.at.line, at.at.column);
+        out += ",\n      \"row\": ";
+        appendJsonString(out, f.row);
+        out += ",\n      \"element\": ";
+        if (f.element.empty())
+            out += "null";
+        else
+            appendJsonString(out, f.element);
+        out += ",\n      \"pointer\": ";
+        appendJsonString(out, f.pointer);
+        out += ",\n      \"message\": ";
+        appendJsonString(out, f.message);
+        out += i + 1 < findings.size() ? "\n    },\n" : "\n    }\n";
+    }
+    out += "  ]\n}\n";
+    return out;
 }
 
 std::string findingsText(const std::vector<PlacedFinding>& findings) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "host/input/JsonDocument.hxx"
 #include "seq/BoardDescription.hxx"
@@ -24,5 +25,9 @@ std::string documentText(const Json& document);
 
 // A value on one line, as the lines of a streamed document hold it.
 std::string lineText(const Json& value);
+
+// Appends text as a JSON string, in the very bytes that documentText and lineText write for it;
+// for the documents of many findings, written without building their tree.
+void appendJsonString(std::string& out, std::string_view text);
 
 }  // namespace host
