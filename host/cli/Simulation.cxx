@@ -75,10 +75,13 @@ Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath)
         zeroProm->prom.assign(tarvo::kPromBytes, 0);
     }
     const BoardFile& board = zeroProm ? *zeroProm : given;
-    // Check's findings come from the very tables that the calls then pass: they are read once.
+    // Check's findings and the sources come from the very tables that the calls then pass:
+    // they are built once. The sources are those of the board as simulated, with its zero PROM
+    // where it has none.
     ReadTables tables(given);
     Simulation s;
     s.findings = placeFindings(given, checkBoard(given, tables));
+    s.sources = SimSources{boardSources(board, tables), {}};
     Call reset = tables.takeResetCall(board);
     Call configure = tables.takeConfigureCall(board);
 
@@ -89,8 +92,6 @@ Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath)
     auto configureBytes =
         sequenceBytes(configureSeq.get(), "the configure call for " + inputName(boardPath));
 
-    // The sources are those of the board as simulated, with its zero PROM where it has none.
-    s.sources = SimSources{boardSources(board), {}};
     applyNamed(s, std::move(resetBytes), kResetName);
     applyNamed(s, std::move(configureBytes), kConfigureName);
     const auto startSeq =

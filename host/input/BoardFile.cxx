@@ -80,16 +80,15 @@ class BoardReader {
     void knownKeys(const Json& object, const std::string& pointer,
                    std::initializer_list<const char*> keys, const char* what) const {
         for (const auto& item : object.items()) {
-            bool known = false;
+            const std::string& key = item.key();
+            if (std::any_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
+                continue;
             std::string list;
             std::vector<std::string> names;
             for (const char* k : keys) {
-                known = known || item.key() == k;
                 list += (list.empty() ? "" : ", ") + std::string(k);
                 names.emplace_back(k);
             }
-            if (known)
-                continue;
             const std::string nearest = didYouMean(item.key(), names);
             failAtKey(
                 childPointer(pointer, item.key()),
@@ -150,6 +149,7 @@ class BoardReader {
                                       key, doc_.describe(value, pointer)));
         }
         std::vector<Row> out;
+        out.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             const Json& row = value[i];
             const std::string at = childPointer(pointer, i);

@@ -358,6 +358,7 @@ class TreeBuilder {
   private:
     // Objects with fewer members are searched for a repeated key one member after another.
     static constexpr std::size_t kKeysSearched = 16;
+    static constexpr std::size_t kRowMembers = 4;
 
     struct Frame {
         Json* node = nullptr;
@@ -380,7 +381,9 @@ class TreeBuilder {
         return pointer;
     }
 
-    Json* place(Json v) {
+    // keepKey: the frame keeps the member's key, which the pointers of what a container holds
+    // name; a scalar's key moves into the tree.
+    Json* place(Json v, bool keepKey) {
         ++count_;
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -395,20 +398,26 @@ class TreeBuilder {
         // earlier ones, as the object's own operator[] would.
         auto& members =
             static_cast<Json::object_t::Container&>(*top.node->get_ptr<Json::object_t*>());
-        members.emplace_back(top.key, std::move(v));
+        if (keepKey)
+            members.emplace_back(top.key, std::move(v));
+        else
+            members.emplace_back(std::move(top.key), std::move(v));
         return &members.back().second;
     }
 
     bool add(Json v) {
-        place(std::move(v));
+        place(std::move(v), false);
         return true;
     }
 
     bool open(Json container) {
         if (stack_.size() >= kMaxJsonDepth)
             return false;
+        // Most objects of a board file are rows of two or three members: room for them at once.
+        if (container.is_object())
+            container.get_ptr<Json::object_t*>()->reserve(kRowMembers);
         Frame frame;
-        frame.node = place(std::move(container));
+        frame.node = place(std::move(container), true);
         stack_.push_back(std::move(frame));
         return true;
     }

@@ -9,12 +9,15 @@ namespace host {
 namespace {
 
 // The distance of a to b when it is at most bound, else bound + 1. It is at least the difference
-// of the lengths, and once a whole row of the table is above bound, so is every later row: a
-// board of many unknown keys asks this of each key, so most names are dismissed early.
+// of the lengths, a cell of the table farther than bound from the diagonal is above bound, and
+// once a whole row is above bound, so is every later row: a board of many unknown keys asks this
+// of each key, so most names are dismissed early. Cells outside the band hold bound + 1, which
+// changes no cell within it that is at most bound.
 std::size_t distanceWithin(std::string_view a, std::string_view b, std::size_t bound) {
     const std::size_t gap = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+    const std::size_t beyond = bound + 1;
     if (gap > bound)
-        return bound + 1;
+        return beyond;
     constexpr std::size_t kShort = 64;
     std::size_t onStack[kShort];
     std::vector<std::size_t> onHeap;
@@ -23,23 +26,28 @@ std::size_t distanceWithin(std::string_view a, std::string_view b, std::size_t b
         onHeap.resize(b.size() + 1);
         row = onHeap.data();
     }
+    // row[j] is the distance of a[0, i) to b[0, j), for j within bound of i.
     for (std::size_t j = 0; j <= b.size(); ++j)
         row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        std::size_t least = row[0];
-        for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t lo = i > bound ? i - bound : 1;
+        const std::size_t hi = std::min(b.size(), i + bound);
+        std::size_t diagonal = row[lo - 1];
+        row[lo - 1] = lo == 1 ? i : beyond;
+        std::size_t least = row[lo - 1];
+        for (std::size_t j = lo; j <= hi; ++j) {
             const std::size_t above = row[j];
             const std::size_t replace = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
             row[j] = std::min({above + 1, row[j - 1] + 1, replace});
             least = std::min(least, row[j]);
             diagonal = above;
         }
+        if (hi < b.size())
+            row[hi + 1] = beyond;
         if (least > bound)
-            return bound + 1;
+            return beyond;
     }
-    return std::min(row[b.size()], bound + 1);
+    return std::min(row[b.size()], beyond);
 }
 
 }  // namespace

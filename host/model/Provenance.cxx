@@ -137,9 +137,12 @@ l1prom_map_t promOf(const BoardFile& board) {
 }  // namespace
 
 BoardSources boardSources(const BoardFile& board) {
+    return boardSources(board, ReadTables(board));
+}
+
+BoardSources boardSources(const BoardFile& board, const ReadTables& tables) {
     BoardSources out;
     out.registers.resize(tarvo::kEgressRegisters);
-    const ReadTables tables(board);
     Sources sources(board, tables, out);
     BoardRead read = readBoard(board, tables, &sources);
     out.channel.value = read.ctl.us;

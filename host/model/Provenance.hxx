@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/input/BoardFile.hxx"
+#include "host/model/BoardReading.hxx"
 #include "host/model/Check.hxx"
 #include "host/model/Decode.hxx"
 #include "seq/Geometry.hxx"
@@ -62,6 +63,8 @@ struct BoardSources {
 };
 
 BoardSources boardSources(const BoardFile& board);
+// The same with the board's tables built beforehand, for a caller that passes them on after.
+BoardSources boardSources(const BoardFile& board, const ReadTables& tables);
 
 // The source of the bits `mask` of a word that now holds `value`, where the board's reading gave
 // `board`: the board's (that of the lowest bit) while they hold what it gave, otherwise the
