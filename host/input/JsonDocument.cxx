@@ -73,6 +73,14 @@ class TextFollower {
   protected:
     std::size_t offsetNow() const { return static_cast<std::size_t>(*cursor_ - text_.data()); }
     void markRead() { lastEnd_ = offsetNow(); }
+    // A number ends where its characters do: the parser has read one character past it to know
+    // that, which may be the '/' of a comment ("4/*c*/").
+    void markNumberRead(std::size_t start) {
+        lastEnd_ = start;
+        while (lastEnd_ < text_.size() &&
+               std::string_view("0123456789+-.eE").find(text_[lastEnd_]) != std::string_view::npos)
+            ++lastEnd_;
+    }
 
     // The first character after the previous token that is no blank, ',', ':' or comment.
     std::size_t valueStart() const { return skipBlanks(text_, comments_, lastEnd_); }
@@ -97,9 +105,9 @@ class PositionFinder : public TextFollower {
 
     bool null() { return value(); }
     bool boolean(bool) { return value(); }
-    bool number_integer(Json::number_integer_t) { return value(); }
-    bool number_unsigned(Json::number_unsigned_t) { return value(); }
-    bool number_float(Json::number_float_t, const Json::string_t&) { return value(); }
+    bool number_integer(Json::number_integer_t) { return number(); }
+    bool number_unsigned(Json::number_unsigned_t) { return number(); }
+    bool number_float(Json::number_float_t, const Json::string_t&) { return number(); }
     bool string(Json::string_t&) { return value(); }
     bool binary(Json::binary_t&) { return fail(offsetNow(), "binary values are not JSON text"); }
     bool start_object(std::size_t) { return open(false); }
@@ -178,6 +186,13 @@ class PositionFinder : public TextFollower {
     bool value() {
         const bool more = place(valueStart());
         markRead();
+        return more;
+    }
+
+    bool number() {
+        const std::size_t at = valueStart();
+        const bool more = place(at);
+        markNumberRead(at);
         return more;
     }
 

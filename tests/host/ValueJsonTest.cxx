@@ -207,7 +207,8 @@ TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
         " \"ab\": 3, \"list\": [4, 5, 6, 7, 8, 9, 10, 11, 12],\n"
         " \"e\": {}, \"q\": \"x\\\"}\", /* \"no\": [ */ \"s\" // ]\n"
         "  : \"\\\\\",\n"
-        " \"s2\": [{}, \"\\u00e9\", true] }";
+        " \"s2\": [{}, \"\\u00e9\", true],\n"
+        " \"n\": [4/*c*/, 5], \"m\": 6/*c*/, \"k\": 7 }";
     const JsonDocument mapped(text, JsonSource{"d.json", true, true});
     struct Row {
         const char* pointer;
@@ -224,6 +225,8 @@ TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
         {"/list/9", "d.json", "d.json"},                  // past the end
         {"/s", "d.json:5:5", "d.json:4:38"},              // after comments, a quote in a text
         {"/s2/2", "d.json:6:23", "d.json:6:23"},          // after an empty object and an escape
+        {"/n/1", "d.json:7:16", "d.json:7:16"},           // after a number and a comment
+        {"/k", "d.json:7:38", "d.json:7:33"},             // a key after the same
     };
     for (int round = 0; round < 2; ++round) {
         for (const Row& row : rows) {
