@@ -32,8 +32,11 @@ int runCheck(const CheckOptions& options) {
         printResult(inputName(options.board) + ": no findings");
         return kExitOk;
     }
-    for (const Finding& f : findings)
-        printResult(findingPlace(board, f) + ": " + f.row + ": " + f.message);
+    for (const Finding& f : findings) {
+        const FindingPosition p = findingPosition(board, f);
+        printResult(
+            fmt::format("{}:{}:{}: {}: {}", p.file, p.at.line, p.at.column, f.row, f.message));
+    }
     return kExitFinding;
 }
 

@@ -31,7 +31,10 @@ template <class FileRow>
 std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section,
                               const std::vector<FileRow>& fileRows, std::size_t i,
                               TableRows* rows) {
-    const std::string name = board.system + ":" + board.board + fileRows[i].element;
+    const std::string& element = fileRows[i].element;
+    std::string name;
+    name.reserve(board.system.size() + 1 + board.board.size() + element.size());
+    name.append(board.system).append(1, ':').append(board.board).append(element);
     DpIdentifier id;
     if (!defineElement(name, id)) {
         if (rows) {

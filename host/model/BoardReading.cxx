@@ -1,6 +1,8 @@
 // A board file's tables read by the library's own readers, for the tools that tell what they did.
 #include "host/model/BoardReading.hxx"
 
+#include <fmt/format.h>
+
 #include <cstring>
 
 #include "egress/Egress.hxx"
@@ -84,7 +86,8 @@ FileRow rowOfSection(tarvo::TableReader reader, const std::vector<Row>& rows, st
     const char* table = sectionName(reader);
     // Rows read from a file carry their position; rows built in code count from 1.
     const std::size_t position = rows[i].index ? rows[i].index : i + 1;
-    return {table, position, childPointer(childPointer("", table), position - 1), rows[i].element};
+    // The section names need no escape in a pointer.
+    return {table, position, fmt::format("/{}/{}", table, position - 1), rows[i].element};
 }
 
 }  // namespace
