@@ -32,9 +32,10 @@ struct IdKeyHash {
 
 // The store answers names with identifiers; printing an identifier needs the way back. A
 // board names each element of its tables, and every verb defines them again for each use.
+// Never destroyed: the process ends with them, and a board of many rows leaves many.
 std::unordered_map<IdKey, std::string, IdKeyHash>& definedNames() {
-    static std::unordered_map<IdKey, std::string, IdKeyHash> names;
-    return names;
+    static auto* names = new std::unordered_map<IdKey, std::string, IdKeyHash>();
+    return *names;
 }
 
 IdKey keyOf(const DpIdentifier& id) {

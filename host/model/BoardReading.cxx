@@ -81,11 +81,16 @@ const char* sectionName(tarvo::TableReader reader) {
 
 namespace {
 
+// Rows read from a file carry their position; rows built in code count from 1.
+template <class Row>
+std::size_t positionIn(const std::vector<Row>& rows, std::size_t i) {
+    return rows[i].index ? rows[i].index : i + 1;
+}
+
 template <class Row>
 FileRow rowOfSection(tarvo::TableReader reader, const std::vector<Row>& rows, std::size_t i) {
     const char* table = sectionName(reader);
-    // Rows read from a file carry their position; rows built in code count from 1.
-    const std::size_t position = rows[i].index ? rows[i].index : i + 1;
+    const std::size_t position = positionIn(rows, i);
     // The section names need no escape in a pointer.
     return {table, position, fmt::format("/{}/{}", table, position - 1), rows[i].element};
 }
@@ -104,6 +109,20 @@ FileRow fileRowAt(const BoardFile& board, tarvo::TableReader reader, std::size_t
             return rowOfSection(reader, board.masks, i);
     }
     return rowOfSection(reader, board.channel, i);
+}
+
+std::size_t filePosition(const BoardFile& board, tarvo::TableReader reader, std::size_t i) {
+    switch (reader) {
+        case tarvo::TableReader::Channel:
+            return positionIn(board.channel, i);
+        case tarvo::TableReader::Egress:
+            return positionIn(board.egress, i);
+        case tarvo::TableReader::Enable:
+            return positionIn(board.enables, i);
+        case tarvo::TableReader::Mask:
+            return positionIn(board.masks, i);
+    }
+    return positionIn(board.channel, i);
 }
 
 FileRow fileRowOf(const BoardFile& board, const ReadTables& tables, const tarvo::RowRef& ref) {

@@ -71,4 +71,7 @@ FileRow fileRowOf(const BoardFile& board, const ReadTables& tables, const tarvo:
 // File row i of a section.
 FileRow fileRowAt(const BoardFile& board, tarvo::TableReader reader, std::size_t i);
 
+// The position of file row i of a section, as fileRowAt gives it, without its texts.
+std::size_t filePosition(const BoardFile& board, tarvo::TableReader reader, std::size_t i);
+
 }  // namespace host

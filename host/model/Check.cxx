@@ -349,8 +349,8 @@ class Checker : public tarvo::ReadObserver {
         Section section;
         const char* table;
         std::size_t position;  // counted from 1 in its section
-        std::string pointer;
-        std::string element;
+        tarvo::TableReader reader;
+        std::size_t index;  // in its section of the file
     };
 
     struct Found {
@@ -368,18 +368,20 @@ class Checker : public tarvo::ReadObserver {
     }
 
     Row rowAt(tarvo::TableReader reader, std::size_t i) const {
-        FileRow f = fileRowAt(board_, reader, i);
-        return {sectionOf(reader), f.table, f.position, std::move(f.pointer), std::move(f.element)};
+        return {sectionOf(reader), sectionName(reader), filePosition(board_, reader, i), reader, i};
     }
 
     Row rowOf(const tarvo::RowRef& ref) const { return rowAt(ref.reader, boardIndex(ref)); }
 
     void add(const Row& row, std::string message) {
-        const std::string where = fmt::format("{} row {}", row.table, row.position);
+        // The row's texts are made only for a finding: most events find nothing.
+        FileRow f = fileRowAt(board_, row.reader, row.index);
+        std::string where = fmt::format("{} row {}", row.table, row.position);
+        std::string placed = fmt::format("{}: {}", file_, where);
         found_.push_back({row.section,
                           row.position,
-                          {fmt::format("{}: {}", file_, where), std::move(message), where,
-                           row.pointer, row.element}});
+                          {std::move(placed), std::move(message), std::move(where),
+                           std::move(f.pointer), std::move(f.element)}});
     }
 
     // A finding about a part of the board file that is no row of a table.
@@ -405,7 +407,8 @@ class Checker : public tarvo::ReadObserver {
             const Row row = rowAt(reader, i);
             add(row, fmt::format("{} is no name of a datapoint element, so the library is never "
                                  "called with this board",
-                                 inQuotes(board_.system + ":" + board_.board + row.element)));
+                                 inQuotes(board_.system + ":" + board_.board +
+                                          fileRowAt(board_, reader, i).element)));
         }
     }
 
