@@ -29,8 +29,8 @@ DynVar* headerRow(std::initializer_list<const char*> titles) {
 // then listed there. Throws InputError for such a name without rows.
 template <class FileRow>
 std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section,
-                              const std::vector<FileRow>& fileRows, std::size_t i,
-                              TableRows* rows) {
+                              const std::vector<FileRow>& fileRows, std::size_t i, TableRows* rows,
+                              std::size_t columns) {
     const std::string& element = fileRows[i].element;
     std::string name;
     name.reserve(board.system.size() + 1 + board.board.size() + element.size());
@@ -47,16 +47,18 @@ std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section,
     if (rows)
         rows->board.push_back(i);
     auto row = std::make_unique<DynVar>(ANYTYPE_VAR);
-    row->append(new AnyTypeVar(new DpIdentifierVar(id)));
+    row->reserve(columns);
+    row->append(new AnyTypeVar(new DpIdentifierVar(std::move(id))));
     return row;
 }
 
 std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<SettingsRow>& rows,
                                       const char* section, TableRows* tableRows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
+    tab->reserve(rows.size() + 1);
     tab->append(headerRow({"element", "value", "format"}));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto row = rowOf(board, section, rows, i, tableRows);
+        auto row = rowOf(board, section, rows, i, tableRows, 3);
         if (!row)
             continue;
         auto formats = std::make_unique<DynVar>(TEXT_VAR);
@@ -80,9 +82,10 @@ std::unique_ptr<DynVar> egressTable(const BoardFile& board, TableRows* rows) {
 
 std::unique_ptr<DynVar> enableTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
+    tab->reserve(board.enables.size() + 1);
     tab->append(headerRow({"element", "value"}));
     for (std::size_t i = 0; i < board.enables.size(); ++i) {
-        auto row = rowOf(board, "enable", board.enables, i, rows);
+        auto row = rowOf(board, "enable", board.enables, i, rows, 2);
         if (!row)
             continue;
         row->append(new AnyTypeVar(new BitVar(board.enables[i].value)));
@@ -93,12 +96,14 @@ std::unique_ptr<DynVar> enableTable(const BoardFile& board, TableRows* rows) {
 
 std::unique_ptr<DynVar> maskTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
+    tab->reserve(board.masks.size() + 1);
     tab->append(headerRow({"element", "masks"}));
     for (std::size_t i = 0; i < board.masks.size(); ++i) {
-        auto row = rowOf(board, "mask", board.masks, i, rows);
+        auto row = rowOf(board, "mask", board.masks, i, rows, 2);
         if (!row)
             continue;
         auto masks = std::make_unique<DynVar>(TEXT_VAR);
+        masks->reserve(board.masks[i].masks.size());
         for (const std::string& m : board.masks[i].masks)
             masks->append(new TextVar(m));
         row->append(new AnyTypeVar(masks.release()));

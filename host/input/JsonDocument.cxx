@@ -626,13 +626,19 @@ std::string childPointer(const std::string& pointer, std::size_t index) {
 }
 
 std::string inQuotes(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : shown(text)) {
-        if (c == '"')
-            quoted += '\\';
-        quoted += c;
+    const std::string s = shown(text);
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted += '"';
+    // The text between quotes as it stands, each quote after a backslash.
+    std::size_t from = 0;
+    for (std::size_t q = s.find('"'); q != std::string::npos; q = s.find('"', from)) {
+        quoted.append(s, from, q - from).append("\\\"");
+        from = q + 1;
     }
-    return quoted + "\"";
+    quoted.append(s, from, std::string::npos);
+    quoted += '"';
+    return quoted;
 }
 
 std::string describe(const Json& value) {

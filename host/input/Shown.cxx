@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace host {
 namespace {
 
@@ -40,6 +42,13 @@ std::size_t utf8Length(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string shown(std::string_view text, std::size_t limit) {
+    // Most texts are printable ASCII within the limit: they are shown as they stand.
+    const bool plain = text.size() <= limit && std::all_of(text.begin(), text.end(), [](char ch) {
+                           const auto c = static_cast<unsigned char>(ch);
+                           return c >= 0x20 && c < 0x7F && c != '\\';
+                       });
+    if (plain)
+        return std::string(text);
     std::string out;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -38,7 +38,7 @@ std::size_t distanceWithin(std::string_view a, std::string_view b, std::size_t b
         for (std::size_t j = lo; j <= hi; ++j) {
             const std::size_t above = row[j];
             const std::size_t replace = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, replace});
+            row[j] = std::min(std::min(above, row[j - 1]) + 1, replace);
             least = std::min(least, row[j]);
             diagonal = above;
         }
