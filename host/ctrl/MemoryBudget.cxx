@@ -11,10 +11,15 @@
 namespace host::ctrl::memory {
 namespace {
 
-// Signed: blocks from before the run may be freed during it.
-std::atomic<std::ptrdiff_t> live{0};
+// Signed: blocks from before the run may be freed during it. The thread that runs the script
+// counts in runLive, which only it writes, so that its count is a plain add and no locked
+// instruction; any other thread that allocates or frees while the script runs (the platform's
+// and the extension's own code may start threads) counts in otherLive. The budget is their sum.
+std::atomic<std::ptrdiff_t> runLive{0};
+std::atomic<std::ptrdiff_t> otherLive{0};
 std::atomic<std::size_t> cap{0};
 std::atomic<bool> counting{false};
+__attribute__((tls_model("initial-exec"))) thread_local bool runThread = false;
 // Whether the last allocation that failed was refused by the limit (else the allocator failed).
 std::atomic<bool> refused{false};
 // Room for the error path once the allocator fails (a message, the unwinding, the output):
@@ -22,13 +27,27 @@ std::atomic<bool> refused{false};
 constexpr std::size_t kReserve = 64 * 1024;
 std::atomic<void*> reserve{nullptr};
 
+std::ptrdiff_t liveNow() noexcept {
+    return runLive.load(std::memory_order_relaxed) + otherLive.load(std::memory_order_relaxed);
+}
+
+// here: the calling thread is the run's (read once, before the heap's own calls).
+void count(bool here, std::ptrdiff_t bytes) noexcept {
+    if (here)
+        runLive.store(runLive.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    else
+        otherLive.fetch_add(bytes, std::memory_order_relaxed);
+}
+
 void* take(std::size_t size, std::size_t align) noexcept {
     if (size == 0)
         size = 1;
-    const bool on = counting.load(std::memory_order_relaxed);
+    // The run's thread counts for as long as the run lasts, so it need not look at the flag.
+    const bool here = runThread;
+    const bool on = here || counting.load(std::memory_order_relaxed);
     if (on) {
         const std::size_t limitNow = cap.load(std::memory_order_relaxed);
-        const std::ptrdiff_t now = live.load(std::memory_order_relaxed);
+        const std::ptrdiff_t now = liveNow();
         if (limitNow != 0 && now > 0 && static_cast<std::size_t>(now) + size > limitNow) {
             refused.store(true, std::memory_order_relaxed);
             return nullptr;
@@ -39,8 +58,7 @@ void* take(std::size_t size, std::size_t align) noexcept {
                   // aligned_alloc wants a size that is a multiple of the alignment.
                   : std::aligned_alloc(align, (size + align - 1) / align * align);
     if (p && on)
-        live.fetch_add(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
-                       std::memory_order_relaxed);
+        count(here, static_cast<std::ptrdiff_t>(malloc_usable_size(p)));
     if (!p) {
         refused.store(false, std::memory_order_relaxed);
         std::free(reserve.exchange(nullptr));
@@ -58,16 +76,18 @@ void* takeOrThrow(std::size_t size, std::size_t align) {
 void give(void* p) noexcept {
     if (!p)
         return;
-    if (counting.load(std::memory_order_relaxed))
-        live.fetch_sub(static_cast<std::ptrdiff_t>(malloc_usable_size(p)),
-                       std::memory_order_relaxed);
+    const bool here = runThread;
+    if (here || counting.load(std::memory_order_relaxed))
+        count(here, -static_cast<std::ptrdiff_t>(malloc_usable_size(p)));
     std::free(p);
 }
 
 }  // namespace
 
 void start(std::size_t l) {
-    live.store(0, std::memory_order_relaxed);
+    runThread = true;
+    runLive.store(0, std::memory_order_relaxed);
+    otherLive.store(0, std::memory_order_relaxed);
     cap.store(l, std::memory_order_relaxed);
     counting.store(true, std::memory_order_relaxed);
     if (!reserve.load())
@@ -78,10 +98,11 @@ void stop() {
     counting.store(false, std::memory_order_relaxed);
     cap.store(0, std::memory_order_relaxed);
     std::free(reserve.exchange(nullptr));
+    runThread = false;
 }
 
 std::size_t liveBytes() {
-    const std::ptrdiff_t now = live.load(std::memory_order_relaxed);
+    const std::ptrdiff_t now = liveNow();
     return now > 0 ? static_cast<std::size_t>(now) : 0;
 }
 

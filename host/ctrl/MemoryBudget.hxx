@@ -9,7 +9,8 @@ namespace host::ctrl::memory {
 
 // Starts counting from 0 with limit as the most the heap may hold of what is allocated from
 // now on (0: no limit); stop() ends counting and limit. Outside a run nothing is counted, so
-// that the other verbs pay for one load of a flag per allocation.
+// that the other verbs pay for one load of a flag per allocation. The thread that calls start()
+// runs the script and counts without a locked instruction; one run at a time.
 void start(std::size_t limit);
 void stop();
 
