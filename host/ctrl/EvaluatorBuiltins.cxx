@@ -403,12 +403,17 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
                                                                 : Base::Char;
             std::unique_ptr<Variable> list = emptyOf(Type{base, 1});
             auto& dyn = static_cast<DynVar&>(*list);
-            for (Val& v : args(e)) {
-                std::unique_ptr<Variable> item = convert(Type{base, 0}, v.get());
-                checkNesting(*item, 1, e.pos);
+            // Each argument is converted as it is evaluated, which takes its copy before a later
+            // argument can change it, and no list of the arguments is made.
+            for (const auto& arg : e.kids) {
+                std::unique_ptr<Variable> item = convert(Type{base, 0}, eval(*arg).get());
                 dyn.append(item.get());
                 item.release();
             }
+            // Only an anytype or mixed element can nest too deep; checked once every argument
+            // is evaluated.
+            for (PVSSulong i = 1; i <= dyn.getArrayLength(); ++i)
+                checkNesting(*dyn[i], 1, e.pos);
             return own(std::move(list));
         }
     }
