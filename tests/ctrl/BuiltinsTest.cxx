@@ -462,13 +462,21 @@ TEST(Builtins, ArgumentsChangedByLaterArguments) {
              "s = \"x\";\nstring out;\nsprintf(out, fmt(), s);\nDebugN(out);", "[\"\"]\n"},
             {"the old form, whose format was evaluated last",
              "s = \"x\";\nDebugN(sprintf(fmt(), s));", "[\"\"]\n", 0,
-             "tarvo: s.ctl:6:8: sprintf() without a string variable to write into returns the text "
+             "tarvo: s.ctl:7:8: sprintf() without a string variable to write into returns the text "
              "here; the platform refuses it.\n"},
             {"dpGet into an element whose index sets the same datapoint",
              "dyn_string d;\ndpGet(\"Tarvo01.Mode\", d[setMode()]);\nDebugN(d);",
              "[dyn_string 1 items\n     1: \"ALICE\"\n]\n"},
+            {"makeDynString whose later argument clears an earlier one's variable",
+             "s = \"x\";\nDebugN(makeDynString(s, fmt(), s));",
+             "[dyn_string 3 items\n     1: \"x\"\n     2: \"%s\"\n     3: \"\"\n]\n"},
+            {"a list nesting too deep fails after its later arguments ran",
+             "anytype a = 1;\nfor (int i = 1; i <= 1000; i++) a = makeDynAnytype(a, mark(i));",
+             "[49]\n[50]\n", 3,
+             "tarvo: s.ctl:7:37: the value would nest dyns and anytypes deeper than 100 levels.\n"},
         },
         "string s;\nstring fmt() { s = \"\"; return \"%s\"; }\n"
+        "int mark(int i) { if (i > 48) DebugN(i); return i; }\n"
         "int setMode() { dpSet(\"Tarvo01.Mode\", \"changed-and-longer-than-before\"); return 1; "
         "}\n");
 }
