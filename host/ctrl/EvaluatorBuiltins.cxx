@@ -412,8 +412,10 @@ Val Evaluator::builtinDyn(const Expr& e, Builtin which) {
             }
             // Only an anytype or mixed element can nest too deep; checked once every argument
             // is evaluated.
-            for (PVSSulong i = 1; i <= dyn.getArrayLength(); ++i)
-                checkNesting(*dyn[i], 1, e.pos);
+            if (base == Base::Anytype || base == Base::Mixed) {
+                for (PVSSulong i = 1; i <= dyn.getArrayLength(); ++i)
+                    checkNesting(*dyn[i], 1, e.pos);
+            }
             return own(std::move(list));
         }
     }
