@@ -82,40 +82,6 @@ bool holdsNumber(const Type& t) {
     }
 }
 
-// The int operators of most loops inline; the others, and a division by zero, as intOp has them.
-[[gnu::always_inline]] inline std::int32_t intOf(BinOp op, std::int32_t x, std::int32_t y,
-                                                 Pos pos) {
-    const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
-    switch (op) {
-        case BinOp::Add:
-            return static_cast<std::int32_t>(ux + uy);
-        case BinOp::Sub:
-            return static_cast<std::int32_t>(ux - uy);
-        case BinOp::Mul:
-            return static_cast<std::int32_t>(ux * uy);
-        case BinOp::Mod:
-            if (y != 0)
-                return static_cast<std::int32_t>(
-                    static_cast<std::uint32_t>(std::int64_t{x} % std::int64_t{y}));
-            break;
-        case BinOp::Lt:
-            return x < y;
-        case BinOp::Le:
-            return x <= y;
-        case BinOp::Gt:
-            return x > y;
-        case BinOp::Ge:
-            return x >= y;
-        case BinOp::Eq:
-            return x == y;
-        case BinOp::Ne:
-            return x != y;
-        default:
-            break;
-    }
-    return intOp(op, x, y, pos).value;
-}
-
 // The dyn index that a key other than an int stands for: a char, a bool, a float (truncated)
 // or a uint, long or ulong (beyond int, the nearest limit); false for any other value.
 bool indexOfKey(const Variable* u, std::int32_t& i) {
@@ -823,7 +789,7 @@ std::int32_t Evaluator::intHere(const Expr& e) {
             for (std::size_t i = 1; i < e.kids.size(); ++i) {
                 const std::int32_t r = operand(*e.kids[i]);
                 const ChainOp& op = e.ops[i - 1];
-                l = intOf(op.op, l, r, op.pos);
+                l = intOp(op.op, l, r, op.pos).value;
             }
             return l;
         }
@@ -836,7 +802,7 @@ std::int32_t Evaluator::intHere(const Expr& e) {
 bool Evaluator::boolHere(const Expr& e) {
     const std::int32_t x = operand(*e.kids[0]);
     const std::int32_t y = operand(*e.kids[1]);
-    return intOf(e.ops[0].op, x, y, e.ops[0].pos) != 0;
+    return intOp(e.ops[0].op, x, y, e.ops[0].pos).value != 0;
 }
 
 std::unique_ptr<Variable> Evaluator::constantOf(const Expr& e) {

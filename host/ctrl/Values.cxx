@@ -905,55 +905,6 @@ bool valuesEqual(const Variable& a0, const Variable& b0, bool& ok) {
     return false;
 }
 
-IntResult intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
-    const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
-    auto of = [](std::uint32_t r) {
-        return IntResult{IntResult::Int, static_cast<std::int32_t>(r)};
-    };
-    auto truth = [](bool r) { return IntResult{IntResult::Bool, r ? 1 : 0}; };
-    switch (op) {
-        case BinOp::Add:
-            return of(ux + uy);
-        case BinOp::Sub:
-            return of(ux - uy);
-        case BinOp::Mul:
-            return of(ux * uy);
-        case BinOp::Div:
-        case BinOp::Mod: {
-            if (y == 0)
-                fail(pos, "division by zero");
-            const std::int64_t sx = x, sy = y;
-            return of(static_cast<std::uint32_t>(op == BinOp::Div ? sx / sy : sx % sy));
-        }
-        case BinOp::BitAnd:
-            return of(ux & uy);
-        case BinOp::BitOr:
-            return of(ux | uy);
-        case BinOp::Xor:
-            return of(ux ^ uy);
-        case BinOp::Shl:
-            return of(ux << (uy & 31u));
-        case BinOp::Shr:
-            return of(static_cast<std::uint32_t>(x >> (uy & 31u)));
-        case BinOp::Eq:
-            return truth(x == y);
-        case BinOp::Ne:
-            return truth(x != y);
-        case BinOp::Lt:
-            return truth(x < y);
-        case BinOp::Le:
-            return truth(x <= y);
-        case BinOp::Gt:
-            return truth(x > y);
-        case BinOp::Ge:
-            return truth(x >= y);
-        case BinOp::And:
-        case BinOp::Or:
-            break;
-    }
-    return IntResult{};
-}
-
 std::unique_ptr<Variable> binaryOp(BinOp op, const Variable& a0, const Variable& b0, Pos pos) {
     if (a0.isA() == INTEGER_VAR && b0.isA() == INTEGER_VAR) {
         const IntResult r = intOp(op, static_cast<const IntegerVar&>(a0).getValue(),

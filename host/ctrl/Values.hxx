@@ -5,12 +5,14 @@
 #include <DpIdentifier.hxx>
 #include <DynVar.hxx>
 #include <Variable.hxx>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "host/ctrl/Ast.hxx"
+#include "host/ctrl/ScriptError.hxx"
 
 namespace host::ctrl {
 
@@ -66,7 +68,55 @@ struct IntResult {
     enum Kind { None, Int, Bool } kind = None;
     std::int32_t value = 0;
 };
-IntResult intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos);
+// Inline: the interpreter's loops on plain ints call it for every operator.
+[[gnu::always_inline]] inline IntResult intOp(BinOp op, std::int32_t x, std::int32_t y, Pos pos) {
+    const auto ux = static_cast<std::uint32_t>(x), uy = static_cast<std::uint32_t>(y);
+    auto of = [](std::uint32_t r) {
+        return IntResult{IntResult::Int, static_cast<std::int32_t>(r)};
+    };
+    auto truth = [](bool r) { return IntResult{IntResult::Bool, r ? 1 : 0}; };
+    switch (op) {
+        case BinOp::Add:
+            return of(ux + uy);
+        case BinOp::Sub:
+            return of(ux - uy);
+        case BinOp::Mul:
+            return of(ux * uy);
+        case BinOp::Div:
+        case BinOp::Mod: {
+            if (y == 0)
+                fail(pos, "division by zero");
+            const std::int64_t sx = x, sy = y;
+            return of(static_cast<std::uint32_t>(op == BinOp::Div ? sx / sy : sx % sy));
+        }
+        case BinOp::BitAnd:
+            return of(ux & uy);
+        case BinOp::BitOr:
+            return of(ux | uy);
+        case BinOp::Xor:
+            return of(ux ^ uy);
+        case BinOp::Shl:
+            return of(ux << (uy & 31u));
+        case BinOp::Shr:
+            return of(static_cast<std::uint32_t>(x >> (uy & 31u)));
+        case BinOp::Eq:
+            return truth(x == y);
+        case BinOp::Ne:
+            return truth(x != y);
+        case BinOp::Lt:
+            return truth(x < y);
+        case BinOp::Le:
+            return truth(x <= y);
+        case BinOp::Gt:
+            return truth(x > y);
+        case BinOp::Ge:
+            return truth(x >= y);
+        case BinOp::And:
+        case BinOp::Or:
+            break;
+    }
+    return IntResult{};
+}
 std::unique_ptr<Variable> unaryOp(const std::string& op, const Variable& a, Pos pos);
 
 // a == b by the rules of the == operator; false in ok when the two cannot be compared.
