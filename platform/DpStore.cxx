@@ -1,6 +1,7 @@
 // The in-memory datapoint store: name parsing, number assignment and element values.
 #include "DpStore.hxx"
 
+#include <algorithm>
 #include <utility>
 
 #include "Manager.hxx"
@@ -145,22 +146,39 @@ const Variable* DpStore::getValue(const DpIdentifier& id) const {
     return it != elements_.end() ? it->second.get() : nullptr;
 }
 
-void DpStore::numberElement(const ElementKey& key) {
-    const auto [it, added] = elementNumbers_.try_emplace(key, 0);
-    if (!added)
+void DpStore::numberNode(NumberNode& node) {
+    if (node.number != 0)
         return;
-    std::vector<const ElementKey*>& numbered = elementsByNumber_[std::get<1>(key)];
-    numbered.push_back(&it->first);
-    it->second = static_cast<std::uint32_t>(numbered.size());
+    std::vector<const NumberNode*>& numbered = elementsByNumber_[node.dp];
+    numbered.push_back(&node);
+    node.number = static_cast<std::uint32_t>(numbered.size());
 }
 
 void DpStore::numberLearned() {
     for (const ElementKey* key : unnumbered_) {
         // The datapoint and the nodes on the way first: ".Ingress" before ".Ingress.Mode".
-        const std::string& path = std::get<2>(*key);
-        for (std::size_t dot = 0; dot != std::string::npos; dot = path.find('.', dot + 1))
-            numberElement(ElementKey{std::get<0>(*key), std::get<1>(*key), path.substr(0, dot)});
-        numberElement(*key);
+        const auto& [sys, dp, path] = *key;
+        NumberNode* node = &numberTrees_[{sys, dp}];
+        node->system = sys;
+        node->dp = dp;
+        numberNode(*node);
+        std::size_t at = 0;  // the '.' that starts the next part
+        while (at < path.size()) {
+            const std::size_t end = std::min(path.find('.', at + 1), path.size());
+            const std::string_view part = std::string_view(path).substr(at + 1, end - at - 1);
+            auto it = node->below.find(part);
+            if (it == node->below.end()) {
+                auto child = std::make_unique<NumberNode>();
+                child->parent = node;
+                child->system = sys;
+                child->dp = dp;
+                child->part = std::string(part);
+                it = node->below.emplace(child->part, std::move(child)).first;
+            }
+            node = it->second.get();
+            numberNode(*node);
+            at = end;
+        }
     }
     std::vector<const ElementKey*>().swap(unnumbered_);
 }
@@ -172,11 +190,20 @@ bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& e
         return false;
     const auto sys = systems_.find(parts.system);
     const auto d = dps_.find(parts.dp);
-    const auto it = elementNumbers_.find(ElementView{sys->second, d->second, parts.element});
-    if (it == elementNumbers_.end())
+    const auto tree = numberTrees_.find({sys->second, d->second});
+    if (tree == numberTrees_.end())
         return false;
+    const NumberNode* node = &tree->second;
+    for (std::size_t at = 0; at < parts.element.size();) {
+        const std::size_t end = std::min(parts.element.find('.', at + 1), parts.element.size());
+        const auto it = node->below.find(parts.element.substr(at + 1, end - at - 1));
+        if (it == node->below.end())
+            return false;
+        node = it->second.get();
+        at = end;
+    }
     dp = d->second;
-    element = it->second;
+    element = node->number;
     return true;
 }
 
@@ -185,11 +212,17 @@ bool DpStore::nameOf(DpIdentType dp, std::uint32_t element, std::string& name) {
     const auto numbered = elementsByNumber_.find(dp);
     if (numbered == elementsByNumber_.end() || element < 1 || element > numbered->second.size())
         return false;
-    const ElementKey& key = *numbered->second[element - 1];
-    std::string full(systemNames_[std::get<0>(key) - 1]);
+    const NumberNode* node = numbered->second[element - 1];
+    std::vector<const NumberNode*> parts;
+    for (const NumberNode* n = node; n->parent; n = n->parent)
+        parts.push_back(n);
+    std::string full(systemNames_[node->system - 1]);
     full += ':';
-    full += dpNames_[std::get<1>(key) - 1];
-    full += std::get<2>(key);
+    full += dpNames_[node->dp - 1];
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        full += '.';
+        full += (*it)->part;
+    }
     if (!knows(full))
         return false;
     name = std::move(full);

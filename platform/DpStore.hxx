@@ -99,13 +99,22 @@ class PLATFORM_API DpStore {
     std::vector<std::string_view> systemNames_;
     std::vector<std::string_view> dpNames_;
     std::map<ElementKey, std::unique_ptr<Variable>, ElementLess> elements_;
-    // Element numbers, kept through clear() as the other numbers are: each key's number, and
-    // per datapoint number its keys by number (from 1) as views of the keys of elementNumbers_.
-    std::map<ElementKey, std::uint32_t, ElementLess> elementNumbers_;
-    std::map<DpIdentType, std::vector<const ElementKey*>> elementsByNumber_;
+    // Element numbers, kept through clear() as the other numbers are: a tree per system and
+    // datapoint whose nodes are the path's parts (".Ingress", then ".Mode" below it), so that a
+    // deep path keeps each part once; and per datapoint number its nodes by number (from 1).
+    struct NumberNode {
+        std::uint32_t number = 0;
+        const NumberNode* parent = nullptr;  // null for the datapoint itself
+        SystemNumType system = 0;
+        DpIdentType dp = 0;
+        std::string part;  // the text after the '.' that starts this part of the path
+        std::map<std::string, std::unique_ptr<NumberNode>, std::less<>> below;
+    };
+    std::map<std::pair<SystemNumType, DpIdentType>, NumberNode> numberTrees_;
+    std::map<DpIdentType, std::vector<const NumberNode*>> elementsByNumber_;
     // The keys of elements_ learned since the numbers were last given, in order: a store that
     // is never asked for numbers pays only for this list.
     std::vector<const ElementKey*> unnumbered_;
-    void numberElement(const ElementKey& key);
+    void numberNode(NumberNode& node);
     void numberLearned();
 };
