@@ -36,13 +36,13 @@ bool splitParts(std::string_view name, NameParts& parts) {
 // name of number n, a view of its key in numbers.
 template <class Num>
 Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::string_view>& names,
-             const std::string& name) {
-    const auto it = numbers.find(name);
-    if (it != numbers.end())
+             std::string_view name) {
+    const auto it = numbers.lower_bound(name);
+    if (it != numbers.end() && it->first == name)
         return it->second;
     // Numbers start at 1: 0 stands for "not set" in an identifier.
     const Num next = static_cast<Num>(numbers.size() + 1);
-    names.push_back(numbers.emplace(name, next).first->first);
+    names.push_back(numbers.emplace_hint(it, std::string(name), next)->first);
     return next;
 }
 }  // namespace
@@ -67,17 +67,27 @@ DpStore::DpStore() = default;
 
 DpStore::~DpStore() = default;
 
-bool DpStore::define(const std::string& name, DpIdentifier& id) {
+bool DpStore::define(const std::string& name, DpIdentifier& id, bool* first) {
     NameParts parts;
     if (!splitParts(name, parts))
         return false;
-    DpIdentifier defined(systemNumber(std::string(parts.system)), dpNumber(std::string(parts.dp)),
-                         std::string(parts.element));
-    const auto [it, added] = elements_.try_emplace(
-        ElementKey{defined.getSystem(), defined.getDp(), defined.getElement()});
-    if (added)
+    const SystemNumType system = numberOf(systems_, systemNames_, parts.system);
+    const DpIdentType dp = numberOf(dps_, dpNames_, parts.dp);
+    // An element named again costs no copy of its path for the key.
+    const ElementView view{system, dp, parts.element};
+    auto it = elements_.lower_bound(view);
+    const bool added = it == elements_.end() || ElementLess()(view, it->first);
+    if (added) {
+        it =
+            elements_.emplace_hint(it, ElementKey{system, dp, std::string(parts.element)}, nullptr);
         unnumbered_.push_back(&it->first);
-    id = std::move(defined);
+    }
+    if (first) {
+        // An element forgotten by clear() was numbered then, so its node tells.
+        const NumberNode* node = added ? numberedNode(system, dp, parts.element) : nullptr;
+        *first = added && !(node && node->element);
+    }
+    id = DpIdentifier(system, dp, std::get<2>(it->first));
     return true;
 }
 
@@ -146,6 +156,42 @@ const Variable* DpStore::getValue(const DpIdentifier& id) const {
     return it != elements_.end() ? it->second.get() : nullptr;
 }
 
+bool DpStore::definedName(const DpIdentifier& id, std::string& name) const {
+    const SystemNumType system = id.getSystem();
+    const DpIdentType dp = id.getDp();
+    if (system == 0 || system > systemNames_.size() || dp == 0 || dp > dpNames_.size())
+        return false;
+    if (!isDefined(id)) {
+        const NumberNode* node = numberedNode(system, dp, id.getElement());
+        if (!node || !node->element)
+            return false;
+    }
+    const std::string_view sys = systemNames_[system - 1];
+    const std::string_view dpName = dpNames_[dp - 1];
+    std::string full;
+    full.reserve(sys.size() + 1 + dpName.size() + id.getElement().size());
+    full.append(sys).append(1, ':').append(dpName).append(id.getElement());
+    name = std::move(full);
+    return true;
+}
+
+const DpStore::NumberNode* DpStore::numberedNode(SystemNumType system, DpIdentType dp,
+                                                 std::string_view path) const {
+    const auto tree = numberTrees_.find({system, dp});
+    if (tree == numberTrees_.end())
+        return nullptr;
+    const NumberNode* node = &tree->second;
+    for (std::size_t at = 0; at < path.size();) {
+        const std::size_t end = std::min(path.find('.', at + 1), path.size());
+        const auto it = node->below.find(path.substr(at + 1, end - at - 1));
+        if (it == node->below.end())
+            return nullptr;
+        node = it->second.get();
+        at = end;
+    }
+    return node;
+}
+
 void DpStore::numberNode(NumberNode& node) {
     if (node.number != 0)
         return;
@@ -179,6 +225,7 @@ void DpStore::numberLearned() {
             numberNode(*node);
             at = end;
         }
+        node->element = true;
     }
     std::vector<const ElementKey*>().swap(unnumbered_);
 }
@@ -190,18 +237,9 @@ bool DpStore::numbersOf(std::string_view name, DpIdentType& dp, std::uint32_t& e
         return false;
     const auto sys = systems_.find(parts.system);
     const auto d = dps_.find(parts.dp);
-    const auto tree = numberTrees_.find({sys->second, d->second});
-    if (tree == numberTrees_.end())
+    const NumberNode* node = numberedNode(sys->second, d->second, parts.element);
+    if (!node)
         return false;
-    const NumberNode* node = &tree->second;
-    for (std::size_t at = 0; at < parts.element.size();) {
-        const std::size_t end = std::min(parts.element.find('.', at + 1), parts.element.size());
-        const auto it = node->below.find(parts.element.substr(at + 1, end - at - 1));
-        if (it == node->below.end())
-            return false;
-        node = it->second.get();
-        at = end;
-    }
     dp = d->second;
     element = node->number;
     return true;

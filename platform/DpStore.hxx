@@ -32,7 +32,9 @@ class PLATFORM_API DpStore {
     // (kDefaultSystem when absent), the datapoint name up to the first '.', and the element
     // path from that '.' on (empty for the datapoint itself). An empty system or datapoint
     // part, or more than one ':', is malformed: false, nothing defined and id untouched.
-    bool define(const std::string& name, DpIdentifier& id);
+    // first (if given) is set to whether the store never had the element before, not even
+    // before a clear().
+    bool define(const std::string& name, DpIdentifier& id, bool* first = nullptr);
     // The parts of a name as define() reads it, as views of name: the system (kDefaultSystem
     // when absent), the datapoint, and the element path with its leading '.'; false for a
     // malformed name.
@@ -50,6 +52,9 @@ class PLATFORM_API DpStore {
     bool knows(std::string_view name) const;
     // True when id names a defined element.
     bool isDefined(const DpIdentifier& id) const;
+    // The full name ("System1:Tarvo01.Mode") of an element defined now or before a clear();
+    // false (name untouched) for any other identifier.
+    bool definedName(const DpIdentifier& id, std::string& name) const;
     // The element's value, owned by the store; null when it has none or is not defined.
     const Variable* getValue(const DpIdentifier& id) const;
 
@@ -104,6 +109,7 @@ class PLATFORM_API DpStore {
     // deep path keeps each part once; and per datapoint number its nodes by number (from 1).
     struct NumberNode {
         std::uint32_t number = 0;
+        bool element = false;                // the path to here is an element that was defined
         const NumberNode* parent = nullptr;  // null for the datapoint itself
         SystemNumType system = 0;
         DpIdentType dp = 0;
@@ -116,5 +122,8 @@ class PLATFORM_API DpStore {
     // is never asked for numbers pays only for this list.
     std::vector<const ElementKey*> unnumbered_;
     void numberNode(NumberNode& node);
+    // The node of path in the tree of system and datapoint; null when it has none.
+    const NumberNode* numberedNode(SystemNumType system, DpIdentType dp,
+                                   std::string_view path) const;
     void numberLearned();
 };

@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/input/Files.hxx"
@@ -30,12 +30,14 @@ struct IdKeyHash {
     }
 };
 
-// The store answers names with identifiers; printing an identifier needs the way back. A
-// board names each element of its tables, and every verb defines them again for each use.
-// Never destroyed: the process ends with them, and a board of many rows leaves many.
-std::unordered_map<IdKey, std::string, IdKeyHash>& definedNames() {
-    static auto* names = new std::unordered_map<IdKey, std::string, IdKeyHash>();
-    return *names;
+// Printing an identifier needs the way back to its name. The store gives an element's full
+// name ("System1:Tarvo01.Ingress.Status"), which is how a name with a system is given; only the
+// elements first named without a system ("Tarvo01.Ingress.Status") are kept here, as the first
+// spelling of an element is the one printed, also after the store's clear(). Never destroyed:
+// the process ends with them, and a file of many such names leaves many.
+std::unordered_set<IdKey, IdKeyHash>& namedWithoutSystem() {
+    static auto* keys = new std::unordered_set<IdKey, IdKeyHash>();
+    return *keys;
 }
 
 IdKey keyOf(const DpIdentifier& id) {
@@ -48,15 +50,22 @@ bool defineElement(const std::string& name, DpIdentifier& id) {
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
     });
-    if (control || !DpStore::instance().define(name, id))
+    bool first = false;
+    if (control || !DpStore::instance().define(name, id, &first))
         return false;
-    definedNames().try_emplace(keyOf(id), name);
+    if (first && name.find(':') == std::string::npos)
+        namedWithoutSystem().insert(keyOf(id));
     return true;
 }
 
 std::string elementName(const DpIdentifier& id) {
-    const auto it = definedNames().find(keyOf(id));
-    return it != definedNames().end() ? it->second : id.toString();
+    std::string name;
+    if (!DpStore::instance().definedName(id, name))
+        return id.toString();
+    const auto& bare = namedWithoutSystem();
+    if (!bare.empty() && bare.count(keyOf(id)) != 0)
+        name.erase(0, name.find(':') + 1);
+    return name;
 }
 
 std::vector<std::string> loadDatapoints(const std::string& path) {
