@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
+#include "host/cli/LeftToExit.hxx"
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
 #include "host/input/InputError.hxx"
@@ -118,10 +120,10 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
 
 // Says on standard error what the library would misread in the tables the call uses, one
 // warning per finding of check; the number of them.
-std::size_t warnOfFindings(const BoardFile& board, const ReadTables& tables,
+std::size_t warnOfFindings(const BoardFile& board, const std::vector<Finding>& findings,
                            bool (*reads)(const Finding&)) {
     std::size_t count = 0;
-    for (const Finding& f : checkBoard(board, tables)) {
+    for (const Finding& f : findings) {
         if (!reads(f))
             continue;
         ++count;
@@ -135,12 +137,18 @@ std::size_t warnOfFindings(const BoardFile& board, const ReadTables& tables,
 int runBoard(const BoardOptions& options, const GlobalOptions& global, const std::string& name,
              Call (*makeCall)(const BoardFile&, ReadTables&), bool (*reads)(const Finding&)) {
     requireOneOutput(options.output);
-    const BoardFile board = loadBoardFile(options.board);
+    BoardFile board = loadBoardFile(options.board);
     ReadTables tables(board);
-    if (warnOfFindings(board, tables, reads) > 0 && options.strict)
-        return kExitFinding;
-    return emitCall(global, makeCall(board, tables),
-                    "the " + name + " call for " + inputName(options.board), options.output);
+    std::vector<Finding> findings = checkBoard(board, tables);
+    const bool stop = warnOfFindings(board, findings, reads) > 0 && options.strict;
+    const int status =
+        stop ? kExitFinding
+             : emitCall(global, makeCall(board, tables),
+                        "the " + name + " call for " + inputName(options.board), options.output);
+    leaveToExit(std::move(findings));
+    leaveToExit(std::move(tables));
+    leaveToExit(std::move(board));
+    return status;
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "host/cli/LeftToExit.hxx"
 #include "host/cli/Verbs.hxx"
 #include "host/input/BoardFile.hxx"
 #include "host/input/Files.hxx"
+#include "host/model/BoardReading.hxx"
 #include "host/model/Check.hxx"
 #include "host/runtime/Output.hxx"
 #include "host/view/CheckView.hxx"
@@ -21,9 +25,8 @@ struct CheckOptions {
     bool json = false;  // the findings as one JSON document
 };
 
-int runCheck(const CheckOptions& options) {
-    const BoardFile board = loadBoardFile(options.board);
-    const std::vector<Finding> findings = checkBoard(board);
+int printFindings(const CheckOptions& options, const BoardFile& board,
+                  const std::vector<Finding>& findings) {
     if (options.json) {
         writeDocument(checkJson(inputName(options.board), board, findings), "");
         return findings.empty() ? kExitOk : kExitFinding;
@@ -38,6 +41,17 @@ int runCheck(const CheckOptions& options) {
             fmt::format("{}:{}:{}: {}: {}", p.file, p.at.line, p.at.column, f.row, f.message));
     }
     return kExitFinding;
+}
+
+int runCheck(const CheckOptions& options) {
+    BoardFile board = loadBoardFile(options.board);
+    ReadTables tables(board);
+    std::vector<Finding> findings = checkBoard(board, tables);
+    const int status = printFindings(options, board, findings);
+    leaveToExit(std::move(findings));
+    leaveToExit(std::move(tables));
+    leaveToExit(std::move(board));
+    return status;
 }
 
 }  // namespace
