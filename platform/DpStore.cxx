@@ -59,8 +59,10 @@ bool DpStore::splitName(std::string_view name, std::string_view& system, std::st
 }
 
 DpStore& DpStore::instance() {
-    static DpStore store;
-    return store;
+    // Never destroyed: it lives as long as the process, which gives back its memory at once,
+    // while taking a store of many elements apart one by one at exit would take a while.
+    static auto* store = new DpStore();
+    return *store;
 }
 
 DpStore::DpStore() = default;

@@ -120,10 +120,10 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
 
 // Says on standard error what the library would misread in the tables the call uses, one
 // warning per finding of check; the number of them.
-std::size_t warnOfFindings(const BoardFile& board, const std::vector<Finding>& findings,
+std::size_t warnOfFindings(const BoardFile& board, const ReadTables& tables,
                            bool (*reads)(const Finding&)) {
     std::size_t count = 0;
-    for (const Finding& f : findings) {
+    for (const Finding& f : checkBoard(board, tables)) {
         if (!reads(f))
             continue;
         ++count;
@@ -139,13 +139,13 @@ int runBoard(const BoardOptions& options, const GlobalOptions& global, const std
     requireOneOutput(options.output);
     BoardFile board = loadBoardFile(options.board);
     ReadTables tables(board);
-    std::vector<Finding> findings = checkBoard(board, tables);
-    const bool stop = warnOfFindings(board, findings, reads) > 0 && options.strict;
+    // The findings are freed before the call, which makes use of their room; the board and the
+    // tables, which the call outlives, are left to the process's end.
+    const bool stop = warnOfFindings(board, tables, reads) > 0 && options.strict;
     const int status =
         stop ? kExitFinding
              : emitCall(global, makeCall(board, tables),
                         "the " + name + " call for " + inputName(options.board), options.output);
-    leaveToExit(std::move(findings));
     leaveToExit(std::move(tables));
     leaveToExit(std::move(board));
     return status;

@@ -58,6 +58,10 @@ std::vector<std::uint8_t> sequenceOf(const std::string& path, const std::string&
     return bytes;
 }
 
+Simulation simulateBoard(const std::string& boardPath, const std::string& libraryPath) {
+    return simulateBoard(loadBoardFile(boardPath), libraryPath);
+}
+
 Simulation simulateBoard(const BoardFile& given, const std::string& libraryPath) {
     const std::string boardPath = given.path;
     // The board as simulated: the given one, or a copy with a zero PROM where it has none.

@@ -24,8 +24,10 @@ struct Simulation {
 };
 
 // Reset, configure, then start from the egress control value that the reset wrote, as a script
-// brings a board up; the calls go to the library at libraryPath. Throws InputError for a call
-// that gives no sequence.
+// brings a board up; the calls go to the library at libraryPath. Throws InputError for a board
+// file that cannot be read or a call that gives no sequence.
+Simulation simulateBoard(const std::string& boardPath, const std::string& libraryPath);
+// The same for a board file already read.
 Simulation simulateBoard(const BoardFile& board, const std::string& libraryPath);
 
 // The sequences in the files, applied in order to one model.

@@ -2,14 +2,12 @@
 #include <fmt/format.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
 #include "host/cli/LeftToExit.hxx"
 #include "host/cli/Simulation.hxx"
 #include "host/cli/Verbs.hxx"
-#include "host/input/BoardFile.hxx"
 #include "host/input/Files.hxx"
 #include "host/model/BoardView.hxx"
 #include "host/runtime/Output.hxx"
@@ -60,11 +58,8 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
         throw InputError(
             "--json writes its document to standard output; give --html a FILE, not -.");
     }
-    std::optional<BoardFile> board;
-    if (!options.board.empty())
-        board = loadBoardFile(options.board);
-    Simulation s = board ? simulateBoard(*board, libraryPath(global))
-                         : simulateFiles(options.sequences, options.binary);
+    Simulation s = options.board.empty() ? simulateFiles(options.sequences, options.binary)
+                                         : simulateBoard(options.board, libraryPath(global));
     // A page file is written first, so that a page that cannot be written leaves nothing on
     // standard output; with --json the document takes standard output, otherwise the text view
     // or a page for -.
@@ -83,8 +78,6 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
     // Check's findings change the exit status only when asked, as configure's warnings do.
     const bool found = !s.errors.empty() || (options.strict && !s.findings.empty());
     leaveToExit(std::move(s));
-    if (board)
-        leaveToExit(std::move(*board));
     return found ? kExitFinding : kExitOk;
 }
 
