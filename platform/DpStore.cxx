@@ -2,6 +2,7 @@
 #include "DpStore.hxx"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "Manager.hxx"
@@ -70,35 +71,56 @@ DpStore::DpStore() = default;
 DpStore::~DpStore() = default;
 
 bool DpStore::define(const std::string& name, DpIdentifier& id, bool* first) {
+    return defineAt(name, id, first) != elements_.end();
+}
+
+DpStore::Elements::iterator DpStore::defineAt(const std::string& name, DpIdentifier& id,
+                                              bool* first) {
     NameParts parts;
     if (!splitParts(name, parts))
-        return false;
+        return elements_.end();
     const SystemNumType system = numberOf(systems_, systemNames_, parts.system);
     const DpIdentType dp = numberOf(dps_, dpNames_, parts.dp);
     // An element named again costs no copy of its path for the key.
     const ElementView view{system, dp, parts.element};
-    auto it = elements_.lower_bound(view);
+    auto it = placeOf(view);
     const bool added = it == elements_.end() || ElementLess()(view, it->first);
     if (added) {
         it =
             elements_.emplace_hint(it, ElementKey{system, dp, std::string(parts.element)}, nullptr);
         unnumbered_.push_back(&it->first);
     }
+    lastDefined_ = it;
     if (first) {
         // An element forgotten by clear() was numbered then, so its node tells.
         const NumberNode* node = added ? numberedNode(system, dp, parts.element) : nullptr;
         *first = added && !(node && node->element);
     }
     id = DpIdentifier(system, dp, std::get<2>(it->first));
-    return true;
+    return it;
+}
+
+DpStore::Elements::iterator DpStore::placeOf(const ElementView& view) {
+    // Names often come in order (the rows of a table, a generated file): the element defined
+    // last and the place right after it are tried before a walk from the root.
+    const ElementLess less;
+    if (lastDefined_ != elements_.end() && !less(view, lastDefined_->first)) {
+        if (!less(lastDefined_->first, view))
+            return lastDefined_;
+        const auto next = std::next(lastDefined_);
+        if (next == elements_.end() || !less(next->first, view))
+            return next;
+    }
+    return elements_.lower_bound(view);
 }
 
 bool DpStore::setValue(const std::string& name, Variable* value) {
     std::unique_ptr<Variable> owned(value);
     DpIdentifier id;
-    if (!define(name, id))
+    const auto it = defineAt(name, id, nullptr);
+    if (it == elements_.end())
         return false;
-    elements_[ElementKey{id.getSystem(), id.getDp(), id.getElement()}] = std::move(owned);
+    it->second = std::move(owned);
     return true;
 }
 
@@ -280,5 +302,6 @@ DpIdentType DpStore::dpNumber(const std::string& dpName) {
 void DpStore::clear() {
     numberLearned();
     elements_.clear();
+    lastDefined_ = elements_.end();
     Manager::discardPending();
 }

@@ -103,7 +103,13 @@ class PLATFORM_API DpStore {
     // The names by number (number n at n - 1), views of the keys above.
     std::vector<std::string_view> systemNames_;
     std::vector<std::string_view> dpNames_;
-    std::map<ElementKey, std::unique_ptr<Variable>, ElementLess> elements_;
+    using Elements = std::map<ElementKey, std::unique_ptr<Variable>, ElementLess>;
+    Elements elements_;
+    Elements::iterator lastDefined_ = elements_.end();  // the element that define() gave last
+    // define() giving the element's place in elements_; its end for a malformed name.
+    Elements::iterator defineAt(const std::string& name, DpIdentifier& id, bool* first);
+    // The first element not before view, as elements_.lower_bound(view) gives it.
+    Elements::iterator placeOf(const ElementView& view);
     // Element numbers, kept through clear() as the other numbers are: a tree per system and
     // datapoint whose nodes are the path's parts (".Ingress", then ".Mode" below it), so that a
     // deep path keeps each part once; and per datapoint number its nodes by number (from 1).

@@ -11,6 +11,7 @@
 #include <TextVar.hxx>
 #include <WaitForAnswer.hxx>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -118,6 +119,43 @@ TEST_F(DatapointServices, NamesSplitIntoSystemDatapointAndElement) {
     }
     EXPECT_EQ(defined("Tarvo01.Ingress.Status"), defined("System1:Tarvo01.Ingress.Status"))
         << "a name with and without the default system part is one element";
+}
+
+TEST_F(DatapointServices, ElementsDefinedInAnyOrderGetTheirOwnIdentifierAndValue) {
+    // The store tries the place after the element it defined last before it searches.
+    const char* const names[] = {"Order.A", "Order.B",         "Order.C",
+                                 "Order.D", "System2:Order.B", "Other.A"};
+    const struct Row {
+        std::vector<int> order;  // indexes into names
+        const char* guards;
+    } rows[] = {
+        {{0, 1, 2, 3, 4, 5}, "each name after the one before"},
+        {{5, 4, 3, 2, 1, 0}, "each name before the one before"},
+        {{0, 0, 1, 1, 2, 2}, "each name twice in a row"},
+        {{0, 2, 1, 3, 0, 3}, "a name between the last one and the one after it, and repeats"},
+        {{3, 0, 4, 1, 5, 2}, "jumps back and forth across datapoints and systems"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.guards);
+        store.clear();
+        for (const int i : r.order) {
+            DpIdentifier id;
+            ASSERT_TRUE(store.setValue(names[i], new IntegerVar(i)));
+            ASSERT_TRUE(store.define(names[i], id));
+            DpIdentifier found;
+            ASSERT_TRUE(store.lookup(names[i], found));
+            EXPECT_EQ(found, id) << names[i];
+            std::int32_t value = -1;
+            ASSERT_NE(store.getValue(id), nullptr);
+            EXPECT_TRUE(store.getValue(id)->toInteger(value));
+            EXPECT_EQ(value, i) << names[i];
+        }
+        for (int i = 0; i < 6; ++i) {
+            DpIdentifier found;
+            const bool named = std::find(r.order.begin(), r.order.end(), i) != r.order.end();
+            EXPECT_EQ(store.lookup(names[i], found), named) << names[i];
+        }
+    }
 }
 
 TEST_F(DatapointServices, ElementNumbersNameTheElementAndOutliveClear) {
