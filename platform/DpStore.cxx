@@ -33,18 +33,32 @@ bool splitParts(std::string_view name, NameParts& parts) {
     return true;
 }
 
-// The number of name in numbers, giving the next free one on first use; names[n - 1] is the
-// name of number n, a view of its key in numbers.
+// The number of name in numbers, giving the next free one on first use.
+// name[n - 1] is the name of number n, a view of its key in numbers. last is the name asked for
+// last; it and the place after it are tried first, as the names of a table's rows are all one
+// and those of a generated file come in order.
 template <class Num>
 Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::string_view>& names,
+             typename std::map<std::string, Num, std::less<>>::iterator& last,
              std::string_view name) {
-    const auto it = numbers.lower_bound(name);
-    if (it != numbers.end() && it->first == name)
-        return it->second;
-    // Numbers start at 1: 0 stands for "not set" in an identifier.
-    const Num next = static_cast<Num>(numbers.size() + 1);
-    names.push_back(numbers.emplace_hint(it, std::string(name), next)->first);
-    return next;
+    auto it = numbers.end();
+    if (last != numbers.end() && last->first <= name) {
+        if (last->first == name)
+            return last->second;
+        it = std::next(last);
+        if (it != numbers.end() && it->first < name)
+            it = numbers.lower_bound(name);
+    } else {
+        it = numbers.lower_bound(name);
+    }
+    if (it == numbers.end() || it->first != name) {
+        // Numbers start at 1: 0 stands for "not set" in an identifier.
+        const auto next = static_cast<Num>(numbers.size() + 1);
+        it = numbers.emplace_hint(it, std::string(name), next);
+        names.push_back(it->first);
+    }
+    last = it;
+    return it->second;
 }
 }  // namespace
 
@@ -79,8 +93,8 @@ DpStore::Elements::iterator DpStore::defineAt(const std::string& name, DpIdentif
     NameParts parts;
     if (!splitParts(name, parts))
         return elements_.end();
-    const SystemNumType system = numberOf(systems_, systemNames_, parts.system);
-    const DpIdentType dp = numberOf(dps_, dpNames_, parts.dp);
+    const SystemNumType system = numberOf(systems_, systemNames_, lastSystem_, parts.system);
+    const DpIdentType dp = numberOf(dps_, dpNames_, lastDp_, parts.dp);
     // An element named again costs no copy of its path for the key.
     const ElementView view{system, dp, parts.element};
     auto it = placeOf(view);
@@ -119,6 +133,16 @@ bool DpStore::setValue(const std::string& name, Variable* value) {
     DpIdentifier id;
     const auto it = defineAt(name, id, nullptr);
     if (it == elements_.end())
+        return false;
+    it->second = std::move(owned);
+    return true;
+}
+
+bool DpStore::setValue(const DpIdentifier& id, Variable* value) {
+    std::unique_ptr<Variable> owned(value);
+    const ElementView view = viewOf(id);
+    const auto it = placeOf(view);
+    if (it == elements_.end() || ElementLess()(view, it->first))
         return false;
     it->second = std::move(owned);
     return true;
@@ -292,11 +316,11 @@ bool DpStore::nameOf(DpIdentType dp, std::uint32_t element, std::string& name) {
 }
 
 SystemNumType DpStore::systemNumber(const std::string& systemName) {
-    return numberOf(systems_, systemNames_, systemName);
+    return numberOf(systems_, systemNames_, lastSystem_, systemName);
 }
 
 DpIdentType DpStore::dpNumber(const std::string& dpName) {
-    return numberOf(dps_, dpNames_, dpName);
+    return numberOf(dps_, dpNames_, lastDp_, dpName);
 }
 
 void DpStore::clear() {

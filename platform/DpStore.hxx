@@ -44,6 +44,10 @@ class PLATFORM_API DpStore {
     // defined without a value. Takes ownership of value; a malformed name deletes it and
     // gives false.
     bool setValue(const std::string& name, Variable* value);
+    // The same for the element of id, which must be defined: false (value deleted) otherwise.
+    bool setValue(const DpIdentifier& id, Variable* value);
+    // The number of elements defined.
+    std::size_t size() const { return elements_.size(); }
     // The identifier of an element defined earlier; false (id untouched) for a name never
     // defined or malformed. Asking defines nothing and gives out no numbers.
     bool lookup(std::string_view name, DpIdentifier& id) const;
@@ -100,6 +104,9 @@ class PLATFORM_API DpStore {
 
     std::map<std::string, SystemNumType, std::less<>> systems_;
     std::map<std::string, DpIdentType, std::less<>> dps_;
+    // The names whose numbers were asked for last, tried first as define() does.
+    std::map<std::string, SystemNumType, std::less<>>::iterator lastSystem_ = systems_.end();
+    std::map<std::string, DpIdentType, std::less<>>::iterator lastDp_ = dps_.end();
     // The names by number (number n at n - 1), views of the keys above.
     std::vector<std::string_view> systemNames_;
     std::vector<std::string_view> dpNames_;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <tuple>
 #include <unordered_set>
 #include <vector>
@@ -79,12 +80,16 @@ std::vector<std::string> loadDatapoints(const std::string& path) {
                         inputName(path), describe(root)));
     }
     // Two spellings of one element ("System1:T.S" and "T.S" in the default system) would let
-    // the later value replace the earlier one unseen. The place of the earlier spelling is
-    // found only when there is one.
-    std::map<IdKey, std::string> seen;  // the name first given, by element
+    // the later value replace the earlier one unseen. While each name defines an element the
+    // store did not know, no name can repeat an earlier one; the names by element are kept only
+    // from the first that the store knew (a repeat, or an element that a value or something
+    // before the file named), and the place of the earlier spelling is found only then.
+    DpStore& store = DpStore::instance();
+    std::optional<std::map<IdKey, std::string>> seen;  // the name first given, by element
     std::vector<std::string> names;
     for (const auto& [name, value] : root.items()) {
         const std::string at = childPointer("", name);
+        const std::size_t known = store.size();
         DpIdentifier id;
         if (!defineElement(name, id)) {
             throw InputError(
@@ -92,14 +97,24 @@ std::vector<std::string> loadDatapoints(const std::string& path) {
                             "\"System1:Tarvo01.Ingress.Status\".",
                             doc.whereKey(at), inQuotes(name)));
         }
-        const auto [earlier, first] = seen.try_emplace(keyOf(id), name);
-        if (!first) {
-            const std::string& other = earlier->second;
-            throw InputError(fmt::format("{}: {} names the same element as {} at {}.",
-                                         doc.whereKey(at), inQuotes(name), inQuotes(other),
-                                         doc.whereKey(childPointer("", other))));
+        if (!seen && store.size() == known) {
+            seen.emplace();
+            for (const std::string& earlier : names) {
+                DpIdentifier earlierId;
+                store.lookup(earlier, earlierId);
+                seen->try_emplace(keyOf(earlierId), earlier);
+            }
         }
-        DpStore::instance().setValue(name, readValue(doc, value, at).release());
+        if (seen) {
+            const auto [earlier, first] = seen->try_emplace(keyOf(id), name);
+            if (!first) {
+                const std::string& other = earlier->second;
+                throw InputError(fmt::format("{}: {} names the same element as {} at {}.",
+                                             doc.whereKey(at), inQuotes(name), inQuotes(other),
+                                             doc.whereKey(childPointer("", other))));
+            }
+        }
+        store.setValue(id, readValue(doc, value, at).release());
         names.push_back(name);
     }
     return names;

@@ -1,10 +1,16 @@
-// The names that identifiers print as: the spelling an element was first defined with.
+// The datapoint store as the host fills it: the names that identifiers print as, and datapoints
+// files.
 #include <gtest/gtest.h>
 #include <DpStore.hxx>
 
-#include <string>
+#include <IntegerVar.hxx>
 
+#include <string>
+#include <vector>
+
+#include "TempDir.hxx"
 #include "host/input/Datapoints.hxx"
+#include "host/input/InputError.hxx"
 
 namespace {
 
@@ -73,6 +79,59 @@ TEST(ElementNames, TheFirstSpellingOfAnElementIsPrintedAlsoAfterClear) {
     for (const DpIdentifier& id : never) {
         SCOPED_TRACE(id.toString());
         EXPECT_EQ(host::elementName(id), id.toString());
+    }
+}
+
+TEST(Datapoints, AFileThatNamesAnElementTwiceIsRefusedWhereverTheNamesStand) {
+    const hosttest::TempDir dir;
+    const struct Row {
+        std::string content;
+        const char* refused;  // the end of the message; null when the file is read
+        const char* guards;
+    } rows[] = {
+        {R"({"Twice1.A": 1, "Twice1.B": 2, "Twice1.C": 3, "System1:Twice1.B": 4})",
+         "\"System1:Twice1.B\" names the same element as \"Twice1.B\" at ",
+         "a repeat after other names"},
+        {R"({"Twice2.A": {"dpe": "Twice2.B"}, "Twice2.B": 5})", nullptr,
+         "an element that a value named before its own entry"},
+        {R"({"Twice3.A": {"dpe": "Twice3.B"}, "Twice3.B": 1, "Twice3.C": 2, "System1:Twice3.B": 3})",
+         "\"System1:Twice3.B\" names the same element as \"Twice3.B\" at ",
+         "a repeat after an element that a value named"},
+        {R"({"Twice4.A": 1})", nullptr, "an element for the next row"},
+        {R"({"Twice4.A": 2, "Twice4.B": 3})", nullptr, "an element that an earlier file named"},
+        {R"({"Twice4.B": 4, "System1:Twice4.B": 5})",
+         "\"System1:Twice4.B\" names the same element as \"Twice4.B\" at ",
+         "a repeat of an element that an earlier file named"},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.guards);
+        const std::string path = dir.write("dp" + std::to_string(++n) + ".json", r.content);
+        if (!r.refused) {
+            EXPECT_NO_THROW(host::loadDatapoints(path));
+            continue;
+        }
+        try {
+            host::loadDatapoints(path);
+            ADD_FAILURE() << "read";
+        } catch (const host::InputError& e) {
+            EXPECT_NE(std::string(e.what()).find(r.refused), std::string::npos) << e.what();
+        }
+    }
+    // The values of the files that were read, each under its element.
+    const struct Value {
+        const char* name;
+        std::int32_t value;
+    } values[] = {{"Twice2.B", 5}, {"System1:Twice4.A", 2}};
+    for (const Value& v : values) {
+        SCOPED_TRACE(v.name);
+        DpIdentifier id;
+        ASSERT_TRUE(DpStore::instance().lookup(v.name, id));
+        const Variable* value = DpStore::instance().getValue(id);
+        ASSERT_NE(value, nullptr);
+        std::int32_t got = 0;
+        EXPECT_TRUE(value->toInteger(got));
+        EXPECT_EQ(got, v.value);
     }
 }
 
