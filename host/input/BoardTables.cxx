@@ -26,15 +26,14 @@ DynVar* headerRow(std::initializer_list<const char*> titles) {
 
 // A new row that begins with the datapoint element of file row i, known to the store with the
 // board's system and datapoint; null when rows is given and the store refuses the name, which is
-// then listed there. Throws InputError for such a name without rows.
+// then listed there. Throws InputError for such a name without rows. The name is made in name,
+// whose room the rows of a table share.
 template <class FileRow>
 std::unique_ptr<DynVar> rowOf(const BoardFile& board, const char* section,
                               const std::vector<FileRow>& fileRows, std::size_t i, TableRows* rows,
-                              std::size_t columns) {
+                              std::size_t columns, std::string& name) {
     const std::string& element = fileRows[i].element;
-    std::string name;
-    name.reserve(board.system.size() + 1 + board.board.size() + element.size());
-    name.append(board.system).append(1, ':').append(board.board).append(element);
+    name.assign(board.system).append(1, ':').append(board.board).append(element);
     DpIdentifier id;
     if (!defineElement(name, id)) {
         if (rows) {
@@ -57,8 +56,9 @@ std::unique_ptr<DynVar> settingsTable(const BoardFile& board, const std::vector<
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->reserve(rows.size() + 1);
     tab->append(headerRow({"element", "value", "format"}));
+    std::string name;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        auto row = rowOf(board, section, rows, i, tableRows, 3);
+        auto row = rowOf(board, section, rows, i, tableRows, 3, name);
         if (!row)
             continue;
         auto formats = std::make_unique<DynVar>(TEXT_VAR);
@@ -84,8 +84,9 @@ std::unique_ptr<DynVar> enableTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->reserve(board.enables.size() + 1);
     tab->append(headerRow({"element", "value"}));
+    std::string name;
     for (std::size_t i = 0; i < board.enables.size(); ++i) {
-        auto row = rowOf(board, "enable", board.enables, i, rows, 2);
+        auto row = rowOf(board, "enable", board.enables, i, rows, 2, name);
         if (!row)
             continue;
         row->append(new AnyTypeVar(new BitVar(board.enables[i].value)));
@@ -98,8 +99,9 @@ std::unique_ptr<DynVar> maskTable(const BoardFile& board, TableRows* rows) {
     auto tab = std::make_unique<DynVar>(NOTYPE_VAR);
     tab->reserve(board.masks.size() + 1);
     tab->append(headerRow({"element", "masks"}));
+    std::string name;
     for (std::size_t i = 0; i < board.masks.size(); ++i) {
-        auto row = rowOf(board, "mask", board.masks, i, rows, 2);
+        auto row = rowOf(board, "mask", board.masks, i, rows, 2, name);
         if (!row)
             continue;
         auto masks = std::make_unique<DynVar>(TEXT_VAR);
