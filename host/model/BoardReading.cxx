@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <utility>
 
 #include "egress/Egress.hxx"
 #include "host/input/JsonDocument.hxx"
@@ -91,8 +92,13 @@ template <class Row>
 FileRow rowOfSection(tarvo::TableReader reader, const std::vector<Row>& rows, std::size_t i) {
     const char* table = sectionName(reader);
     const std::size_t position = positionIn(rows, i);
-    // The section names need no escape in a pointer.
-    return {table, position, fmt::format("/{}/{}", table, position - 1), rows[i].element};
+    // The section names need no escape in a pointer. Made by hand: check makes one for each of
+    // its findings.
+    const fmt::format_int index(position - 1);
+    std::string pointer;
+    pointer.reserve(std::strlen(table) + 2 + index.size());
+    pointer.append(1, '/').append(table).append(1, '/').append(index.data(), index.size());
+    return {table, position, std::move(pointer), rows[i].element};
 }
 
 }  // namespace
