@@ -33,10 +33,10 @@ bool splitParts(std::string_view name, NameParts& parts) {
     return true;
 }
 
-// The number of name in numbers, giving the next free one on first use.
-// name[n - 1] is the name of number n, a view of its key in numbers. last is the name asked for
-// last; it and the place after it are tried first, as the names of a table's rows are all one
-// and those of a generated file come in order.
+// The number of name in numbers, giving the next free one on first use; names[n - 1] is the
+// name of number n, a view of its key in numbers. last is the name asked for last: it and the
+// place after it are tried first, as the rows of a table name one system and datapoint and the
+// names of a generated file come in order.
 template <class Num>
 Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::string_view>& names,
              typename std::map<std::string, Num, std::less<>>::iterator& last,
