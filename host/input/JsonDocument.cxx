@@ -45,22 +45,38 @@ class CountingIterator {
     const char** cursor_;
 };
 
+// The characters of each kind, by byte: what skipBlanks passes over, and what ends a number,
+// true, false or null.
+struct CharKinds {
+    bool blank[256] = {};
+    bool endsScalar[256] = {};
+    constexpr CharKinds() {
+        for (const char c : {' ', '\t', '\n', '\r', ',', ':'})
+            blank[static_cast<unsigned char>(c)] = true;
+        for (const char c : {' ', '\t', '\r', '\n', ',', ']', '}', '/'})
+            endsScalar[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr CharKinds kCharKinds;
+
+bool isBlank(char c) {
+    return kCharKinds.blank[static_cast<unsigned char>(c)];
+}
+
 // The first character of text from i on that is no blank, ',', ':' or, where comments count
 // as blanks, comment: where the next value or key starts.
 std::size_t skipBlanks(const std::string& text, bool comments, std::size_t i) {
-    while (i < text.size()) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (comments && c == '/' && (next == '/' || next == '*')) {
-            const std::size_t end = text.find(next == '/' ? "\n" : "*/", i + 2);
-            i = end == std::string::npos ? text.size() : end + (next == '/' ? 1 : 2);
-            continue;
-        }
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ',' && c != ':')
-            break;
-        ++i;
+    const std::size_t size = text.size();
+    for (;;) {
+        while (i < size && isBlank(text[i]))
+            ++i;
+        if (!comments || i + 1 >= size || text[i] != '/' ||
+            (text[i + 1] != '/' && text[i + 1] != '*'))
+            return i;
+        const bool line = text[i + 1] == '/';
+        const std::size_t end = text.find(line ? "\n" : "*/", i + 2);
+        i = end == std::string::npos ? size : end + (line ? 1 : 2);
     }
-    return i;
 }
 
 // Follows the parser through the text as it reads it again: where the previous token ended,
@@ -93,15 +109,12 @@ class TextFollower {
     std::size_t lastEnd_ = 0;
 };
 
-// Reads the text again with the parser's events, following how far it has read, to find one
-// place: the fault of a text that has one, or the start of the value and key at one pointer.
+// Reads a text that failed again with the parser's events, following how far it has read, to
+// find the fault and its place.
 class PositionFinder : public TextFollower {
   public:
-    // With a target, stops once the value at that pointer is found; without, looks for the
-    // fault.
-    PositionFinder(const std::string& text, bool comments, const char** cursor,
-                   const std::string* target)
-        : TextFollower(text, comments, cursor), target_(target) {}
+    PositionFinder(const std::string& text, bool comments, const char** cursor)
+        : TextFollower(text, comments, cursor) {}
 
     bool null() { return value(); }
     bool boolean(bool) { return value(); }
@@ -110,23 +123,15 @@ class PositionFinder : public TextFollower {
     bool number_float(Json::number_float_t, const Json::string_t&) { return number(); }
     bool string(Json::string_t&) { return value(); }
     bool binary(Json::binary_t&) { return fail(offsetNow(), "binary values are not JSON text"); }
-    bool start_object(std::size_t) { return open(false); }
-    bool start_array(std::size_t) { return open(true); }
+    bool start_object(std::size_t) { return open(); }
+    bool start_array(std::size_t) { return open(); }
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(Json::string_t& k) {
         const std::size_t at = valueStart();
         markRead();
-        Frame& top = stack_.back();
-        // A text that parsed has no repeated key; only the search for a fault looks for one.
-        if (!target_ && !top.seen.insert(k).second) {
+        if (!stack_.back().seen.insert(k).second)
             return fail(at, fmt::format("the key {} is given twice", inQuotes(k)));
-        }
-        top.key = std::move(k);
-        if (!top.onPath)
-            return true;
-        if (target_ && childPointer(top.pointer, top.key) == *target_)
-            keyOffset_ = at;
         return true;
     }
     bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) {
@@ -140,75 +145,26 @@ class PositionFinder : public TextFollower {
     bool failed() const { return !error_.empty(); }
     std::size_t errorOffset() const { return errorOffset_; }
     const std::string& error() const { return error_; }
-    // Where the target's value and key start; npos when the text has none.
-    std::size_t valueOffset() const { return valueOffset_; }
-    std::size_t keyOffset() const { return keyOffset_; }
 
   private:
-    static constexpr std::size_t npos = std::string::npos;
-
     struct Frame {
-        bool isArray = false;
-        std::size_t nextIndex = 0;
-        std::string key;
-        std::unordered_set<std::string> seen;
-        // The frame's pointer is the target or one of its ancestors; only then is pointer kept
-        // and the pointers of its members made.
-        bool onPath = false;
-        std::string pointer;
+        std::unordered_set<std::string> seen;  // the keys of an object so far
     };
 
-    // Notes a value that starts at at below the open container. Returns false when it is the
-    // target, which ends the reading; sets placedOnPath_ when a container opened here is on it.
-    bool place(std::size_t at) {
-        placedOnPath_ = false;
-        std::string pointer;
-        if (!stack_.empty()) {
-            Frame& top = stack_.back();
-            const std::size_t index = top.nextIndex++;
-            if (!top.onPath)
-                return true;
-            pointer =
-                top.isArray ? childPointer(top.pointer, index) : childPointer(top.pointer, top.key);
-        }
-        if (target_ && pointer == *target_) {
-            valueOffset_ = at;
-            return false;
-        }
-        placedOnPath_ = target_ && target_->size() > pointer.size() &&
-                        target_->compare(0, pointer.size(), pointer) == 0 &&
-                        (*target_)[pointer.size()] == '/';
-        if (placedOnPath_)
-            placedPointer_ = std::move(pointer);
+    bool value() {
+        markRead();
         return true;
     }
 
-    bool value() {
-        const bool more = place(valueStart());
-        markRead();
-        return more;
-    }
-
     bool number() {
-        const std::size_t at = valueStart();
-        const bool more = place(at);
-        markNumberRead(at);
-        return more;
+        markNumberRead(valueStart());
+        return true;
     }
 
-    bool open(bool isArray) {
-        const std::size_t at = valueStart();
-        if (stack_.size() >= kMaxJsonDepth) {
-            return fail(at, fmt::format("nested deeper than {} levels", kMaxJsonDepth));
-        }
-        if (!place(at))
-            return false;
-        Frame frame;
-        frame.isArray = isArray;
-        frame.onPath = placedOnPath_;
-        if (placedOnPath_)
-            frame.pointer = std::move(placedPointer_);
-        stack_.push_back(std::move(frame));
+    bool open() {
+        if (stack_.size() >= kMaxJsonDepth)
+            return fail(valueStart(), fmt::format("nested deeper than {} levels", kMaxJsonDepth));
+        stack_.emplace_back();
         markRead();
         return true;
     }
@@ -227,51 +183,58 @@ class PositionFinder : public TextFollower {
         return false;
     }
 
-    const std::string* target_;
     std::vector<Frame> stack_;
-    bool placedOnPath_ = false;
-    std::string placedPointer_;
-    std::size_t valueOffset_ = npos;
-    std::size_t keyOffset_ = npos;
     std::size_t errorOffset_ = 0;
     std::string error_;
 };
 
 // Walks a text that parsed beside the tree built from it, noting where each value and the key
-// of each object member start, by the value's node. The text is known to be JSON (with comments
-// where the source allows them), so the walk only tells tokens apart, and no pointers are made:
-// noting the places of every value costs less than reading the text once more with the parser.
+// of each object member start. The text is known to be JSON (with comments where the source
+// allows them), so the walk only tells tokens apart, and no pointers are made: noting the places
+// of every value costs less than reading the text once more with the parser.
 class PlaceMapper {
   public:
-    PlaceMapper(const std::string& text, bool comments, const Json& root, JsonPlaces& places)
+    PlaceMapper(const std::string& text, bool comments, const Json& root,
+                std::vector<JsonPlace>& places)
         : text_(text), comments_(comments), root_(root), places_(places) {}
 
     void run() {
+        places_.resize(1);
         std::size_t i = skip(0);
         const Json* node = &root_;
+        std::size_t slot = 0;
         std::size_t keyAt = std::string::npos;
         while (node && i < text_.size()) {
-            places_.emplace(node, JsonPlace{i, keyAt});
+            JsonPlace& place = places_[slot];
+            place.value = static_cast<std::uint32_t>(i);
+            if (keyAt != std::string::npos)
+                place.key = static_cast<std::uint32_t>(keyAt);
             const char c = text_[i];
             if (c == '{' || c == '[') {
-                stack_.push_back(Frame{node, 0});
+                // The members' slots, filled as the walk meets them.
+                const std::size_t first = places_.size();
+                place.first = static_cast<std::uint32_t>(first);
+                places_.resize(first + node->size());
+                stack_.push_back(Frame{node, first, 0});
                 ++i;
             } else {
                 i = c == '"' ? endOfString(i) : endOfScalar(i);
             }
-            node = next(i, keyAt);
+            node = next(i, keyAt, slot);
         }
     }
 
   private:
     struct Frame {
         const Json* node = nullptr;
-        std::size_t next = 0;  // index of the next member or element
+        std::size_t first = 0;  // slot of the first member or element
+        std::size_t next = 0;   // index of the next member or element
     };
 
     // After the value that ended before i: closes the containers that end there and gives the
-    // node of the next value, with i at its start and keyAt at its key; null at the end.
-    const Json* next(std::size_t& i, std::size_t& keyAt) {
+    // node of the next value and its slot, with i at its start and keyAt at its key; null at
+    // the end.
+    const Json* next(std::size_t& i, std::size_t& keyAt, std::size_t& slot) {
         keyAt = std::string::npos;
         for (i = skip(i); !stack_.empty() && i < text_.size(); i = skip(i)) {
             if (text_[i] != '}' && text_[i] != ']')
@@ -285,6 +248,7 @@ class PlaceMapper {
         const std::size_t index = top.next++;
         if (index >= top.node->size())
             return nullptr;
+        slot = top.first + index;
         if (top.node->is_array())
             return &(*top.node)[index];
         keyAt = i;
@@ -298,21 +262,26 @@ class PlaceMapper {
     // The first character from i on that is no blank, ',', ':' or comment.
     std::size_t skip(std::size_t i) const { return skipBlanks(text_, comments_, i); }
 
-    // Just after the string that starts with the quote at i.
+    // Just after the string that starts with the quote at i: the first quote after it that no
+    // backslash escapes (an odd run of backslashes before it).
     std::size_t endOfString(std::size_t i) const {
-        for (++i; i < text_.size(); ++i) {
-            if (text_[i] == '\\')
-                ++i;
-            else if (text_[i] == '"')
-                return i + 1;
+        const char* begin = text_.data();
+        const char* end = begin + text_.size();
+        for (const char* p = begin + i + 1;
+             (p = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p))));
+             ++p) {
+            const char* q = p;
+            while (q > begin + i + 1 && q[-1] == '\\')
+                --q;
+            if ((p - q) % 2 == 0)
+                return static_cast<std::size_t>(p - begin) + 1;
         }
         return text_.size();
     }
 
     // Just after the number, true, false or null that starts at i.
     std::size_t endOfScalar(std::size_t i) const {
-        while (i < text_.size() &&
-               std::string_view(" \t\r\n,]}/").find(text_[i]) == std::string_view::npos)
+        while (i < text_.size() && !kCharKinds.endsScalar[static_cast<unsigned char>(text_[i])])
             ++i;
         return i;
     }
@@ -320,7 +289,7 @@ class PlaceMapper {
     const std::string& text_;
     bool comments_;
     const Json& root_;
-    JsonPlaces& places_;
+    std::vector<JsonPlace>& places_;
     std::vector<Frame> stack_;
 };
 
@@ -464,6 +433,10 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
     const std::size_t nul = text_.find('\0');
     if (nul != std::string::npos)
         throw InputError(positionText(nul) + ": not valid JSON (a NUL byte).");
+    if (text_.size() >= JsonPlace::kNoKey) {
+        throw InputError(source_.name + " is larger than 4 GiB; expected a JSON text below " +
+                         "that.");
+    }
     TreeBuilder tree(root_, oversized_);
     const char* begin = text_.data();
     if (Json::sax_parse(begin, begin + text_.size(), &tree, nlohmann::detail::input_format_t::json,
@@ -472,7 +445,7 @@ JsonDocument::JsonDocument(std::string text, JsonSource source)
         return;
     }
     // The text has a fault: reading it again with positions names the fault and its place.
-    PositionFinder fault(text_, source_.comments, &cursor_, nullptr);
+    PositionFinder fault(text_, source_.comments, &cursor_);
     readAgain(fault);
     throw InputError(positionText(fault.failed() ? fault.errorOffset() : text_.size()) + ": " +
                      (fault.failed() ? fault.error() : "not valid JSON") + ".");
@@ -486,68 +459,67 @@ void JsonDocument::readAgain(Handler& handler) const {
                     &handler, nlohmann::detail::input_format_t::json, true, source_.comments);
 }
 
-const Json* JsonDocument::nodeAt(const std::string& pointer) const {
+const JsonPlace* JsonDocument::placeAt(const std::string& pointer) const {
+    if (places_.empty()) {
+        places_.reserve(valueCount_);
+        PlaceMapper(text_, source_.comments, root_, places_).run();
+    }
     const Json* node = &root_;
+    std::size_t slot = 0;
     std::string key;
-    for (std::size_t at = 0; node && at < pointer.size();) {
+    for (std::size_t at = 0; at < pointer.size();) {
         if (pointer[at] != '/')
             return nullptr;
         const std::size_t end = std::min(pointer.find('/', at + 1), pointer.size());
         const std::string_view token(pointer.data() + at + 1, end - at - 1);
         at = end;
+        std::size_t index = 0;
         if (node->is_array()) {
             // An index as childPointer writes it: decimal digits without a leading 0.
             const bool digits =
                 !token.empty() && token.size() <= 18 && (token.size() == 1 || token[0] != '0');
-            std::size_t index = 0;
             for (std::size_t i = 0; digits && i < token.size(); ++i) {
                 if (token[i] < '0' || token[i] > '9')
                     return nullptr;
                 index = index * 10 + static_cast<std::size_t>(token[i] - '0');
             }
-            node = digits && index < node->size() ? &(*node)[index] : nullptr;
-            continue;
-        }
-        if (!node->is_object())
-            return nullptr;
-        // The key as childPointer wrote it: "~1" for '/', "~0" for '~'.
-        std::string_view name = token;
-        if (token.find('~') != std::string_view::npos) {
-            key.clear();
-            for (std::size_t i = 0; i < token.size(); ++i) {
-                const bool escape = token[i] == '~' && i + 1 < token.size();
-                key += escape && token[i + 1] == '1' ? '/' : token[i];
-                i += escape && (token[i + 1] == '0' || token[i + 1] == '1') ? 1 : 0;
+            if (!digits || index >= node->size())
+                return nullptr;
+            node = &(*node)[index];
+        } else if (node->is_object()) {
+            // The key as childPointer wrote it: "~1" for '/', "~0" for '~'.
+            std::string_view name = token;
+            if (token.find('~') != std::string_view::npos) {
+                key.clear();
+                for (std::size_t i = 0; i < token.size(); ++i) {
+                    const bool escape = token[i] == '~' && i + 1 < token.size();
+                    key += escape && token[i + 1] == '1' ? '/' : token[i];
+                    i += escape && (token[i + 1] == '0' || token[i + 1] == '1') ? 1 : 0;
+                }
+                name = key;
             }
-            name = key;
+            const auto& members = static_cast<const Json::object_t::Container&>(
+                node->get_ref<const Json::object_t&>());
+            const auto member = std::find_if(members.begin(), members.end(),
+                                             [&](const auto& m) { return m.first == name; });
+            if (member == members.end())
+                return nullptr;
+            index = static_cast<std::size_t>(member - members.begin());
+            node = &member->second;
+        } else {
+            return nullptr;
         }
-        const auto& members =
-            static_cast<const Json::object_t::Container&>(node->get_ref<const Json::object_t&>());
-        const auto member = std::find_if(members.begin(), members.end(),
-                                         [&](const auto& m) { return m.first == name; });
-        node = member == members.end() ? nullptr : &member->second;
+        slot = places_[slot].first + index;
     }
-    return node;
+    return slot < places_.size() ? &places_[slot] : nullptr;
 }
 
 std::pair<std::size_t, std::size_t> JsonDocument::offsetsOf(const std::string& pointer) const {
     constexpr std::size_t npos = std::string::npos;
-    // A message or two reads the text once each for its place; a reader that asks for many
-    // places gets every one of them from a single reading.
-    if (!positioned_ && ++lookups_ > kLookupsBeforeMapping) {
-        places_.reserve(valueCount_);
-        PlaceMapper(text_, source_.comments, root_, places_).run();
-        positioned_ = true;
-    }
-    if (positioned_) {
-        const Json* node = nodeAt(pointer);
-        const auto place = node ? places_.find(node) : places_.end();
-        return place == places_.end() ? std::pair{npos, npos}
-                                      : std::pair{place->second.value, place->second.key};
-    }
-    PositionFinder one(text_, source_.comments, &cursor_, &pointer);
-    readAgain(one);
-    return {one.valueOffset(), one.keyOffset()};
+    const JsonPlace* place = placeAt(pointer);
+    if (!place)
+        return {npos, npos};
+    return {place->value, place->key == JsonPlace::kNoKey ? npos : place->key};
 }
 
 TextPosition JsonDocument::positionAt(std::size_t offset) const {

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,17 +35,21 @@ struct JsonSource {
     bool comments = false;  // "//" to the end of the line and "/* */" count as blanks
 };
 
-// Where a value and, for an object member, its key start in the text; npos for no key.
+// Where a value and, for an object member, its key start in the text. A container's members
+// or elements have the slots from `first` on, in their order, so that a value is found from the
+// steps of its pointer alone.
 struct JsonPlace {
-    std::size_t value = 0;
-    std::size_t key = std::string::npos;
+    static constexpr std::uint32_t kNoKey = UINT32_MAX;
+    std::uint32_t value = 0;
+    std::uint32_t key = kNoKey;
+    std::uint32_t first = 0;
 };
-using JsonPlaces = std::unordered_map<const Json*, JsonPlace>;
 
 class JsonDocument {
   public:
     // Parses text. Throws InputError for an empty text, text that is not JSON (naming the line
-    // and column), a key given twice in one object, and nesting deeper than kMaxJsonDepth.
+    // and column), a key given twice in one object, nesting deeper than kMaxJsonDepth, and a
+    // text of 4 GiB or more, whose places would not fit the offsets kept for them.
     JsonDocument(std::string text, JsonSource source);
     // The places found are kept by the tree's nodes, which a copy would not share.
     JsonDocument(const JsonDocument&) = delete;
@@ -76,29 +80,26 @@ class JsonDocument {
     std::string describe(const Json& value, const std::string& pointer) const;
 
   private:
-    // After this many places found one reading each, the next reading notes all of them.
-    static constexpr unsigned kLookupsBeforeMapping = 2;
-
     // The line and column of offset, from the line starts (found once, on the first call).
     TextPosition positionAt(std::size_t offset) const;
     std::string positionText(std::size_t offset) const;
     // Feeds the text to handler again, with cursor_ following the parser.
     template <class Handler>
     void readAgain(Handler& handler) const;
-    // The value at pointer in the tree; null when it names nothing.
-    const Json* nodeAt(const std::string& pointer) const;
+    // The place of the value at pointer; null when it names nothing.
+    const JsonPlace* placeAt(const std::string& pointer) const;
     // Where the value and the key at pointer start; npos for each that the text lacks.
     std::pair<std::size_t, std::size_t> offsetsOf(const std::string& pointer) const;
 
     std::string text_;
     JsonSource source_;
     Json root_;
-    // The positions are needed for messages only, so they are found when one asks for them.
-    mutable const char* cursor_ = nullptr;
-    mutable unsigned lookups_ = 0;
-    mutable bool positioned_ = false;
-    std::size_t valueCount_ = 0;  // values in the tree
-    mutable JsonPlaces places_;   // every value's place, once a reader asked for many
+    mutable const char* cursor_ = nullptr;  // how far readAgain's parser has read
+    std::size_t valueCount_ = 0;            // values in the tree
+    // The positions are needed for messages only, so every value's place is noted in one walk
+    // of the text when the first is asked for: the root in slot 0, then each container's
+    // members.
+    mutable std::vector<JsonPlace> places_;
     mutable std::vector<std::size_t> lineStarts_;  // offset of each line's first byte, in order
     std::set<std::string> oversized_;
 };
