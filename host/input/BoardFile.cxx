@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 #include "host/input/Files.hxx"
 #include "host/input/Hex.hxx"
@@ -30,6 +31,25 @@
 namespace host {
 namespace {
 
+// A value's place in the tree, made into a JSON pointer only when a message names it.
+struct Path {
+    static constexpr std::size_t kMember = std::string::npos;
+
+    const Path* parent = nullptr;  // null for the root value
+    std::string_view key;          // a member's key
+    std::size_t index = kMember;   // an element's index
+
+    Path member(std::string_view k) const { return Path{this, k, kMember}; }
+    Path element(std::size_t i) const { return Path{this, {}, i}; }
+    std::string pointer() const {
+        if (!parent)
+            return "";
+        const std::string above = parent->pointer();
+        return index == kMember ? childPointer(above, std::string(key))
+                                : childPointer(above, index);
+    }
+};
+
 class BoardReader {
   public:
     explicit BoardReader(const JsonDocument& doc) : doc_(doc) {}
@@ -38,14 +58,15 @@ class BoardReader {
         BoardFile board;
         board.path = path;
         const Json& root = doc_.root();
+        const Path top;
         if (!root.is_object())
-            fail("", "expected a board object {\"system\": ..., \"channel\": [...], ...}, got " +
-                         describe(root));
-        knownKeys(root, "",
+            fail(top, "expected a board object {\"system\": ..., \"channel\": [...], ...}, got " +
+                          host::describe(root));
+        knownKeys(root, top,
                   {"system", "board", "mode", "channel", "enable", "mask", "egress", "prom"},
                   "board");
         for (const auto& [key, value] : root.items()) {
-            const std::string at = childPointer("", key);
+            const Path at = top.member(key);
             if (key == "system")
                 board.system = name(value, at, key);
             if (key == "board")
@@ -69,16 +90,21 @@ class BoardReader {
     }
 
   private:
-    [[noreturn]] void fail(const std::string& pointer, const std::string& what) const {
-        throw InputError(doc_.where(pointer) + ": " + what + ".");
+    [[noreturn]] void fail(const Path& at, const std::string& what) const {
+        throw InputError(doc_.where(at.pointer()) + ": " + what + ".");
     }
 
-    [[noreturn]] void failAtKey(const std::string& pointer, const std::string& what) const {
-        throw InputError(doc_.whereKey(pointer) + ": " + what + ".");
+    [[noreturn]] void failAtKey(const Path& at, const std::string& what) const {
+        throw InputError(doc_.whereKey(at.pointer()) + ": " + what + ".");
     }
 
-    void knownKeys(const Json& object, const std::string& pointer,
-                   std::initializer_list<const char*> keys, const char* what) const {
+    // What the value at is, for a message.
+    std::string describe(const Json& value, const Path& at) const {
+        return doc_.describe(value, at.pointer());
+    }
+
+    void knownKeys(const Json& object, const Path& at, std::initializer_list<const char*> keys,
+                   const char* what) const {
         for (const auto& item : object.items()) {
             const std::string& key = item.key();
             if (std::any_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
@@ -89,46 +115,43 @@ class BoardReader {
                 list += (list.empty() ? "" : ", ") + std::string(k);
                 names.emplace_back(k);
             }
-            const std::string nearest = didYouMean(item.key(), names);
-            failAtKey(
-                childPointer(pointer, item.key()),
-                fmt::format("unknown key {} in a {}{}; expected {}", inQuotes(item.key()), what,
-                            nearest.empty() ? "" : " (did you mean " + nearest + "?)", list));
+            const std::string nearest = didYouMean(key, names);
+            failAtKey(at.member(key),
+                      fmt::format("unknown key {} in a {}{}; expected {}", inQuotes(key), what,
+                                  nearest.empty() ? "" : " (did you mean " + nearest + "?)", list));
         }
     }
 
-    const Json& member(const Json& object, const std::string& pointer, const char* key,
+    const Json& member(const Json& object, const Path& at, const char* key,
                        const char* what) const {
-        if (!object.contains(key))
-            fail(pointer, fmt::format("this {} has no \"{}\"", what, key));
-        return object[key];
+        const auto found = object.find(key);
+        if (found == object.end())
+            fail(at, fmt::format("this {} has no \"{}\"", what, key));
+        return *found;
     }
 
-    std::string text(const Json& value, const std::string& pointer, const std::string& key) const {
+    std::string text(const Json& value, const Path& at, std::string_view key) const {
         if (!value.is_string()) {
-            fail(pointer, fmt::format("expected a string for \"{}\", got {}", key,
-                                      doc_.describe(value, pointer)));
+            fail(at, fmt::format("expected a string for \"{}\", got {}", key, describe(value, at)));
         }
         return value.get<std::string>();
     }
 
     // A system or datapoint name: no '.' or ':' inside, which would change what it names, and no
     // blank or other control character, which no name holds.
-    std::string name(const Json& value, const std::string& pointer, const std::string& key) const {
-        std::string n = text(value, pointer, key);
+    std::string name(const Json& value, const Path& at, std::string_view key) const {
+        std::string n = text(value, at, key);
         const bool blank = std::any_of(n.begin(), n.end(), [](char c) {
             return c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
         });
-        if (n.empty() || blank || n.find_first_of(".:") != std::string::npos) {
-            fail(pointer,
-                 fmt::format("expected a name without '.', ':' or blanks for \"{}\"", key));
-        }
+        if (n.empty() || blank || n.find_first_of(".:") != std::string::npos)
+            fail(at, fmt::format("expected a name without '.', ':' or blanks for \"{}\"", key));
         return n;
     }
 
-    std::string element(const Json& row, const std::string& pointer, const char* what) const {
-        const std::string at = childPointer(pointer, "element");
-        std::string e = text(member(row, pointer, "element", what), at, "element");
+    std::string element(const Json& row, const Path& rowAt, const char* what) const {
+        const Path at = rowAt.member("element");
+        std::string e = text(member(row, rowAt, "element", what), at, "element");
         // A ':' would start another system part in the element's name SYSTEM:BOARD.PATH.
         if (e.size() < 2 || e[0] != '.' || e.find(':') != std::string::npos) {
             fail(at, fmt::format("expected an element path that begins with '.' and holds no ':' "
@@ -139,114 +162,119 @@ class BoardReader {
     }
 
     // An array of rows of one kind: each an object of the given keys with an "element". read
-    // fills the rest of each row from it and its pointer.
+    // fills the rest of each row from it and its place.
     template <class Row, class Read>
-    std::vector<Row> rows(const Json& value, const std::string& pointer, const std::string& key,
+    std::vector<Row> rows(const Json& value, const Path& at, std::string_view key,
                           const char* rowShape, std::initializer_list<const char*> keys,
                           const char* what, Read read) const {
         if (!value.is_array()) {
-            fail(pointer, fmt::format("expected an array of rows {} for \"{}\", got {}", rowShape,
-                                      key, doc_.describe(value, pointer)));
+            fail(at, fmt::format("expected an array of rows {} for \"{}\", got {}", rowShape, key,
+                                 describe(value, at)));
         }
         std::vector<Row> out;
         out.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
             const Json& row = value[i];
-            const std::string at = childPointer(pointer, i);
+            const Path rowAt = at.element(i);
             if (!row.is_object()) {
-                fail(at,
-                     fmt::format("expected a row {}, got {}", rowShape, doc_.describe(row, at)));
+                fail(rowAt,
+                     fmt::format("expected a row {}, got {}", rowShape, describe(row, rowAt)));
             }
-            knownKeys(row, at, keys, what);
-            Row r;
+            knownKeys(row, rowAt, keys, what);
+            Row& r = out.emplace_back();
             r.index = i + 1;
-            r.element = element(row, at, what);
-            read(r, row, at);
-            out.push_back(std::move(r));
+            r.element = element(row, rowAt, what);
+            read(r, row, rowAt);
         }
         return out;
     }
 
-    std::vector<SettingsRow> settingsRows(const Json& value, const std::string& pointer,
-                                          const std::string& key, tarvo::KeyTable keys) const {
+    std::vector<SettingsRow> settingsRows(const Json& value, const Path& at, std::string_view key,
+                                          tarvo::KeyTable keys) const {
         const char* what = "settings row";
         return rows<SettingsRow>(
-            value, pointer, key, "{\"element\": ..., \"value\": ..., \"format\": ...}",
+            value, at, key, "{\"element\": ..., \"value\": ..., \"format\": ...}",
             {"element", "value", "format"}, what,
-            [&](SettingsRow& r, const Json& row, const std::string& at) {
-                const Json& v = member(row, at, "value", what);
-                const std::string vAt = childPointer(at, "value");
+            [&](SettingsRow& r, const Json& row, const Path& rowAt) {
+                const Json& v = member(row, rowAt, "value", what);
                 if (v.is_string()) {
                     r.value = v.get<std::string>();
-                } else if (v.is_number_integer() && !doc_.isOversizedInteger(vAt)) {
+                } else if (v.is_number_integer()) {
+                    // An integer beyond 64 bits is held as a floating-point number: no integer.
                     r.value = v.dump();
                 } else {
-                    fail(vAt, "expected a string or an integer for \"value\", got " +
-                                  doc_.describe(v, vAt));
+                    const Path vAt = rowAt.member("value");
+                    fail(vAt,
+                         "expected a string or an integer for \"value\", got " + describe(v, vAt));
                 }
-                r.format = defaultFormat(keys, r.element, v.is_string());
-                if (row.contains("format")) {
-                    r.format = text(row["format"], childPointer(at, "format"), "format");
+                const auto format = row.find("format");
+                if (format != row.end()) {
+                    r.format = text(*format, rowAt.member("format"), "format");
                     r.formatGiven = true;
+                } else {
+                    r.format = defaultFormat(keys, r.element, v.is_string());
                 }
             });
     }
 
-    std::vector<EnableRow> enableRows(const Json& value, const std::string& pointer) const {
+    std::vector<EnableRow> enableRows(const Json& value, const Path& at) const {
         const char* what = "enable row";
         return rows<EnableRow>(
-            value, pointer, "enable", "{\"element\": \".I_C\", \"value\": true}",
-            {"element", "value"}, what, [&](EnableRow& r, const Json& row, const std::string& at) {
-                const Json& v = member(row, at, "value", what);
-                const std::string vAt = childPointer(at, "value");
+            value, at, "enable", "{\"element\": \".I_C\", \"value\": true}", {"element", "value"},
+            what, [&](EnableRow& r, const Json& row, const Path& rowAt) {
+                const Json& v = member(row, rowAt, "value", what);
                 if (!v.is_boolean()) {
-                    fail(vAt, "expected true or false for \"value\", got " + doc_.describe(v, vAt));
+                    const Path vAt = rowAt.member("value");
+                    fail(vAt, "expected true or false for \"value\", got " + describe(v, vAt));
                 }
                 r.value = v.get<bool>();
             });
     }
 
-    std::vector<MaskRow> maskRows(const Json& value, const std::string& pointer) const {
+    std::vector<MaskRow> maskRows(const Json& value, const Path& at) const {
         const char* what = "mask row";
         return rows<MaskRow>(
-            value, pointer, "mask", "{\"element\": ..., \"masks\": [\"ING CH ADDR MASK\", ...]}",
-            {"element", "masks"}, what, [&](MaskRow& r, const Json& row, const std::string& at) {
-                const Json& masks = member(row, at, "masks", what);
-                const std::string mAt = childPointer(at, "masks");
+            value, at, "mask", "{\"element\": ..., \"masks\": [\"ING CH ADDR MASK\", ...]}",
+            {"element", "masks"}, what, [&](MaskRow& r, const Json& row, const Path& rowAt) {
+                const Json& masks = member(row, rowAt, "masks", what);
+                const Path mAt = rowAt.member("masks");
                 if (!masks.is_array()) {
                     fail(mAt, "expected an array of mask texts for \"masks\", got " +
-                                  doc_.describe(masks, mAt));
+                                  describe(masks, mAt));
                 }
+                r.masks.reserve(masks.size());
                 for (std::size_t k = 0; k < masks.size(); ++k)
-                    r.masks.push_back(text(masks[k], childPointer(mAt, k), "masks"));
+                    r.masks.push_back(text(masks[k], mAt.element(k), "masks"));
             });
     }
 
-    std::vector<int> prom(const Json& value, const std::string& pointer) const {
+    std::vector<int> prom(const Json& value, const Path& at) const {
         if (value.is_string()) {
             std::vector<std::uint8_t> bytes;
             std::string error;
             if (!parseHex(value.get<std::string>(), bytes, error)) {
-                fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\" (" + error +
-                                  " of the text)");
+                fail(at, "expected a list of PROM bytes or a hex text for \"prom\" (" + error +
+                             " of the text)");
             }
             return std::vector<int>(bytes.begin(), bytes.end());
         }
         if (!value.is_array()) {
-            fail(pointer, "expected a list of PROM bytes or a hex text for \"prom\", got " +
-                              doc_.describe(value, pointer));
+            fail(at, "expected a list of PROM bytes or a hex text for \"prom\", got " +
+                         describe(value, at));
         }
         std::vector<int> out;
+        out.reserve(value.size());
         for (std::size_t k = 0; k < value.size(); ++k) {
             const Json& b = value[k];
-            const std::string at = childPointer(pointer, k);
-            const bool isByte = b.is_number_integer() && !doc_.isOversizedInteger(at) &&
+            // An integer beyond 64 bits is held as a floating-point number, so is no integer.
+            const bool isByte = b.is_number_integer() &&
                                 (b.is_number_unsigned()
                                      ? b.get<std::uint64_t>() <= 255
                                      : b.get<std::int64_t>() >= 0 && b.get<std::int64_t>() <= 255);
             if (!isByte) {
-                fail(at, fmt::format("expected a PROM byte from 0 to 255, got {}",
-                                     doc_.describe(b, at)));
+                const Path bAt = at.element(k);
+                fail(bAt,
+                     fmt::format("expected a PROM byte from 0 to 255, got {}", describe(b, bAt)));
             }
             out.push_back(b.get<int>());
         }

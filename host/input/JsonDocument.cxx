@@ -311,7 +311,10 @@ class TreeBuilder {
             oversized_.insert(pointerOfNext());
         return add(Json(v));
     }
-    bool string(Json::string_t& v) { return add(Json(std::move(v))); }
+    // Strings and keys are copied out of the parser's buffer rather than moved: a copy takes
+    // one block of the string's size, where a move would leave the parser to grow its buffer
+    // anew for the next string.
+    bool string(Json::string_t& v) { return add(Json(v)); }
     bool binary(Json::binary_t&) { return false; }
     bool start_object(std::size_t) { return open(Json::object()); }
     bool start_array(std::size_t) { return open(Json::array()); }
@@ -331,7 +334,7 @@ class TreeBuilder {
             if (!top.seen.insert(k).second)
                 return false;
         }
-        top.key = std::move(k);
+        top.key = k;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
@@ -365,9 +368,7 @@ class TreeBuilder {
         return pointer;
     }
 
-    // keepKey: the frame keeps the member's key, which the pointers of what a container holds
-    // name; a scalar's key moves into the tree.
-    Json* place(Json v, bool keepKey) {
+    Json* place(Json v) {
         ++count_;
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -382,15 +383,12 @@ class TreeBuilder {
         // earlier ones, as the object's own operator[] would.
         auto& members =
             static_cast<Json::object_t::Container&>(*top.node->get_ptr<Json::object_t*>());
-        if (keepKey)
-            members.emplace_back(top.key, std::move(v));
-        else
-            members.emplace_back(std::move(top.key), std::move(v));
+        members.emplace_back(top.key, std::move(v));
         return &members.back().second;
     }
 
     bool add(Json v) {
-        place(std::move(v), false);
+        place(std::move(v));
         return true;
     }
 
@@ -401,7 +399,7 @@ class TreeBuilder {
         if (container.is_object())
             container.get_ptr<Json::object_t*>()->reserve(kRowMembers);
         Frame frame;
-        frame.node = place(std::move(container), true);
+        frame.node = place(std::move(container));
         stack_.push_back(std::move(frame));
         return true;
     }

@@ -198,8 +198,8 @@ TEST(JsonDocument, PositionsNameLineAndColumnOfEachValue) {
     }
 }
 
-// A place is found by reading the text for that one pointer, until a document has been asked
-// for more than a couple; then one reading notes them all. Both ways give the same answers.
+// The places of a document are noted in one walk of the text at the first question: the first
+// answer of a fresh document and the later answers of one asked many times agree.
 TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
     const std::string text =
         "{\"a/b\": {\"~x\": [0, {\"k\": 1}]},\n"
@@ -237,6 +237,35 @@ TEST(JsonDocument, OnePlaceAndAllPlacesAgree) {
             EXPECT_EQ(mapped.where(row.pointer), row.where);
             EXPECT_EQ(mapped.whereKey(row.pointer), row.whereKey);
         }
+    }
+}
+
+// One long line of many values, and the same values a line each: every place is found from the
+// line starts and the slots of its container, far from the start of the text too.
+TEST(JsonDocument, PlacesOfManyValuesOnOneLineAndOnMany) {
+    constexpr std::size_t kCount = 20000;
+    std::string oneLine = "{\"rows\": [";
+    std::string lines = "{\"rows\": [\n";
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const std::string row = "{\"element\": \".E" + std::to_string(i) + "\", \"value\": " +
+                                std::to_string(i) + "}";
+        oneLine += (i ? ", " : "") + row;
+        lines += row + (i + 1 < kCount ? ",\n" : "\n");
+    }
+    oneLine += "]}";
+    lines += "]}\n";
+    const JsonDocument one(oneLine, JsonSource{"one.json", true});
+    const JsonDocument many(lines, JsonSource{"many.json", true});
+    for (const std::size_t i : {std::size_t{0}, std::size_t{1}, kCount / 2, kCount - 1}) {
+        SCOPED_TRACE(i);
+        const std::string pointer = "/rows/" + std::to_string(i) + "/value";
+        const std::string row = "{\"element\": \".E" + std::to_string(i) + "\", \"value\": ";
+        const std::size_t oneAt = oneLine.find(row) + row.size();
+        EXPECT_EQ(one.where(pointer), "one.json:1:" + std::to_string(oneAt + 1));
+        EXPECT_EQ(one.whereKey(pointer), "one.json:1:" + std::to_string(oneAt - 8));
+        const std::size_t rowLength = row.size() + 1;  // the column of the value, from 1
+        EXPECT_EQ(many.where(pointer),
+                  "many.json:" + std::to_string(i + 2) + ":" + std::to_string(rowLength));
     }
 }
 
