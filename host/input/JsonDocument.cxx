@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <iterator>
 #include <unordered_set>
@@ -578,21 +579,30 @@ std::string JsonDocument::describe(const Json& value, const std::string& pointer
 }
 
 std::string childPointer(const std::string& pointer, const std::string& key) {
-    std::string out = pointer + "/";
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
+    std::string out;
+    out.reserve(pointer.size() + 1 + key.size());
+    out.append(pointer).push_back('/');
+    // The runs between the characters that a pointer escapes are copied whole.
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < key.size(); ++at) {
+        const char c = key[at];
+        if (c == '~' || c == '/') {
+            out.append(key, from, at - from).append(c == '~' ? "~0" : "~1");
+            from = at + 1;
         }
     }
+    out.append(key, from, std::string::npos);
     return out;
 }
 
 std::string childPointer(const std::string& pointer, std::size_t index) {
-    return pointer + "/" + std::to_string(index);
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    std::string out;
+    out.reserve(pointer.size() + 1 + static_cast<std::size_t>(end - digits));
+    out.append(pointer).push_back('/');
+    out.append(digits, end);
+    return out;
 }
 
 std::string inQuotes(std::string_view text) {
