@@ -346,7 +346,9 @@ class TreeBuilder {
   private:
     // Objects with fewer members are searched for a repeated key one member after another.
     static constexpr std::size_t kKeysSearched = 16;
-    static constexpr std::size_t kRowMembers = 4;
+    // Room for the members of the first object at a depth; later ones get as much as the
+    // object closed last at that depth had, since rows of one table are mostly alike.
+    static constexpr std::size_t kFirstMembers = 4;
 
     struct Frame {
         Json* node = nullptr;
@@ -396,9 +398,12 @@ class TreeBuilder {
     bool open(Json container) {
         if (stack_.size() >= kMaxJsonDepth)
             return false;
-        // Most objects of a board file are rows of two or three members: room for them at once.
-        if (container.is_object())
-            container.get_ptr<Json::object_t*>()->reserve(kRowMembers);
+        if (container.is_object()) {
+            const std::size_t depth = stack_.size();
+            if (lastMembers_.size() <= depth)
+                lastMembers_.resize(depth + 1, kFirstMembers);
+            container.get_ptr<Json::object_t*>()->reserve(lastMembers_[depth]);
+        }
         Frame frame;
         frame.node = place(std::move(container));
         stack_.push_back(std::move(frame));
@@ -406,6 +411,9 @@ class TreeBuilder {
     }
 
     bool close() {
+        const Json& node = *stack_.back().node;
+        if (node.is_object() && !node.empty())
+            lastMembers_[stack_.size() - 1] = node.size();
         stack_.pop_back();
         return true;
     }
@@ -414,6 +422,7 @@ class TreeBuilder {
     std::set<std::string>& oversized_;
     std::vector<Frame> stack_;
     std::size_t count_ = 0;
+    std::vector<std::size_t> lastMembers_;  // by depth
 };
 
 bool isBlankText(const std::string& text) {
