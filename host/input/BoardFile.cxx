@@ -65,7 +65,7 @@ class BoardReader {
         knownKeys(root, top,
                   {"system", "board", "mode", "channel", "enable", "mask", "egress", "prom"},
                   "board");
-        for (const auto& [key, value] : root.items()) {
+        for (const auto& [key, value] : membersOf(root)) {
             const Path at = top.member(key);
             if (key == "system")
                 board.system = name(value, at, key);
@@ -103,10 +103,23 @@ class BoardReader {
         return doc_.describe(value, at.pointer());
     }
 
+    // The members of an object in their order, as the object keeps them.
+    static const Json::object_t::Container& membersOf(const Json& object) {
+        return object.get_ref<const Json::object_t&>();
+    }
+
+    // The member key of object; null when it has none.
+    static const Json* find(const Json& object, std::string_view key) {
+        const auto& members = membersOf(object);
+        const auto found = std::find_if(members.begin(), members.end(),
+                                        [key](const auto& m) { return m.first == key; });
+        return found == members.end() ? nullptr : &found->second;
+    }
+
     void knownKeys(const Json& object, const Path& at, std::initializer_list<const char*> keys,
                    const char* what) const {
-        for (const auto& item : object.items()) {
-            const std::string& key = item.key();
+        for (const auto& member : membersOf(object)) {
+            const std::string& key = member.first;
             if (std::any_of(keys.begin(), keys.end(), [&key](const char* k) { return key == k; }))
                 continue;
             std::string list;
@@ -124,8 +137,8 @@ class BoardReader {
 
     const Json& member(const Json& object, const Path& at, const char* key,
                        const char* what) const {
-        const auto found = object.find(key);
-        if (found == object.end())
+        const Json* found = find(object, key);
+        if (!found)
             fail(at, fmt::format("this {} has no \"{}\"", what, key));
         return *found;
     }
@@ -201,14 +214,14 @@ class BoardReader {
                     r.value = v.get<std::string>();
                 } else if (v.is_number_integer()) {
                     // An integer beyond 64 bits is held as a floating-point number: no integer.
-                    r.value = v.dump();
+                    r.value = v.is_number_unsigned() ? std::to_string(v.get<std::uint64_t>())
+                                                     : std::to_string(v.get<std::int64_t>());
                 } else {
                     const Path vAt = rowAt.member("value");
                     fail(vAt,
                          "expected a string or an integer for \"value\", got " + describe(v, vAt));
                 }
-                const auto format = row.find("format");
-                if (format != row.end()) {
+                if (const Json* format = find(row, "format")) {
                     r.format = text(*format, rowAt.member("format"), "format");
                     r.formatGiven = true;
                 } else {

@@ -31,6 +31,23 @@ const char* kBoard = R"({
   "prom": [0, 255, 16]
 })";
 
+// A settings value given as a JSON integer is kept as its decimal text, over the whole range
+// of 64 bits either side of zero.
+TEST(BoardTables, IntegerValuesKeepTheirDecimalText) {
+    for (const char* number :
+         {"0", "65535", "-1", "-9223372036854775808", "9223372036854775807",
+          "9223372036854775808", "18446744073709551615"}) {
+        SCOPED_TRACE(number);
+        const host::BoardFile board = host::parseBoardFile(
+            "board.json",
+            std::string(R"({"egress": [{"element": ".Egress.X", "value": )") + number + "}]}");
+        ASSERT_EQ(board.egress.size(), 1u);
+        EXPECT_EQ(board.egress[0].value, number);
+        EXPECT_EQ(board.egress[0].format, host::kNumberValueFormat);
+        EXPECT_FALSE(board.egress[0].formatGiven);
+    }
+}
+
 TEST(BoardTables, TablesHaveAHeaderRowAndOneRowPerFileRowInOrder) {
     hosttest::TempDir dir;
     const host::BoardFile board = host::loadBoardFile(dir.write("board.json", kBoard));
