@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -141,6 +142,11 @@ std::string readStream(std::FILE* in, const std::string& name) {
         throw InputError(name + ": cannot be read (" + std::strerror(EBADF) + ").");
     noteInput(fileno(in));
     std::string text;
+    // A file's text is read into room of its size, not grown and copied as it comes.
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        text.reserve(std::min(static_cast<std::size_t>(st.st_size), kMaxInputBytes) + 1);
+    }
     char buf[65536];
     for (;;) {
         const std::size_t n = std::fread(buf, 1, sizeof buf, in);
@@ -156,7 +162,6 @@ std::string readStream(std::FILE* in, const std::string& name) {
     }
     if (std::ferror(in))
         throw InputError(name + ": cannot be read (" + std::strerror(errno) + ").");
-    struct stat st {};
     if (fstat(fileno(in), &st) == 0 && S_ISFIFO(st.st_mode))
         pipeContents.emplace(std::make_pair(st.st_dev, st.st_ino), text);
     return text;
