@@ -615,6 +615,18 @@ std::string childPointer(const std::string& pointer, std::size_t index) {
 }
 
 std::string inQuotes(std::string_view text) {
+    // Most texts are shown as they stand and hold no quote: they are quoted in one step.
+    const bool plain =
+        text.size() <= kShownBytes && std::all_of(text.begin(), text.end(), [](char ch) {
+            const auto c = static_cast<unsigned char>(ch);
+            return c >= 0x20 && c < 0x7F && c != '\\' && c != '"';
+        });
+    if (plain) {
+        std::string quoted;
+        quoted.reserve(text.size() + 2);
+        quoted.append(1, '"').append(text).append(1, '"');
+        return quoted;
+    }
     const std::string s = shown(text);
     std::string quoted;
     quoted.reserve(s.size() + 2);

@@ -269,6 +269,30 @@ TEST(JsonDocument, PlacesOfManyValuesOnOneLineAndOnMany) {
     }
 }
 
+// A text in a message: in quotes on one line, with what would break the line or the quotes
+// escaped, and a long text cut.
+TEST(JsonDocument, InQuotesKeepsAMessageOneLine) {
+    const std::string sixty(60, 'x');
+    struct Row {
+        std::string text;
+        std::string quoted;
+    } rows[] = {
+        {"", "\"\""},
+        {".Egress.Settings.Unknown", "\".Egress.Settings.Unknown\""},
+        {sixty, "\"" + sixty + "\""},
+        {sixty + "y", "\"" + sixty + "...\""},
+        {"a\"b", "\"a\\\"b\""},
+        {"a\\b", "\"a\\\\b\""},
+        {"two\nlines", "\"two\\nlines\""},
+        {"tab\there", "\"tab\\x09here\""},
+        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(host::inQuotes(row.text), row.quoted);
+    }
+}
+
 TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
     struct Row {
         const char* text;
