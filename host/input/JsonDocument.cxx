@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <unordered_set>
 #include <vector>
@@ -323,18 +324,19 @@ class TreeBuilder {
     bool end_array() { return close(); }
     bool key(Json::string_t& k) {
         Frame& top = stack_.back();
-        if (top.node->size() < kKeysSearched) {
-            if (top.node->contains(k))
-                return false;
-        } else {
-            // A large object keeps its keys in a set, so that no text makes this quadratic.
-            if (top.seen.empty()) {
-                for (const auto& member : top.node->items())
-                    top.seen.insert(member.key());
+        if (top.gathered.empty()) {
+            const Members& members = membersOf(*top.node);
+            if (members.size() < kKeysSearched) {
+                if (std::any_of(members.begin(), members.end(),
+                                [&k](const auto& m) { return m.first == k; }))
+                    return false;
+                top.key = k;
+                return true;
             }
-            if (!top.seen.insert(k).second)
-                return false;
+            gather(top);
         }
+        if (!noteKey(top, k))
+            return false;
         top.key = k;
         return true;
     }
@@ -350,11 +352,59 @@ class TreeBuilder {
     // object closed last at that depth had, since rows of one table are mostly alike.
     static constexpr std::size_t kFirstMembers = 4;
 
+    using Members = Json::object_t::Container;
+
     struct Frame {
         Json* node = nullptr;
         std::string key;
-        std::unordered_set<std::string> seen;
+        // A large object's members, gathered here and moved into it when it closes, which then
+        // takes one block of their size: growing the object would copy every key each time,
+        // since the object holds its keys const. keyIndex finds a repeated key among them.
+        std::vector<std::pair<std::string, Json>> gathered;
+        std::vector<std::uint32_t> keyIndex;  // by hash, open addressing: 1 + member; 0 free
     };
+
+    static Members& membersOf(Json& object) {
+        return static_cast<Members&>(*object.get_ptr<Json::object_t*>());
+    }
+
+    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+
+    // Notes k as the key of the member gathered next; false when an earlier member has it. The
+    // index is kept at most half full, and grows twofold, so that no text makes this quadratic.
+    static bool noteKey(Frame& f, const std::string& k) {
+        if ((f.gathered.size() + 1) * 2 > f.keyIndex.size()) {
+            f.keyIndex.assign(std::max<std::size_t>(64, f.keyIndex.size() * 2), 0);
+            for (std::size_t m = 0; m < f.gathered.size(); ++m)
+                *freeSlot(f, f.gathered[m].first) = static_cast<std::uint32_t>(m + 1);
+        }
+        std::uint32_t* slot = freeSlot(f, k);
+        if (!slot)
+            return false;
+        *slot = static_cast<std::uint32_t>(f.gathered.size() + 1);
+        return true;
+    }
+
+    // The free slot of the index for k; null when a gathered member has k.
+    static std::uint32_t* freeSlot(Frame& f, const std::string& k) {
+        const std::size_t mask = f.keyIndex.size() - 1;
+        for (std::size_t i = hashOf(k) & mask;; i = (i + 1) & mask) {
+            std::uint32_t& slot = f.keyIndex[i];
+            if (slot == 0)
+                return &slot;
+            if (f.gathered[slot - 1].first == k)
+                return nullptr;
+        }
+    }
+
+    // Moves the members of the object of f out to be gathered, as it becomes large.
+    static void gather(Frame& f) {
+        Members& members = membersOf(*f.node);
+        f.gathered.reserve(members.size() * 4);
+        for (auto& m : members)
+            f.gathered.emplace_back(m.first, std::move(m.second));
+        members.clear();
+    }
 
     // The pointer that the next value placed will have, as PositionFinder names it.
     std::string pointerOfNext() const {
@@ -384,8 +434,11 @@ class TreeBuilder {
         }
         // key() has refused a repeated key, so the member is appended without searching the
         // earlier ones, as the object's own operator[] would.
-        auto& members =
-            static_cast<Json::object_t::Container&>(*top.node->get_ptr<Json::object_t*>());
+        if (!top.gathered.empty()) {
+            top.gathered.emplace_back(top.key, std::move(v));
+            return &top.gathered.back().second;
+        }
+        Members& members = membersOf(*top.node);
         members.emplace_back(top.key, std::move(v));
         return &members.back().second;
     }
@@ -411,9 +464,19 @@ class TreeBuilder {
     }
 
     bool close() {
-        const Json& node = *stack_.back().node;
-        if (node.is_object() && !node.empty())
-            lastMembers_[stack_.size() - 1] = node.size();
+        Frame& top = stack_.back();
+        Json& node = *top.node;
+        if (node.is_object()) {
+            if (!top.gathered.empty()) {
+                Members& members = membersOf(node);
+                members.reserve(top.gathered.size());
+                for (auto& m : top.gathered)
+                    members.emplace_back(std::move(m.first), std::move(m.second));
+            }
+            // A large object is no guide to the room of the next.
+            if (!node.empty())
+                lastMembers_[stack_.size() - 1] = std::min(node.size(), kKeysSearched);
+        }
         stack_.pop_back();
         return true;
     }

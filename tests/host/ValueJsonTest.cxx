@@ -247,8 +247,8 @@ TEST(JsonDocument, PlacesOfManyValuesOnOneLineAndOnMany) {
     std::string oneLine = "{\"rows\": [";
     std::string lines = "{\"rows\": [\n";
     for (std::size_t i = 0; i < kCount; ++i) {
-        const std::string row = "{\"element\": \".E" + std::to_string(i) + "\", \"value\": " +
-                                std::to_string(i) + "}";
+        const std::string row =
+            "{\"element\": \".E" + std::to_string(i) + "\", \"value\": " + std::to_string(i) + "}";
         oneLine += (i ? ", " : "") + row;
         lines += row + (i + 1 < kCount ? ",\n" : "\n");
     }
@@ -319,7 +319,7 @@ TEST(JsonDocument, RefusesTextThatIsNoJsonWithItsPlace) {
     }
 }
 
-// A large object keeps its keys in a set while it is read: a repeat is found there too, and
+// A large object keeps an index of its keys while it is read: a repeat is found there too, and
 // distinct keys are all read.
 TEST(JsonDocument, LargeObjectsAreCheckedForRepeatedKeys) {
     std::string text = "{";
@@ -340,13 +340,27 @@ TEST(JsonDocument, LargeObjectsAreCheckedForRepeatedKeys) {
         }
         ++expected;
     }
-    try {
-        JsonDocument(text + "\"k3\": 0}", JsonSource{"board.json", true});
-        ADD_FAILURE() << "accepted";
-    } catch (const host::InputError& e) {
-        EXPECT_EQ(std::string(e.what()), "board.json:1:" + std::to_string(text.size() + 1) +
-                                             ": the key \"k3\" is given twice.");
+    // A key repeated from the first members, from those after them, and after a nested value.
+    const std::string nested = text + "\"nested\": {\"inner\": [1, {\"x\": 2}]}, ";
+    for (const std::string& start : {text, nested}) {
+        for (const char* key : {"k3", "k20", "k39"}) {
+            SCOPED_TRACE(key);
+            try {
+                JsonDocument(start + "\"" + key + "\": 0}", JsonSource{"board.json", true});
+                ADD_FAILURE() << "accepted";
+            } catch (const host::InputError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "board.json:1:" + std::to_string(start.size() + 1) + ": the key \"" +
+                              key + "\" is given twice.");
+            }
+        }
     }
+    // A value nested in a large object keeps its members and its place.
+    const JsonDocument deep(nested + "\"last\": 0}", JsonSource{"board.json", true});
+    EXPECT_EQ(deep.root().size(), 42u);
+    EXPECT_EQ(deep.root()["nested"]["inner"][1]["x"], 2);
+    EXPECT_EQ(deep.where("/nested/inner/1/x"), "board.json:1:" + std::to_string(nested.size() - 5));
+    EXPECT_EQ(deep.where("/last"), "board.json:1:" + std::to_string(nested.size() + 9));
 }
 
 }  // namespace
