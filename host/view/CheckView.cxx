@@ -9,56 +9,68 @@
 
 namespace host {
 
-Json findingJson(const PlacedFinding& placed) {
-    const Finding& f = placed.finding;
-    // Members appended in their order, without the copies of an initializer list: a board of
-    // many rows has as many findings.
-    Json item = Json::object();
-    auto& members = static_cast<Json::object_t::Container&>(item.get_ref<Json::object_t&>());
-    members.reserve(7);
-    members.emplace_back("file", placed.position.file);
-    members.emplace_back("line", placed.position.at.line);
-    members.emplace_back("column", placed.position.at.column);
-    members.emplace_back("row", f.row);
-    members.emplace_back("element", f.element.empty() ? Json() : Json(f.element));
-    members.emplace_back("pointer", f.pointer);
-    members.emplace_back("message", f.message);
-    return item;
+namespace {
+
+// One finding as an element of a top-level member's array, from its opening brace to its closing
+// one, as the tree {"file", "line", "column", "row", "element", "pointer", "message"} dumps.
+void appendFinding(std::string& out, const Finding& f, const FindingPosition& at) {
+    out += "{\n      \"file\": ";
+    appendJsonString(out, at.file);
+    fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}",
+                   at.at.line, at.at.column);
+    out += ",\n      \"row\": ";
+    appendJsonString(out, f.row);
+    out += ",\n      \"element\": ";
+    if (f.element.empty())
+        out += "null";
+    else
+        appendJsonString(out, f.element);
+    out += ",\n      \"pointer\": ";
+    appendJsonString(out, f.pointer);
+    out += ",\n      \"message\": ";
+    appendJsonString(out, f.message);
+    out += "\n    }";
+}
+
+// The array of count findings, finding i written by write(i).
+template <class Write>
+void appendList(std::string& out, std::size_t count, const Write& write) {
+    if (count == 0) {
+        out += "[]";
+        return;
+    }
+    out += "[\n";
+    for (std::size_t i = 0; i < count; ++i) {
+        out += "    ";
+        write(i);
+        out += i + 1 < count ? ",\n" : "\n";
+    }
+    out += "  ]";
+}
+
+}  // namespace
+
+void appendFindingsJson(std::string& out, const BoardFile& board,
+                        const std::vector<Finding>& findings) {
+    appendList(out, findings.size(), [&](std::size_t i) {
+        appendFinding(out, findings[i], findingPosition(board, findings[i]));
+    });
+}
+
+void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings) {
+    appendList(out, findings.size(), [&](std::size_t i) {
+        appendFinding(out, findings[i].finding, findings[i].position);
+    });
 }
 
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings) {
-    // The bytes that documentText gives the tree of {"file", "findings"}, written without the
-    // tree: a board of many rows has as many findings, and their tree cost more than check.
+    // The bytes that documentText gives the tree of {"file", "findings"}, written without it.
     std::string out = "{\n  \"file\": ";
     appendJsonString(out, name);
     out += ",\n  \"findings\": ";
-    if (findings.empty()) {
-        out += "[]\n}\n";
-        return out;
-    }
-    out += "[\n";
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        const Finding& f = findings[i];
-        const FindingPosition at = findingPosition(board, f);
-        out += "    {\n      \"file\": ";
-        appendJsonString(out, at.file);
-        fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}",
-                       at.at.line, at.at.column);
-        out += ",\n      \"row\": ";
-        appendJsonString(out, f.row);
-        out += ",\n      \"element\": ";
-        if (f.element.empty())
-            out += "null";
-        else
-            appendJsonString(out, f.element);
-        out += ",\n      \"pointer\": ";
-        appendJsonString(out, f.pointer);
-        out += ",\n      \"message\": ";
-        appendJsonString(out, f.message);
-        out += i + 1 < findings.size() ? "\n    },\n" : "\n    }\n";
-    }
-    out += "  ]\n}\n";
+    appendFindingsJson(out, board, findings);
+    out += "\n}\n";
     return out;
 }
 

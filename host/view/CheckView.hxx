@@ -15,8 +15,12 @@ namespace host {
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings);
 
-// One finding as an element of "findings" above.
-Json findingJson(const PlacedFinding& finding);
+// Appends the findings as the value of a member of a document's top level ("findings" of the
+// document above, and of simulate's), in the bytes that documentText gives their tree: a board of
+// many rows has as many findings, and their tree costs more than finding them.
+void appendFindingsJson(std::string& out, const BoardFile& board,
+                        const std::vector<Finding>& findings);
+void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings);
 
 // One line per finding, "FILE:LINE:COL: ROW: MESSAGE.", after a line that counts them; empty
 // for none.

@@ -210,11 +210,14 @@ std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& er
     doc["units"] = std::move(units);
     doc["mailboxes"] = std::move(mailboxes);
     doc["errors"] = errors;
-    Json checks = Json::array();
-    for (const PlacedFinding& f : findings)
-        checks.push_back(findingJson(f));
-    doc["findings"] = std::move(checks);
-    return documentText(doc);
+    // The findings, as many as the board has rows, are the last member, written without their
+    // tree: the document's closing "\n}\n" makes room for them.
+    std::string out = documentText(doc);
+    out.resize(out.size() - 3);
+    out += ",\n  \"findings\": ";
+    appendFindingsJson(out, findings);
+    out += "\n}\n";
+    return out;
 }
 
 std::string simulateText(const BoardSim& sim) {

@@ -1,4 +1,5 @@
-// check --json, written without a tree, gives the bytes of the tree's dump.
+// check --json and simulate --json write their findings without a tree, in the bytes of the
+// tree's dump.
 #include "host/view/CheckView.hxx"
 
 #include <gtest/gtest.h>
@@ -6,35 +7,82 @@
 #include <string>
 #include <vector>
 
+#include "host/model/BoardSim.hxx"
+#include "host/view/SimulateView.hxx"
+
 namespace {
 
 using host::Finding;
 using host::Json;
+using host::PlacedFinding;
 
-// The document as the tree of each finding's findingJson prints it.
-std::string treeDocument(const std::string& name, const host::BoardFile& board,
-                         const std::vector<Finding>& findings) {
-    Json list = Json::array();
-    for (const host::PlacedFinding& f : host::placeFindings(board, findings))
-        list.push_back(host::findingJson(f));
-    return host::documentText({{"file", name}, {"findings", std::move(list)}});
+// A finding as the documents hold it, built as a tree.
+Json findingTree(const PlacedFinding& placed) {
+    const Finding& f = placed.finding;
+    return {{"file", placed.position.file},
+            {"line", placed.position.at.line},
+            {"column", placed.position.at.column},
+            {"row", f.row},
+            {"element", f.element.empty() ? Json() : Json(f.element)},
+            {"pointer", f.pointer},
+            {"message", f.message}};
 }
 
-TEST(CheckView, JsonIsTheTreesDumpForEveryKindOfText) {
-    host::BoardFile board;
-    board.path = "b\"oard.json";
-    const std::vector<Finding> findings = {
+Json findingsTree(const std::vector<PlacedFinding>& findings) {
+    Json list = Json::array();
+    for (const PlacedFinding& f : findings)
+        list.push_back(findingTree(f));
+    return list;
+}
+
+// Findings whose texts take every path of the writer.
+std::vector<Finding> awkwardFindings() {
+    return {
+        // quotes in a message, an element of a row
         {"w", "key \"Enabel\" matches no channel key (did you mean \".Enable\"?)", "channel row 1",
          "/channel/0", ".Ingress.Settings.Enabel"},
+        // the escapes of their own, and no element: null
         {"w", "quote \" backslash \\ tab \t line\nreturn\r feed\f back\b", "row", "/a~1b", ""},
+        // control characters as \u00XX; delete is no control character in JSON
         {"w", "control \x01\x1f and delete \x7f", "row", "/p", "."},
+        // UTF-8 kept, broken bytes replaced as the serializer replaces them
         {"w", "UTF-8 \xc3\xa9 and a broken byte \xff\xfe here", "mask row 2", "/mask/1",
          "\xe2\x82\xac"},
+        // a finding with no row: every text empty
         {"w", "", "", "", ""},
     };
-    EXPECT_EQ(host::checkJson("b\"oard.json", board, findings),
-              treeDocument("b\"oard.json", board, findings));
-    EXPECT_EQ(host::checkJson("clean.json", board, {}), treeDocument("clean.json", board, {}));
+}
+
+TEST(CheckView, CheckJsonIsTheTreesDump) {
+    host::BoardFile board;
+    board.path = "b\"oard.json";
+    const std::vector<std::vector<Finding>> cases = {{}, {awkwardFindings()[0]}, awkwardFindings()};
+    for (const std::vector<Finding>& findings : cases) {
+        SCOPED_TRACE(findings.size());
+        const Json tree = {{"file", "b\"oard.json"},
+                           {"findings", findingsTree(host::placeFindings(board, findings))}};
+        EXPECT_EQ(host::checkJson("b\"oard.json", board, findings), host::documentText(tree));
+    }
+}
+
+TEST(CheckView, SimulateJsonEndsInTheSameFindingsAsTheirTree) {
+    const host::BoardSim sim;
+    std::vector<PlacedFinding> placed;
+    std::size_t line = 1;
+    for (Finding& f : awkwardFindings())
+        placed.push_back({std::move(f), {"d\\ir/b.json", {line++, 40}}});
+    const std::vector<std::vector<PlacedFinding>> cases = {{}, {placed[1]}, placed};
+    for (const std::vector<PlacedFinding>& findings : cases) {
+        SCOPED_TRACE(findings.size());
+        const std::string text = host::simulateJson(sim, {"an error \"quoted\""}, findings);
+        const Json doc = Json::parse(text);
+        // The document is its own tree's dump, and its findings are the tree of the findings.
+        EXPECT_EQ(text, host::documentText(doc));
+        ASSERT_TRUE(doc.contains("findings"));
+        // On one line, as a broken byte reads once replaced.
+        EXPECT_EQ(host::lineText(doc.back()), host::lineText(findingsTree(findings)));
+        EXPECT_EQ(doc.at("errors"), Json::array({"an error \"quoted\""}));
+    }
 }
 
 }  // namespace
