@@ -68,7 +68,7 @@ void checkAccepted(const host::BoardFile& board) {
     require(mask->getArrayLength() == 1 + board.masks.size(), "mask table rows");
 
     for (const host::Finding& f : host::checkBoard(board))
-        require(!f.where.empty() && !f.message.empty(), "a finding without place or sentence");
+        require(!f.row.empty() && !f.message.empty(), "a finding without row or sentence");
 
     // The check's count of configure records and the library's sequence agree.
     const unsigned expected = host::configureRecordCount(board);

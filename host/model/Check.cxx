@@ -114,10 +114,7 @@ Section sectionOf(tarvo::TableReader reader) {
 // PROM.
 class Checker : public tarvo::ReadObserver {
   public:
-    Checker(const BoardFile& board, const ReadTables& tables)
-        : board_(board),
-          file_(board.path.empty() ? "board" : shownPath(board.path)),
-          tables_(&tables) {}
+    Checker(const BoardFile& board, const ReadTables& tables) : board_(board), tables_(&tables) {}
 
     std::vector<Finding> run() {
         checkMode();
@@ -128,13 +125,19 @@ class Checker : public tarvo::ReadObserver {
         const BoardRead read = readBoard(board_, *tables_, this);
         checkRecordCount(configureRecords(read));
         checkProm();
-        // Each row's findings in the order they were found, the rows in file order.
-        std::stable_sort(found_.begin(), found_.end(), [](const Found& a, const Found& b) {
-            return std::make_pair(a.section, a.position) < std::make_pair(b.section, b.position);
-        });
+        // Each row's findings in the order they were found, the rows in file order: mostly the
+        // order of the readers' events already, and then the findings are kept as they are.
+        if (std::is_sorted(order_.begin(), order_.end()))
+            return std::move(found_);
+        std::vector<std::size_t> byPlace(order_.size());
+        for (std::size_t i = 0; i < byPlace.size(); ++i)
+            byPlace[i] = i;
+        std::stable_sort(byPlace.begin(), byPlace.end(),
+                         [&](std::size_t a, std::size_t b) { return order_[a] < order_[b]; });
         std::vector<Finding> out;
-        for (Found& f : found_)
-            out.push_back(std::move(f.finding));
+        out.reserve(found_.size());
+        for (const std::size_t i : byPlace)
+            out.push_back(std::move(found_[i]));
         return out;
     }
 
@@ -353,12 +356,6 @@ class Checker : public tarvo::ReadObserver {
         std::size_t index;  // in its section of the file
     };
 
-    struct Found {
-        Section section;
-        std::size_t position;
-        Finding finding;
-    };
-
     std::size_t boardIndex(const tarvo::RowRef& ref) const { return tables_->fileIndex(ref); }
 
     const SettingsRow& settingsRow(const tarvo::RowRef& ref) const {
@@ -376,21 +373,18 @@ class Checker : public tarvo::ReadObserver {
     void add(const Row& row, std::string message) {
         // The row's texts are made only for a finding: most events find nothing.
         FileRow f = fileRowAt(board_, row.reader, row.index);
-        std::string where = fmt::format("{} row {}", row.table, row.position);
-        std::string placed = fmt::format("{}: {}", file_, where);
-        found_.push_back({row.section,
-                          row.position,
-                          {std::move(placed), std::move(message), std::move(where),
-                           std::move(f.pointer), std::move(f.element)}});
+        std::string where = row.table;
+        where += " row ";
+        where += std::to_string(row.position);
+        found_.push_back(
+            {std::move(message), std::move(where), std::move(f.pointer), std::move(f.element)});
+        order_.emplace_back(row.section, row.position);
     }
 
     // A finding about a part of the board file that is no row of a table.
-    void addPart(Section section, const std::string& where, const char* pointer,
-                 std::string message) {
-        found_.push_back({section,
-                          0,
-                          {fmt::format("{}: {}", file_, where), std::move(message), where, pointer,
-                           std::string()}});
+    void addPart(Section section, std::string where, const char* pointer, std::string message) {
+        found_.push_back({std::move(message), std::move(where), pointer, std::string()});
+        order_.emplace_back(section, 0);
     }
 
     // The key of the channel table that sets field.
@@ -492,9 +486,9 @@ class Checker : public tarvo::ReadObserver {
     }
 
     const BoardFile& board_;
-    std::string file_;
     const ReadTables* tables_;
-    std::vector<Found> found_;
+    std::vector<Finding> found_;
+    std::vector<std::pair<Section, std::size_t>> order_;  // each finding's section and row
     std::map<std::pair<tarvo::TableReader, std::string_view>, std::size_t> keyRows_;
     std::map<std::pair<unsigned, unsigned>, std::pair<std::size_t, bool>> cells_;
     std::vector<std::pair<const tarvo::FieldDesc*, std::size_t>> clearedBy_;
@@ -526,6 +520,10 @@ std::vector<Finding> checkBoard(const BoardFile& board) {
 
 std::vector<Finding> checkBoard(const BoardFile& board, const ReadTables& tables) {
     return Checker(board, tables).run();
+}
+
+std::string findingWhere(const BoardFile& board, const Finding& finding) {
+    return (board.path.empty() ? std::string("board") : shownPath(board.path)) + ": " + finding.row;
 }
 
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding) {

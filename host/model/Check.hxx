@@ -12,13 +12,17 @@
 namespace host {
 
 // One thing the library would silently do otherwise than the file seems to ask for.
+// The file is the board's, the same for every finding: findingWhere puts it before the row.
 struct Finding {
-    std::string where;    // the file and the row that causes it: "board.json: channel row 3"
     std::string message;  // one sentence
-    std::string row;      // the row alone: "channel row 3"
+    std::string row;      // the row alone: "channel row 3"; else the part of the file: "mode"
     std::string pointer;  // the JSON pointer of what causes it in the board file: "/channel/2"
     std::string element;  // the row's element (".Ingress.Settings.Enable"); empty for no row
 };
+
+// The file and the row that cause the finding: "board.json: channel row 3" ("board" for a board
+// read from no file).
+std::string findingWhere(const BoardFile& board, const Finding& finding);
 
 // Where a finding is: the file as messages name it, and the line and column of its row (1:1
 // when the board has no document or the finding no row in it).

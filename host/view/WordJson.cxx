@@ -3,7 +3,8 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace host {
 
@@ -32,22 +33,37 @@ std::string lineText(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+namespace {
+
+// The bytes that a JSON string holds as they stand: printable ASCII but the quote and the
+// backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (unsigned c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+}  // namespace
+
 void appendJsonString(std::string& out, std::string_view text) {
     // ASCII text is escaped here as the serializer escapes it; other text goes through the
     // serializer itself, which also replaces the bytes that are no UTF-8.
-    const auto ascii = [](char c) { return (static_cast<unsigned char>(c) & 0x80u) == 0; };
-    if (!std::all_of(text.begin(), text.end(), ascii)) {
-        out += lineText(Json(std::string(text)));
-        return;
-    }
+    const std::size_t start = out.size();
     out += '"';
-    std::size_t run = 0;  // the start of the characters not yet written, which need no escape
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+    const char* run = text.data();  // the start of the characters not yet written
+    const char* const end = text.data() + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (kPlainBytes[c])
             continue;
-        out.append(text.data() + run, i - run);
-        run = i + 1;
+        if (c >= 0x80) {
+            out.resize(start);
+            out += lineText(Json(std::string(text)));
+            return;
+        }
+        out.append(run, p);
+        run = p + 1;
         switch (c) {
             case '\b':
                 out += "\\b";
@@ -71,11 +87,11 @@ void appendJsonString(std::string& out, std::string_view text) {
                 out += "\\\\";
                 break;
             default:
-                out += fmt::format("\\u{:04x}", c);
+                fmt::format_to(std::back_inserter(out), "\\u{:04x}", c);
                 break;
         }
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(run, end);
     out += '"';
 }
 

@@ -53,7 +53,7 @@ BoardFile cleanBoard() {
 TEST(Check, CleanBoardHasNoFindings) {
     const std::vector<host::Finding> f = host::checkBoard(cleanBoard());
     for (const host::Finding& x : f)
-        ADD_FAILURE() << x.where << ": " << x.message;
+        ADD_FAILURE() << x.row << ": " << x.message;
     EXPECT_EQ(host::configureRecordCount(cleanBoard()), 29u + 2 * 2 + 3 * 2);
 }
 
@@ -311,11 +311,11 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
         const std::vector<host::Finding> f = host::checkBoard(b);
         if (*r.where == '\0') {
             for (const host::Finding& x : f)
-                ADD_FAILURE() << x.where << ": " << x.message;
+                ADD_FAILURE() << x.row << ": " << x.message;
             continue;
         }
         ASSERT_EQ(f.size(), 1u) << (f.empty() ? "" : f[0].message);
-        EXPECT_EQ(f[0].where, r.where);
+        EXPECT_EQ(host::findingWhere(b, f[0]), r.where);
         EXPECT_EQ(f[0].message, r.message);
     }
 }
@@ -330,7 +330,8 @@ TEST(Check, RecordCountFollowsTheRowsAsTheLibraryReadsThem) {
     b.path.clear();
     const std::vector<host::Finding> f = host::checkBoard(b);
     ASSERT_FALSE(f.empty());
-    EXPECT_EQ(f[0].where.rfind("board: ", 0), 0u) << f[0].where;  // no path: "board"
+    const std::string where = host::findingWhere(b, f[0]);
+    EXPECT_EQ(where.rfind("board: ", 0), 0u) << where;  // no path: "board"
 }
 
 // Texts of any size and bytes reach a finding escaped and cut, so that it stays one short line.

@@ -39,17 +39,16 @@ Json findingsTree(const std::vector<PlacedFinding>& findings) {
 std::vector<Finding> awkwardFindings() {
     return {
         // quotes in a message, an element of a row
-        {"w", "key \"Enabel\" matches no channel key (did you mean \".Enable\"?)", "channel row 1",
+        {"key \"Enabel\" matches no channel key (did you mean \".Enable\"?)", "channel row 1",
          "/channel/0", ".Ingress.Settings.Enabel"},
         // the escapes of their own, and no element: null
-        {"w", "quote \" backslash \\ tab \t line\nreturn\r feed\f back\b", "row", "/a~1b", ""},
+        {"quote \" backslash \\ tab \t line\nreturn\r feed\f back\b", "row", "/a~1b", ""},
         // control characters as \u00XX; delete is no control character in JSON
-        {"w", "control \x01\x1f and delete \x7f", "row", "/p", "."},
+        {"control \x01\x1f and delete \x7f", "row", "/p", "."},
         // UTF-8 kept, broken bytes replaced as the serializer replaces them
-        {"w", "UTF-8 \xc3\xa9 and a broken byte \xff\xfe here", "mask row 2", "/mask/1",
-         "\xe2\x82\xac"},
+        {"UTF-8 \xc3\xa9 and a broken byte \xff\xfe here", "mask row 2", "/mask/1", "\xe2\x82\xac"},
         // a finding with no row: every text empty
-        {"w", "", "", "", ""},
+        {"", "", "", ""},
     };
 }
 
