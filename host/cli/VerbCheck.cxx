@@ -28,7 +28,8 @@ struct CheckOptions {
 int printFindings(const CheckOptions& options, const BoardFile& board,
                   const std::vector<Finding>& findings) {
     if (options.json) {
-        writeDocument(checkJson(inputName(options.board), board, findings), "");
+        writeCheckJson(inputName(options.board), board, findings,
+                       [](const std::string& lines) { printResult(lines); });
         return findings.empty() ? kExitOk : kExitFinding;
     }
     if (findings.empty()) {

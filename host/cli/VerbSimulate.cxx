@@ -68,8 +68,8 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
         writeFile(options.html, std::vector<std::uint8_t>(page.begin(), page.end()));
     }
     if (options.json) {
-        writeDocument(simulateJson(s.sim, s.errors, s.findings, s.sources ? &*s.sources : nullptr),
-                      "");
+        writeSimulateJson(s.sim, s.errors, s.findings, s.sources ? &*s.sources : nullptr,
+                          [](const std::string& lines) { printResult(lines); });
     } else if (options.html.empty()) {
         printReport(findingsText(s.findings) + simulateText(s.sim), s.errors);
     } else if (options.html == "-") {

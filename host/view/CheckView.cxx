@@ -32,46 +32,78 @@ void appendFinding(std::string& out, const Finding& f, const FindingPosition& at
     out += "\n    }";
 }
 
-// The array of count findings, finding i written by write(i).
+// About what a write of standard output takes at once.
+constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
+
+// The array of count findings, finding i written by write(i). The line break before an element
+// is the end of a piece where one is handed on.
 template <class Write>
-void appendList(std::string& out, std::size_t count, const Write& write) {
+void appendList(std::string& out, std::size_t count, const Write& write,
+                const DocumentPieces* emit) {
     if (count == 0) {
         out += "[]";
         return;
     }
-    out += "[\n";
+    out += '[';
     for (std::size_t i = 0; i < count; ++i) {
+        if (emit && out.size() >= kPieceBytes) {
+            (*emit)(out);
+            out.clear();
+        } else {
+            out += '\n';
+        }
         out += "    ";
         write(i);
-        out += i + 1 < count ? ",\n" : "\n";
+        if (i + 1 < count)
+            out += ',';
     }
-    out += "  ]";
+    out += "\n  ]";
+}
+
+// The bytes that documentText gives the tree of {"file", "findings"}, written without it; the
+// last piece without the document's final line break.
+void appendCheckJson(std::string& out, const std::string& name, const BoardFile& board,
+                     const std::vector<Finding>& findings, const DocumentPieces* emit) {
+    out += "{\n  \"file\": ";
+    appendJsonString(out, name);
+    out += ",\n  \"findings\": ";
+    appendFindingsJson(out, board, findings, emit);
+    out += "\n}";
 }
 
 }  // namespace
 
 void appendFindingsJson(std::string& out, const BoardFile& board,
-                        const std::vector<Finding>& findings) {
-    appendList(out, findings.size(), [&](std::size_t i) {
-        appendFinding(out, findings[i], findingPosition(board, findings[i]));
-    });
+                        const std::vector<Finding>& findings, const DocumentPieces* emit) {
+    appendList(
+        out, findings.size(),
+        [&](std::size_t i) {
+            appendFinding(out, findings[i], findingPosition(board, findings[i]));
+        },
+        emit);
 }
 
-void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings) {
-    appendList(out, findings.size(), [&](std::size_t i) {
-        appendFinding(out, findings[i].finding, findings[i].position);
-    });
+void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings,
+                        const DocumentPieces* emit) {
+    appendList(
+        out, findings.size(),
+        [&](std::size_t i) { appendFinding(out, findings[i].finding, findings[i].position); },
+        emit);
 }
 
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings) {
-    // The bytes that documentText gives the tree of {"file", "findings"}, written without it.
-    std::string out = "{\n  \"file\": ";
-    appendJsonString(out, name);
-    out += ",\n  \"findings\": ";
-    appendFindingsJson(out, board, findings);
-    out += "\n}\n";
+    std::string out;
+    appendCheckJson(out, name, board, findings, nullptr);
+    out += '\n';
     return out;
+}
+
+void writeCheckJson(const std::string& name, const BoardFile& board,
+                    const std::vector<Finding>& findings, const DocumentPieces& emit) {
+    std::string out;
+    appendCheckJson(out, name, board, findings, &emit);
+    emit(out);
 }
 
 std::string findingsText(const std::vector<PlacedFinding>& findings) {

@@ -14,13 +14,18 @@ namespace host {
 // "message"}...]}; "element" is null for a finding about no row of a table (the mode, the PROM).
 std::string checkJson(const std::string& name, const BoardFile& board,
                       const std::vector<Finding>& findings);
+// The same document in pieces.
+void writeCheckJson(const std::string& name, const BoardFile& board,
+                    const std::vector<Finding>& findings, const DocumentPieces& emit);
 
 // Appends the findings as the value of a member of a document's top level ("findings" of the
 // document above, and of simulate's), in the bytes that documentText gives their tree: a board of
-// many rows has as many findings, and their tree costs more than finding them.
+// many rows has as many findings, and their tree costs more than finding them. With emit, out is
+// handed to it and emptied whenever it has grown to a piece.
 void appendFindingsJson(std::string& out, const BoardFile& board,
-                        const std::vector<Finding>& findings);
-void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings);
+                        const std::vector<Finding>& findings, const DocumentPieces* emit = nullptr);
+void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& findings,
+                        const DocumentPieces* emit = nullptr);
 
 // One line per finding, "FILE:LINE:COL: ROW: MESSAGE.", after a line that counts them; empty
 // for none.

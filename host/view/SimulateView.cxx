@@ -186,10 +186,10 @@ std::string valueText(const RegisterDesc& d, const std::uint16_t* regs, const st
     return {};
 }
 
-}  // namespace
-
-std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
-                         const std::vector<PlacedFinding>& findings, const SimSources* sources) {
+// The document up to the value of its last member, "findings": the findings, as many as the
+// board has rows, are written without their tree, where the dump of the rest closes it.
+std::string stateJsonHead(const BoardSim& sim, const std::vector<std::string>& errors,
+                          const SimSources* sources) {
     Json registers = Json::array();
     for (const RegisterDesc& d : tarvo::kRegisters)
         registers.push_back(registerJson(sim, d, sources));
@@ -210,14 +210,29 @@ std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& er
     doc["units"] = std::move(units);
     doc["mailboxes"] = std::move(mailboxes);
     doc["errors"] = errors;
-    // The findings, as many as the board has rows, are the last member, written without their
-    // tree: the document's closing "\n}\n" makes room for them.
     std::string out = documentText(doc);
-    out.resize(out.size() - 3);
+    out.resize(out.size() - 3);  // "\n}\n"
     out += ",\n  \"findings\": ";
+    return out;
+}
+
+}  // namespace
+
+std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
+                         const std::vector<PlacedFinding>& findings, const SimSources* sources) {
+    std::string out = stateJsonHead(sim, errors, sources);
     appendFindingsJson(out, findings);
     out += "\n}\n";
     return out;
+}
+
+void writeSimulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
+                       const std::vector<PlacedFinding>& findings, const SimSources* sources,
+                       const DocumentPieces& emit) {
+    std::string out = stateJsonHead(sim, errors, sources);
+    appendFindingsJson(out, findings, &emit);
+    out += "\n}";
+    emit(out);
 }
 
 std::string simulateText(const BoardSim& sim) {

@@ -7,6 +7,7 @@
 #include "host/model/BoardSim.hxx"
 #include "host/model/Check.hxx"
 #include "host/model/Provenance.hxx"
+#include "host/view/WordJson.hxx"
 
 namespace host {
 
@@ -23,6 +24,10 @@ namespace host {
 std::string simulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
                          const std::vector<PlacedFinding>& findings,
                          const SimSources* sources = nullptr);
+// The same document in pieces.
+void writeSimulateJson(const BoardSim& sim, const std::vector<std::string>& errors,
+                       const std::vector<PlacedFinding>& findings, const SimSources* sources,
+                       const DocumentPieces& emit);
 
 // The board state as text: egress settings, the channel grid with unit inhibits, masks,
 // mailboxes.

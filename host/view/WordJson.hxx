@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::uint16_t reservedBits(const tarvo::WordDesc& word, std::uint16_t value);
 
 // "0x06D9".
 std::string hexWord(std::uint16_t value);
+
+// A document handed on in pieces as it is made, so that a document of many findings is never
+// held whole: each piece is of whole lines, without the line break after its last one.
+using DocumentPieces = std::function<void(const std::string& lines)>;
 
 // A document as it is printed: indented by two blanks, ending in a line break.
 std::string documentText(const Json& document);

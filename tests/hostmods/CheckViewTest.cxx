@@ -84,4 +84,42 @@ TEST(CheckView, SimulateJsonEndsInTheSameFindingsAsTheirTree) {
     }
 }
 
+// Pieces joined by the line breaks that end them.
+std::string joined(const std::vector<std::string>& pieces) {
+    std::string out;
+    for (const std::string& p : pieces)
+        out += p + "\n";
+    return out;
+}
+
+TEST(CheckView, DocumentsInPiecesAreTheWholeDocuments) {
+    host::BoardFile board;
+    std::vector<Finding> findings;
+    std::vector<PlacedFinding> placed;
+    for (int i = 0; i < 2000; ++i) {
+        const Finding f = awkwardFindings()[static_cast<std::size_t>(i) % 5];
+        findings.push_back(f);
+        placed.push_back({f, {"b.json", {static_cast<std::size_t>(i) + 1, 3}}});
+    }
+    const host::BoardSim sim;
+    // Enough findings for several pieces, one finding for a single one, none.
+    for (const std::size_t n : {findings.size(), std::size_t{1}, std::size_t{0}}) {
+        SCOPED_TRACE(n);
+        const std::vector<Finding> some(findings.begin(), findings.begin() + n);
+        const std::vector<PlacedFinding> somePlaced(placed.begin(), placed.begin() + n);
+        std::vector<std::string> pieces;
+        const host::DocumentPieces keep = [&](const std::string& lines) {
+            EXPECT_FALSE(!lines.empty() && lines.back() == '\n');
+            pieces.push_back(lines);
+        };
+        host::writeCheckJson("b.json", board, some, keep);
+        EXPECT_EQ(pieces.size() > 1, n > 1);
+        EXPECT_EQ(joined(pieces), host::checkJson("b.json", board, some));
+        pieces.clear();
+        host::writeSimulateJson(sim, {}, somePlaced, nullptr, keep);
+        EXPECT_EQ(pieces.size() > 1, n > 1);
+        EXPECT_EQ(joined(pieces), host::simulateJson(sim, {}, somePlaced));
+    }
+}
+
 }  // namespace
