@@ -29,8 +29,8 @@ struct SimulateOptions {
 };
 
 // The page of a simulation: lanes for the reset and configure sequences of a board, or for
-// every file.
-std::string pageOf(const Simulation& s, const SimulateOptions& options) {
+// every file. The findings, as many as the board has rows, are lent to the page, not copied.
+std::string pageOf(Simulation& s, const SimulateOptions& options) {
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> lanes;
     for (const auto& applied : s.applied) {
         if (options.board.empty() || applied.first == kConfigureName || applied.first == kResetName)
@@ -38,10 +38,12 @@ std::string pageOf(const Simulation& s, const SimulateOptions& options) {
     }
     const std::string title = options.board.empty() ? "sequence files" : inputName(options.board);
     BoardView view = boardView(s.sim, title, lanes, s.errors);
-    view.checks = s.findings;
+    view.checks = std::move(s.findings);
     if (s.sources)
         addSources(view, *s.sources);
-    return boardPage(view);
+    std::string page = boardPage(view);
+    s.findings = std::move(view.checks);
+    return page;
 }
 
 int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {

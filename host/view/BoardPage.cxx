@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "host/view/DecodeText.hxx"
 #include "host/view/FieldEditor.hxx"
@@ -290,30 +291,41 @@ std::string fieldValueText(const FieldBox& f, std::uint16_t value) {
 
 }  // namespace
 
+void appendHtmlEscaped(std::string& out, std::string_view text) {
+    const char* run = text.data();  // the start of the characters not yet written
+    const char* const end = text.data() + text.size();
+    for (const char* p = run; p != end; ++p) {
+        const char* entity = nullptr;
+        switch (*p) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            case '"':
+                entity = "&quot;";
+                break;
+            case '\'':
+                entity = "&#39;";
+                break;
+            default:
+                continue;
+        }
+        out.append(run, p);
+        out += entity;
+        run = p + 1;
+    }
+    out.append(run, end);
+}
+
 std::string htmlEscape(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out += c;
-        }
-    }
+    appendHtmlEscaped(out, text);
     return out;
 }
 
@@ -643,11 +655,18 @@ std::string boardPage(const BoardView& view) {
         out += fmt::format(
             "<p class=\"note\">What the library reads otherwise than the board "
             "file seems to mean (tarvo check):</p><ul class=\"checks\">");
+        // One item a finding, escaped into the page in place: a board of many rows has as many.
         for (const PlacedFinding& f : view.checks) {
-            out += fmt::format(
-                "<li data-pointer=\"{}\"><span class=\"num\">{}:{}:{}</span> {}: {}</li>",
-                htmlEscape(f.finding.pointer), htmlEscape(f.position.file), f.position.at.line,
-                f.position.at.column, htmlEscape(f.finding.row), htmlEscape(f.finding.message));
+            out += "<li data-pointer=\"";
+            appendHtmlEscaped(out, f.finding.pointer);
+            out += "\"><span class=\"num\">";
+            appendHtmlEscaped(out, f.position.file);
+            fmt::format_to(std::back_inserter(out), ":{}:{}</span> ", f.position.at.line,
+                           f.position.at.column);
+            appendHtmlEscaped(out, f.finding.row);
+            out += ": ";
+            appendHtmlEscaped(out, f.finding.message);
+            out += "</li>";
         }
         out += "</ul>";
     }

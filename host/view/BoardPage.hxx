@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "host/model/BoardView.hxx"
 
@@ -21,5 +22,7 @@ std::string sequenceLanesSvg(const SequenceView& seq);
 
 // Text with &, <, >, " and ' replaced by entities, for element content and attribute values.
 std::string htmlEscape(const std::string& text);
+// The same appended to out.
+void appendHtmlEscaped(std::string& out, std::string_view text);
 
 }  // namespace host

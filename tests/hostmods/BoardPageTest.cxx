@@ -130,8 +130,25 @@ TEST(BoardPage, PageIsSelfContainedAndEscapesWhatItShows) {
 }
 
 TEST(BoardPage, EscapeCoversEveryMarkupCharacter) {
-    EXPECT_EQ(host::htmlEscape("a<b>&\"c'd"), "a&lt;b&gt;&amp;&quot;c&#39;d");
-    EXPECT_EQ(host::htmlEscape("plain"), "plain");
+    struct Row {
+        const char* text;
+        const char* escaped;
+    };
+    const Row rows[] = {
+        {"a<b>&\"c'd", "a&lt;b&gt;&amp;&quot;c&#39;d"},  // each character between plain ones
+        {"plain", "plain"},                              // nothing to replace
+        {"", ""},                                        // nothing at all
+        {"<<", "&lt;&lt;"},                              // entities next to each other, no text
+        {"&x&", "&amp;x&amp;"},                          // an entity first and last
+        {"\xc3\xa9 \xff", "\xc3\xa9 \xff"},              // other bytes as they are
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        EXPECT_EQ(host::htmlEscape(r.text), r.escaped);
+        std::string appended = "kept";
+        host::appendHtmlEscaped(appended, r.text);
+        EXPECT_EQ(appended, std::string("kept") + r.escaped);
+    }
 }
 
 }  // namespace
