@@ -23,6 +23,7 @@
 #include "host/model/Decode.hxx"
 #include "host/runtime/Library.hxx"
 #include "host/runtime/Output.hxx"
+#include "host/view/CheckView.hxx"
 #include "host/view/DecodeText.hxx"
 #include "host/view/DecodeView.hxx"
 #include "host/view/WordJson.hxx"
@@ -123,13 +124,18 @@ int runRegister(const RegisterOptions& options, const GlobalOptions& global,
 std::size_t warnOfFindings(const BoardFile& board, const ReadTables& tables,
                            bool (*reads)(const Finding&)) {
     std::size_t count = 0;
+    const std::string file = findingFile(board);
+    Warnings warnings;
+    std::string line;
     for (const Finding& f : checkBoard(board, tables)) {
         if (!reads(f))
             continue;
         ++count;
-        const bool stop = !f.message.empty() && f.message.back() == '.';
-        warn(findingPlace(board, f) + ": " + f.row + ": " + f.message + (stop ? "" : "."));
+        line.clear();
+        appendFindingLine(line, file, findingAt(board, f), f, true);
+        warnings.add(line);
     }
+    warnings.write();
     return count;
 }
 

@@ -36,10 +36,12 @@ int printFindings(const CheckOptions& options, const BoardFile& board,
         printResult(inputName(options.board) + ": no findings");
         return kExitOk;
     }
+    const std::string file = findingFile(board);
+    std::string line;
     for (const Finding& f : findings) {
-        const FindingPosition p = findingPosition(board, f);
-        printResult(
-            fmt::format("{}:{}:{}: {}: {}", p.file, p.at.line, p.at.column, f.row, f.message));
+        line.clear();
+        appendFindingLine(line, file, findingAt(board, f), f, false);
+        printResult(line);
     }
     return kExitFinding;
 }

@@ -26,4 +26,28 @@ void warn(const std::string& sentence) {
         message("warning: " + sentence);
 }
 
+Warnings::~Warnings() {
+    write();
+}
+
+void Warnings::add(std::string_view sentence) {
+    // About what a write to a pipe takes at once.
+    constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
+    if (quietMode)
+        return;
+    text_ += "tarvo: warning: ";
+    text_ += sentence;
+    text_ += '\n';
+    if (text_.size() >= kBlockBytes)
+        write();
+}
+
+void Warnings::write() {
+    if (text_.empty())
+        return;
+    std::fwrite(text_.data(), 1, text_.size(), stderr);
+    std::fflush(stderr);
+    text_.clear();
+}
+
 }  // namespace host

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -15,5 +16,22 @@ void message(const std::string& sentence);
 
 // Writes "tarvo: warning: " and the sentence on standard error, unless quiet.
 void warn(const std::string& sentence);
+
+// Warnings gathered and written a block at a time, each as warn writes it: the warnings of a
+// board of many findings cost a write for many of them instead of one each. Nothing is gathered
+// while quiet; what is left is written by write() or when the block goes.
+class Warnings {
+  public:
+    Warnings() = default;
+    ~Warnings();
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    void add(std::string_view sentence);
+    void write();
+
+  private:
+    std::string text_;
+};
 
 }  // namespace host

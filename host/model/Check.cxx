@@ -526,31 +526,31 @@ std::string findingWhere(const BoardFile& board, const Finding& finding) {
     return (board.path.empty() ? std::string("board") : shownPath(board.path)) + ": " + finding.row;
 }
 
+std::string findingFile(const BoardFile& board) {
+    if (board.document)
+        return board.document->source().name;
+    return board.path.empty() ? "board" : shownPath(board.path);
+}
+
+TextPosition findingAt(const BoardFile& board, const Finding& finding) {
+    if (!board.document)
+        return {};
+    return board.document->position(finding.pointer).value_or(TextPosition{});
+}
+
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding) {
-    FindingPosition out;
-    if (!board.document) {
-        out.file = board.path.empty() ? "board" : shownPath(board.path);
-        return out;
-    }
-    out.file = board.document->source().name;
-    if (const std::optional<TextPosition> at = board.document->position(finding.pointer))
-        out.at = *at;
-    return out;
+    return {findingFile(board), findingAt(board, finding)};
 }
 
 std::vector<PlacedFinding> placeFindings(const BoardFile& board, std::vector<Finding> findings) {
     std::vector<PlacedFinding> out;
     out.reserve(findings.size());
+    const std::string file = findingFile(board);
     for (Finding& f : findings) {
-        FindingPosition at = findingPosition(board, f);
-        out.push_back({std::move(f), std::move(at)});
+        const TextPosition at = findingAt(board, f);
+        out.push_back({std::move(f), {file, at}});
     }
     return out;
-}
-
-std::string findingPlace(const BoardFile& board, const Finding& finding) {
-    const FindingPosition p = findingPosition(board, finding);
-    return fmt::format("{}:{}:{}", p.file, p.at.line, p.at.column);
 }
 
 bool isConfigureFinding(const Finding& finding) {

@@ -31,6 +31,9 @@ struct FindingPosition {
     TextPosition at;
 };
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding);
+// Its two parts, for a caller that names the file once for many findings.
+std::string findingFile(const BoardFile& board);
+TextPosition findingAt(const BoardFile& board, const Finding& finding);
 
 // A finding with the place of what causes it, as the views show it.
 struct PlacedFinding {
@@ -38,9 +41,6 @@ struct PlacedFinding {
     FindingPosition position;
 };
 std::vector<PlacedFinding> placeFindings(const BoardFile& board, std::vector<Finding> findings);
-
-// The place of a finding as "FILE:LINE:COL", from findingPosition.
-std::string findingPlace(const BoardFile& board, const Finding& finding);
 
 // True when the finding is about a part of the board file that the configure call reads (the
 // channel, enable and mask tables, the mode); false for the reset call's (egress rows, PROM).

@@ -13,11 +13,12 @@ namespace {
 
 // One finding as an element of a top-level member's array, from its opening brace to its closing
 // one, as the tree {"file", "line", "column", "row", "element", "pointer", "message"} dumps.
-void appendFinding(std::string& out, const Finding& f, const FindingPosition& at) {
+void appendFinding(std::string& out, const Finding& f, std::string_view file,
+                   const TextPosition& at) {
     out += "{\n      \"file\": ";
-    appendJsonString(out, at.file);
-    fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}",
-                   at.at.line, at.at.column);
+    appendJsonString(out, file);
+    fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}", at.line,
+                   at.column);
     out += ",\n      \"row\": ";
     appendJsonString(out, f.row);
     out += ",\n      \"element\": ";
@@ -75,10 +76,11 @@ void appendCheckJson(std::string& out, const std::string& name, const BoardFile&
 
 void appendFindingsJson(std::string& out, const BoardFile& board,
                         const std::vector<Finding>& findings, const DocumentPieces* emit) {
+    const std::string file = findingFile(board);
     appendList(
         out, findings.size(),
         [&](std::size_t i) {
-            appendFinding(out, findings[i], findingPosition(board, findings[i]));
+            appendFinding(out, findings[i], file, findingAt(board, findings[i]));
         },
         emit);
 }
@@ -87,7 +89,10 @@ void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& find
                         const DocumentPieces* emit) {
     appendList(
         out, findings.size(),
-        [&](std::size_t i) { appendFinding(out, findings[i].finding, findings[i].position); },
+        [&](std::size_t i) {
+            const PlacedFinding& f = findings[i];
+            appendFinding(out, f.finding, f.position.file, f.position.at);
+        },
         emit);
 }
 
@@ -112,11 +117,22 @@ std::string findingsText(const std::vector<PlacedFinding>& findings) {
     std::string out = fmt::format("check: {} finding{} in the board file\n", findings.size(),
                                   findings.size() == 1 ? "" : "s");
     for (const PlacedFinding& f : findings) {
-        const bool stop = !f.finding.message.empty() && f.finding.message.back() == '.';
-        out += fmt::format("  {}:{}:{}: {}: {}{}\n", f.position.file, f.position.at.line,
-                           f.position.at.column, f.finding.row, f.finding.message, stop ? "" : ".");
+        out += "  ";
+        appendFindingLine(out, f.position.file, f.position.at, f.finding, true);
+        out += '\n';
     }
     return out;
+}
+
+void appendFindingLine(std::string& out, std::string_view file, const TextPosition& at,
+                       const Finding& finding, bool stop) {
+    out += file;
+    fmt::format_to(std::back_inserter(out), ":{}:{}: ", at.line, at.column);
+    out += finding.row;
+    out += ": ";
+    out += finding.message;
+    if (stop && (finding.message.empty() || finding.message.back() != '.'))
+        out += '.';
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/input/BoardFile.hxx"
@@ -30,5 +31,10 @@ void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& find
 // One line per finding, "FILE:LINE:COL: ROW: MESSAGE.", after a line that counts them; empty
 // for none.
 std::string findingsText(const std::vector<PlacedFinding>& findings);
+
+// A finding as a compiler's line, "FILE:LINE:COL: ROW: MESSAGE", appended to out without a line
+// break; with stop, a message that does not end in one gets a stop.
+void appendFindingLine(std::string& out, std::string_view file, const TextPosition& at,
+                       const Finding& finding, bool stop);
 
 }  // namespace host

@@ -515,6 +515,35 @@ TEST(HostConventions, ConfigureAndResetWarnOfWhatTheLibraryWouldMisread) {
     }
 }
 
+// Warnings of many findings are written in blocks: every one whole, in the order of the rows.
+TEST(HostConventions, ManyWarningsEachWholeAndInOrder) {
+    constexpr int kRows = 2000;  // several blocks of warnings
+    std::string text = "{\"egress\": [\n";
+    for (int i = 0; i < kRows; ++i) {
+        text += "{\"element\": \".Egress.Mistyped" + std::to_string(i) + "\", \"value\": \"1\"}";
+        text += i + 1 < kRows ? ",\n" : "\n";
+    }
+    text += "], \"prom\": [";
+    for (int i = 0; i < 36; ++i)
+        text += i ? ", 0" : "0";
+    text += "]}\n";
+    TempDir dir;
+    const std::string board = dir.write("many.json", text);
+    const Result r = runTarvo({"reset", board});
+    std::istringstream lines(messages(r));
+    std::string line;
+    for (int i = 0; i < kRows; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string place = board + ":" + std::to_string(i + 2) + ":1: egress row " +
+                                  std::to_string(i + 1) + ": key \".Mistyped" + std::to_string(i) +
+                                  "\" matches no egress key";
+        EXPECT_EQ(line.rfind("tarvo: warning: " + place, 0), 0u) << line;
+        EXPECT_EQ(line.back(), '.') << line;
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << "more than expected: " << line;
+}
+
 // -q and --library work before and after the verb; -q drops the library's own lines and
 // warnings but never an error.
 TEST(HostConventions, GlobalOptionsOnEitherSideOfTheVerbAndQuiet) {
