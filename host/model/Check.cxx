@@ -117,6 +117,13 @@ class Checker : public tarvo::ReadObserver {
     Checker(const BoardFile& board, const ReadTables& tables) : board_(board), tables_(&tables) {}
 
     std::vector<Finding> run() {
+        // Room for a finding a row, what the worst boards have: a board of many findings is not
+        // moved from block to block as they come, and the pages of a clean board's room are
+        // never touched.
+        const std::size_t rows = board_.channel.size() + board_.egress.size() +
+                                 board_.enables.size() + board_.masks.size();
+        found_.reserve(rows);
+        order_.reserve(rows);
         checkMode();
         for (const tarvo::TableReader reader :
              {tarvo::TableReader::Channel, tarvo::TableReader::Egress, tarvo::TableReader::Enable,
