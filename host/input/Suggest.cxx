@@ -2,6 +2,7 @@
 #include "host/input/Suggest.hxx"
 
 #include <algorithm>
+#include <bitset>
 #include <string_view>
 
 namespace host {
@@ -50,6 +51,23 @@ std::size_t distanceWithin(std::string_view a, std::string_view b, std::size_t b
     return std::min(row[b.size()], beyond);
 }
 
+// The characters that a text holds.
+std::bitset<256> charactersOf(std::string_view text) {
+    std::bitset<256> in;
+    for (const char c : text)
+        in.set(static_cast<unsigned char>(c));
+    return in;
+}
+
+// The characters of text that others does not hold: each needs an edit of its own (a
+// replacement or a deletion), so they count towards the distance of text to any word of others.
+std::size_t charactersNotIn(std::string_view text, const std::bitset<256>& others) {
+    std::size_t n = 0;
+    for (const char c : text)
+        n += others.test(static_cast<unsigned char>(c)) ? 0 : 1;
+    return n;
+}
+
 }  // namespace
 
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -63,7 +81,16 @@ std::string didYouMean(const std::string& typed, const std::vector<std::string>&
     const std::size_t limit = std::max<std::size_t>(2, typed.size() / 4);
     std::size_t best = limit;
     std::vector<std::string> nearest;
+    const std::bitset<256> typedCharacters = charactersOf(typed);
     for (const std::string& name : names) {
+        // Most names differ too much in length from a mistyped key, or share too few characters
+        // with it, to be near it: the lengths, then the characters that the other lacks dismiss
+        // them before the table of distances.
+        const std::size_t gap =
+            typed.size() > name.size() ? typed.size() - name.size() : name.size() - typed.size();
+        if (gap > best || charactersNotIn(name, typedCharacters) > best ||
+            charactersNotIn(typed, charactersOf(name)) > best)
+            continue;
         const std::size_t d = distanceWithin(typed, name, best);
         if (d > best)
             continue;  // farther than the limit, or than a name already found

@@ -70,21 +70,38 @@ TEST(Suggest, DistancesAndNearestNames) {
     EXPECT_EQ(host::didYouMean("abcd", {"abxd", "abcx", "zzzz"}), "abxd or abcx");
 }
 
-// Names that are dismissed early (by their length, or once a row of the table is beyond the
-// best so far) give the same choice as the whole table, on random words of a small alphabet.
+// Names that are dismissed early (by their length, by the characters that the other word lacks,
+// or once a row of the table is beyond the best so far) give the same choice as the whole table,
+// on random words of a small alphabet, where most names are near, and of a larger one, where
+// most are dismissed by their characters.
 TEST(Suggest, EarlyDismissalChoosesAsTheWholeTable) {
     std::mt19937 random(27);
-    const auto word = [&random](std::size_t most) {
+    unsigned letters = 3;
+    const auto word = [&random, &letters](std::size_t most) {
         std::string w(random() % (most + 1), 'a');
         for (char& c : w)
-            c = static_cast<char>('a' + random() % 3);
+            c = static_cast<char>('a' + random() % letters);
         return w;
     };
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 6000; ++round) {
+        letters = round < 3000 ? 3 : 12;
         const std::string typed = word(14);
         std::vector<std::string> names;
         for (int k = 0; k < 6; ++k)
             names.push_back(word(16));
+        // With many letters random names are rarely near: two are typed with a few edits.
+        for (std::size_t k = 0; letters > 3 && k < 2; ++k) {
+            std::string near = typed;
+            for (unsigned e = random() % 4; e > 0; --e) {
+                const std::size_t at = near.empty() ? 0 : random() % near.size();
+                const char c = static_cast<char>('a' + random() % letters);
+                if (random() % 2 == 0 || near.empty())
+                    near.insert(near.begin() + static_cast<std::ptrdiff_t>(at), c);
+                else
+                    near[at] = c;
+            }
+            names[k] = near;
+        }
         SCOPED_TRACE(typed);
         ASSERT_EQ(host::didYouMean(typed, names), nearestNames(typed, names));
         ASSERT_EQ(host::editDistance(typed, names[0]), fullDistance(typed, names[0]));
