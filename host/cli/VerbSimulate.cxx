@@ -73,7 +73,8 @@ int runSimulate(const SimulateOptions& options, const GlobalOptions& global) {
         writeSimulateJson(s.sim, s.errors, s.findings, s.sources ? &*s.sources : nullptr,
                           [](const std::string& lines) { printResult(lines); });
     } else if (options.html.empty()) {
-        printReport(findingsText(s.findings) + simulateText(s.sim), s.errors);
+        writeFindingsText(s.findings, [](const std::string& lines) { printResult(lines); });
+        printReport(simulateText(s.sim), s.errors);
     } else if (options.html == "-") {
         writeDocument(pageOf(s, options), "");
     }

@@ -111,17 +111,42 @@ void writeCheckJson(const std::string& name, const BoardFile& board,
     emit(out);
 }
 
-std::string findingsText(const std::vector<PlacedFinding>& findings) {
+namespace {
+
+// The lines of findingsText, each followed by a line break but where a piece is handed on.
+void appendFindingsText(std::string& out, const std::vector<PlacedFinding>& findings,
+                        const DocumentPieces* emit) {
     if (findings.empty())
-        return {};
-    std::string out = fmt::format("check: {} finding{} in the board file\n", findings.size(),
-                                  findings.size() == 1 ? "" : "s");
+        return;
+    fmt::format_to(std::back_inserter(out), "check: {} finding{} in the board file",
+                   findings.size(), findings.size() == 1 ? "" : "s");
     for (const PlacedFinding& f : findings) {
+        if (emit && out.size() >= kPieceBytes) {
+            (*emit)(out);
+            out.clear();
+        } else {
+            out += '\n';
+        }
         out += "  ";
         appendFindingLine(out, f.position.file, f.position.at, f.finding, true);
-        out += '\n';
     }
+}
+
+}  // namespace
+
+std::string findingsText(const std::vector<PlacedFinding>& findings) {
+    std::string out;
+    appendFindingsText(out, findings, nullptr);
+    if (!out.empty())
+        out += '\n';
     return out;
+}
+
+void writeFindingsText(const std::vector<PlacedFinding>& findings, const DocumentPieces& emit) {
+    std::string out;
+    appendFindingsText(out, findings, &emit);
+    if (!out.empty())
+        emit(out);
 }
 
 void appendFindingLine(std::string& out, std::string_view file, const TextPosition& at,

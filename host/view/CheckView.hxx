@@ -31,6 +31,8 @@ void appendFindingsJson(std::string& out, const std::vector<PlacedFinding>& find
 // One line per finding, "FILE:LINE:COL: ROW: MESSAGE.", after a line that counts them; empty
 // for none.
 std::string findingsText(const std::vector<PlacedFinding>& findings);
+// The same lines in pieces; nothing for none.
+void writeFindingsText(const std::vector<PlacedFinding>& findings, const DocumentPieces& emit);
 
 // A finding as a compiler's line, "FILE:LINE:COL: ROW: MESSAGE", appended to out without a line
 // break; with stop, a message that does not end in one gets a stop.

@@ -1,5 +1,5 @@
 // check --json and simulate --json write their findings without a tree, in the bytes of the
-// tree's dump.
+// tree's dump; the documents and the findings' text in pieces are the same bytes as whole.
 #include "host/view/CheckView.hxx"
 
 #include <gtest/gtest.h>
@@ -119,6 +119,10 @@ TEST(CheckView, DocumentsInPiecesAreTheWholeDocuments) {
         host::writeSimulateJson(sim, {}, somePlaced, nullptr, keep);
         EXPECT_EQ(pieces.size() > 1, n > 1);
         EXPECT_EQ(joined(pieces), host::simulateJson(sim, {}, somePlaced));
+        pieces.clear();
+        host::writeFindingsText(somePlaced, keep);
+        EXPECT_EQ(pieces.size() > 1, n > 1);
+        EXPECT_EQ(joined(pieces), host::findingsText(somePlaced));
     }
 }
 
