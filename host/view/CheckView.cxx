@@ -36,8 +36,18 @@ void appendFinding(std::string& out, const Finding& f, std::string_view file,
 // About what a write of standard output takes at once.
 constexpr std::size_t kPieceBytes = std::size_t{64} << 10;
 
-// The array of count findings, finding i written by write(i). The line break before an element
-// is the end of a piece where one is handed on.
+// The line break before a line of a document, or the end of a piece instead where one is handed
+// on and out has grown to one.
+void breakLine(std::string& out, const DocumentPieces* emit) {
+    if (emit && out.size() >= kPieceBytes) {
+        (*emit)(out);
+        out.clear();
+        return;
+    }
+    out += '\n';
+}
+
+// The array of count findings, finding i written by write(i).
 template <class Write>
 void appendList(std::string& out, std::size_t count, const Write& write,
                 const DocumentPieces* emit) {
@@ -47,12 +57,7 @@ void appendList(std::string& out, std::size_t count, const Write& write,
     }
     out += '[';
     for (std::size_t i = 0; i < count; ++i) {
-        if (emit && out.size() >= kPieceBytes) {
-            (*emit)(out);
-            out.clear();
-        } else {
-            out += '\n';
-        }
+        breakLine(out, emit);
         out += "    ";
         write(i);
         if (i + 1 < count)
@@ -121,12 +126,7 @@ void appendFindingsText(std::string& out, const std::vector<PlacedFinding>& find
     fmt::format_to(std::back_inserter(out), "check: {} finding{} in the board file",
                    findings.size(), findings.size() == 1 ? "" : "s");
     for (const PlacedFinding& f : findings) {
-        if (emit && out.size() >= kPieceBytes) {
-            (*emit)(out);
-            out.clear();
-        } else {
-            out += '\n';
-        }
+        breakLine(out, emit);
         out += "  ";
         appendFindingLine(out, f.position.file, f.position.at, f.finding, true);
     }
