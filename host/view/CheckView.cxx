@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <charconv>
 #include <iterator>
+#include <limits>
 
 #include "host/view/WordJson.hxx"
 
@@ -11,14 +14,24 @@ namespace host {
 
 namespace {
 
+// The number in decimal, as the serializer and fmt write it, without their buffers: a line and a
+// column for every finding.
+void appendNumber(std::string& out, std::size_t n) {
+    std::array<char, std::numeric_limits<std::size_t>::digits10 + 2> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+    out.append(digits.data(), end);
+}
+
 // One finding as an element of a top-level member's array, from its opening brace to its closing
 // one, as the tree {"file", "line", "column", "row", "element", "pointer", "message"} dumps.
 void appendFinding(std::string& out, const Finding& f, std::string_view file,
                    const TextPosition& at) {
     out += "{\n      \"file\": ";
     appendJsonString(out, file);
-    fmt::format_to(std::back_inserter(out), ",\n      \"line\": {},\n      \"column\": {}", at.line,
-                   at.column);
+    out += ",\n      \"line\": ";
+    appendNumber(out, at.line);
+    out += ",\n      \"column\": ";
+    appendNumber(out, at.column);
     out += ",\n      \"row\": ";
     appendJsonString(out, f.row);
     out += ",\n      \"element\": ";
@@ -152,7 +165,11 @@ void writeFindingsText(const std::vector<PlacedFinding>& findings, const Documen
 void appendFindingLine(std::string& out, std::string_view file, const TextPosition& at,
                        const Finding& finding, bool stop) {
     out += file;
-    fmt::format_to(std::back_inserter(out), ":{}:{}: ", at.line, at.column);
+    out += ':';
+    appendNumber(out, at.line);
+    out += ':';
+    appendNumber(out, at.column);
+    out += ": ";
     out += finding.row;
     out += ": ";
     out += finding.message;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -67,9 +68,13 @@ TEST(CheckView, CheckJsonIsTheTreesDump) {
 TEST(CheckView, SimulateJsonEndsInTheSameFindingsAsTheirTree) {
     const host::BoardSim sim;
     std::vector<PlacedFinding> placed;
-    std::size_t line = 1;
-    for (Finding& f : awkwardFindings())
-        placed.push_back({std::move(f), {"d\\ir/b.json", {line++, 40}}});
+    // Numbers of one digit to the largest a place holds.
+    const std::size_t lines[] = {1, 9, 10, 123456789, std::numeric_limits<std::size_t>::max()};
+    std::size_t k = 0;
+    for (Finding& f : awkwardFindings()) {
+        placed.push_back({std::move(f), {"d\\ir/b.json", {lines[k], 40 + k}}});
+        ++k;
+    }
     const std::vector<std::vector<PlacedFinding>> cases = {{}, {placed[1]}, placed};
     for (const std::vector<PlacedFinding>& findings : cases) {
         SCOPED_TRACE(findings.size());
