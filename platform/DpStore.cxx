@@ -33,24 +33,30 @@ bool splitParts(std::string_view name, NameParts& parts) {
     return true;
 }
 
+// The first entry of map not before key, as map.lower_bound(key) gives it. Names often come in
+// order (the rows of a table name one system and datapoint, a generated file its elements one
+// after another), so the entry found last and the one right after it are tried before a walk
+// from the root.
+template <class Map, class Key>
+typename Map::iterator lowerBoundFrom(Map& map, typename Map::iterator last, const Key& key) {
+    const auto less = map.key_comp();
+    if (last != map.end() && !less(key, last->first)) {
+        if (!less(last->first, key))
+            return last;
+        const auto next = std::next(last);
+        if (next == map.end() || !less(next->first, key))
+            return next;
+    }
+    return map.lower_bound(key);
+}
+
 // The number of name in numbers, giving the next free one on first use; names[n - 1] is the
-// name of number n, a view of its key in numbers. last is the name asked for last: it and the
-// place after it are tried first, as the rows of a table name one system and datapoint and the
-// names of a generated file come in order.
+// name of number n, a view of its key in numbers. last is the entry asked for last.
 template <class Num>
 Num numberOf(std::map<std::string, Num, std::less<>>& numbers, std::vector<std::string_view>& names,
              typename std::map<std::string, Num, std::less<>>::iterator& last,
              std::string_view name) {
-    auto it = numbers.end();
-    if (last != numbers.end() && last->first <= name) {
-        if (last->first == name)
-            return last->second;
-        it = std::next(last);
-        if (it != numbers.end() && it->first < name)
-            it = numbers.lower_bound(name);
-    } else {
-        it = numbers.lower_bound(name);
-    }
+    auto it = lowerBoundFrom(numbers, last, name);
     if (it == numbers.end() || it->first != name) {
         // Numbers start at 1: 0 stands for "not set" in an identifier.
         const auto next = static_cast<Num>(numbers.size() + 1);
@@ -115,17 +121,7 @@ DpStore::Elements::iterator DpStore::defineAt(const std::string& name, DpIdentif
 }
 
 DpStore::Elements::iterator DpStore::placeOf(const ElementView& view) {
-    // Names often come in order (the rows of a table, a generated file): the element defined
-    // last and the place right after it are tried before a walk from the root.
-    const ElementLess less;
-    if (lastDefined_ != elements_.end() && !less(view, lastDefined_->first)) {
-        if (!less(lastDefined_->first, view))
-            return lastDefined_;
-        const auto next = std::next(lastDefined_);
-        if (next == elements_.end() || !less(next->first, view))
-            return next;
-    }
-    return elements_.lower_bound(view);
+    return lowerBoundFrom(elements_, lastDefined_, view);
 }
 
 bool DpStore::setValue(const std::string& name, Variable* value) {
