@@ -6,6 +6,20 @@
 namespace host {
 namespace {
 bool quietMode = false;
+
+// A line of the host's own on standard error: "tarvo: ", the kind ("warning: " or none) and the
+// sentence.
+void appendLine(std::string& out, std::string_view kind, std::string_view sentence) {
+    out += "tarvo: ";
+    out += kind;
+    out += sentence;
+    out += '\n';
+}
+
+void writeLines(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 }  // namespace
 
 void setQuiet(bool quiet) {
@@ -17,13 +31,14 @@ bool quiet() {
 }
 
 void message(const std::string& sentence) {
-    std::fprintf(stderr, "tarvo: %s\n", sentence.c_str());
-    std::fflush(stderr);
+    std::string line;
+    appendLine(line, "", sentence);
+    writeLines(line);
 }
 
 void warn(const std::string& sentence) {
-    if (!quietMode)
-        message("warning: " + sentence);
+    Warnings warnings;
+    warnings.add(sentence);
 }
 
 Warnings::~Warnings() {
@@ -35,9 +50,7 @@ void Warnings::add(std::string_view sentence) {
     constexpr std::size_t kBlockBytes = std::size_t{64} << 10;
     if (quietMode)
         return;
-    text_ += "tarvo: warning: ";
-    text_ += sentence;
-    text_ += '\n';
+    appendLine(text_, "warning: ", sentence);
     if (text_.size() >= kBlockBytes)
         write();
 }
@@ -45,8 +58,7 @@ void Warnings::add(std::string_view sentence) {
 void Warnings::write() {
     if (text_.empty())
         return;
-    std::fwrite(text_.data(), 1, text_.size(), stderr);
-    std::fflush(stderr);
+    writeLines(text_);
     text_.clear();
 }
 
