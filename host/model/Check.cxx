@@ -529,10 +529,6 @@ std::vector<Finding> checkBoard(const BoardFile& board, const ReadTables& tables
     return Checker(board, tables).run();
 }
 
-std::string findingWhere(const BoardFile& board, const Finding& finding) {
-    return (board.path.empty() ? std::string("board") : shownPath(board.path)) + ": " + finding.row;
-}
-
 std::string findingFile(const BoardFile& board) {
     if (board.document)
         return board.document->source().name;

@@ -12,17 +12,13 @@
 namespace host {
 
 // One thing the library would silently do otherwise than the file seems to ask for.
-// The file is the board's, the same for every finding: findingWhere puts it before the row.
+// The file is the board's, the same for every finding: findingFile names it.
 struct Finding {
     std::string message;  // one sentence
     std::string row;      // the row alone: "channel row 3"; else the part of the file: "mode"
     std::string pointer;  // the JSON pointer of what causes it in the board file: "/channel/2"
     std::string element;  // the row's element (".Ingress.Settings.Enable"); empty for no row
 };
-
-// The file and the row that cause the finding: "board.json: channel row 3" ("board" for a board
-// read from no file).
-std::string findingWhere(const BoardFile& board, const Finding& finding);
 
 // Where a finding is: the file as messages name it, and the line and column of its row (1:1
 // when the board has no document or the finding no row in it).
@@ -31,7 +27,8 @@ struct FindingPosition {
     TextPosition at;
 };
 FindingPosition findingPosition(const BoardFile& board, const Finding& finding);
-// Its two parts, for a caller that names the file once for many findings.
+// Its two parts, for a caller that names the file once for many findings: the file ("board" for
+// a board read from no file) and the place in it.
 std::string findingFile(const BoardFile& board);
 TextPosition findingAt(const BoardFile& board, const Finding& finding);
 

@@ -315,7 +315,7 @@ TEST(Check, EachProblemGivesOneFindingAtItsRow) {
             continue;
         }
         ASSERT_EQ(f.size(), 1u) << (f.empty() ? "" : f[0].message);
-        EXPECT_EQ(host::findingWhere(b, f[0]), r.where);
+        EXPECT_EQ(host::findingFile(b) + ": " + f[0].row, r.where);
         EXPECT_EQ(f[0].message, r.message);
     }
 }
@@ -330,7 +330,7 @@ TEST(Check, RecordCountFollowsTheRowsAsTheLibraryReadsThem) {
     b.path.clear();
     const std::vector<host::Finding> f = host::checkBoard(b);
     ASSERT_FALSE(f.empty());
-    const std::string where = host::findingWhere(b, f[0]);
+    const std::string where = host::findingFile(b) + ": " + f[0].row;
     EXPECT_EQ(where.rfind("board: ", 0), 0u) << where;  // no path: "board"
 }
 
